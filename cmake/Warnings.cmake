@@ -1,0 +1,21 @@
+# One place for the warning set; DV_WERROR (on in CI) turns them into errors.
+function(dv_warnings target)
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor
+                         -Wcast-align -Wunused -Woverloaded-virtual -Wnull-dereference)
+  if(DV_WERROR)
+    target_compile_options(${target} PRIVATE -Werror)
+  endif()
+endfunction()
+
+# A loadable plug-in module: no "lib" prefix, into the build's plug-in folder,
+# only the entry points visible (they are marked with the export macro).
+function(dv_plugin_module target)
+  set_target_properties(${target} PROPERTIES
+    PREFIX ""
+    LIBRARY_OUTPUT_DIRECTORY ${DV_PLUGIN_DIR}
+    CXX_VISIBILITY_PRESET hidden
+    C_VISIBILITY_PRESET hidden
+    VISIBILITY_INLINES_HIDDEN ON)
+  target_link_libraries(${target} PRIVATE dvapi)
+  dv_warnings(${target})
+endfunction()

@@ -1,0 +1,18 @@
+#pragma once
+// The id of a node type; plug-in node types register under a unique one.
+
+#include <maya/MApiExport.h>
+
+class DV_API MTypeId {
+public:
+    MTypeId() = default;
+    explicit MTypeId(unsigned int id) : m_id(id) {}
+    MTypeId(unsigned int prefix, unsigned int id) : m_id((prefix << 8) | (id & 0xff)) {}
+
+    unsigned int id() const { return m_id; }
+    bool operator==(const MTypeId& other) const { return m_id == other.m_id; }
+    bool operator!=(const MTypeId& other) const { return m_id != other.m_id; }
+
+private:
+    unsigned int m_id = 0;
+};

@@ -1,0 +1,23 @@
+#pragma once
+// The host's event loop, one pass at a time. A pass runs, in order:
+//   1. the MEL queued with MGlobal::executeCommandOnIdle (in queue order),
+//   2. the "idle" event callbacks,
+//   3. the refresh (evaluation of what a viewport would draw).
+// Subsystems attach their work to a stage; dvhost's loop and the `idle` command
+// call runPass().
+
+#include <functional>
+
+namespace dvhost::idle {
+
+enum class Stage { QueuedCommands = 0, Callbacks = 1, Refresh = 2 };
+
+using HookId = int;
+HookId addHook(Stage stage, std::function<void()> hook);
+void removeHook(HookId id);
+
+void runPass();
+// Passes run so far (tests and `idle -settle` use it).
+unsigned long passCount();
+
+} // namespace dvhost::idle

@@ -1,0 +1,26 @@
+#pragma once
+// The host's side of an MObject: everything a handle can refer to derives from
+// Object. Function sets find out what a handle is through apiType / hasFn and
+// then downcast to the concrete class they serve.
+
+#include <maya/MFn.h>
+
+namespace dvhost {
+
+class Object {
+public:
+    virtual ~Object() = default;
+    virtual MFn::Type apiType() const = 0;
+    // True when a function set of the given type can attach; a type's bases answer true too.
+    virtual bool hasFn(MFn::Type type) const { return type == apiType() || type == MFn::kBase; }
+    virtual const char* apiTypeName() const = 0;
+};
+
+// Downcast helper used by function sets; null when the handle is of another kind.
+template <class T>
+T* objectAs(const std::shared_ptr<Object>& object)
+{
+    return dynamic_cast<T*>(object.get());
+}
+
+} // namespace dvhost
