@@ -20,4 +20,13 @@ void runPass();
 // Passes run so far (tests and `idle -settle` use it).
 unsigned long passCount();
 
+// `idle -settle` runs passes until every registered condition answers true (then
+// one more pass, so work handed over in the last pass is consumed), and fails
+// with an error after a timeout. The device scenario commands register "every
+// injected event delivered" here. No condition: one pass.
+using SettleCondition = std::function<bool()>;
+void addSettleCondition(SettleCondition condition);
+// Runs passes until settled; false when timeoutMs passed first.
+bool settle(int timeoutMs);
+
 } // namespace dvhost::idle
