@@ -1,0 +1,96 @@
+// Threads: CreateThread on Windows, POSIX threads elsewhere. Both report a
+// failed creation instead of throwing, so a caller can go on without the thread.
+#include "dvos.h"
+
+#include <atomic>
+#include <cstdlib>
+#include <cstring>
+
+#if defined(_WIN32)
+#  include <windows.h>
+#else
+#  include <pthread.h>
+#endif
+
+namespace dvos {
+
+namespace {
+
+std::atomic<bool> g_startFails{false};
+
+bool startFailureRequested()
+{
+    if (g_startFails.load()) return true;
+    const char* env = std::getenv("DVOS_FAIL_THREAD_START");
+    return env && std::strcmp(env, "1") == 0;
+}
+
+} // namespace
+
+struct Thread::Native {
+    ThreadRoutine routine = nullptr;
+#if defined(_WIN32)
+    HANDLE handle = nullptr;
+#else
+    pthread_t handle{};
+#endif
+};
+
+namespace {
+
+#if defined(_WIN32)
+DWORD WINAPI trampoline(LPVOID argument)
+{
+    return static_cast<DWORD>(static_cast<Thread::Native*>(argument)->routine());
+}
+#else
+void* trampoline(void* argument)
+{
+    static_cast<void>(static_cast<Thread::Native*>(argument)->routine());
+    return nullptr;
+}
+#endif
+
+} // namespace
+
+Thread::~Thread() { join(); }
+
+bool Thread::start(ThreadRoutine routine)
+{
+    if (m_native || !routine || startFailureRequested()) return false;
+    auto* native = new Native{};
+    native->routine = routine;
+#if defined(_WIN32)
+    native->handle = CreateThread(nullptr, 0, trampoline, native, 0, nullptr);
+    bool created = native->handle != nullptr;
+#else
+    bool created = pthread_create(&native->handle, nullptr, trampoline, native) == 0;
+#endif
+    if (!created) {
+        delete native;
+        return false;
+    }
+    m_native = native;
+    return true;
+}
+
+void Thread::join()
+{
+    if (!m_native) return;
+#if defined(_WIN32)
+    WaitForSingleObject(m_native->handle, INFINITE);
+    CloseHandle(m_native->handle);
+#else
+    pthread_join(m_native->handle, nullptr);
+#endif
+    delete m_native;
+    m_native = nullptr;
+}
+
+namespace standin {
+
+void setThreadStartFails(bool fails) { g_startFails.store(fails); }
+
+} // namespace standin
+
+} // namespace dvos
