@@ -4,6 +4,12 @@
 // The evaluator parses a command's flags against its row before calling the
 // handler; a plug-in command's row is `raw`: its words reach the plug-in as an
 // MArgList, untyped, exactly as written.
+//
+// Arguments: an array argument arrives as one array Value (use stringArgs() to
+// take names given one by one or as arrays). In command syntax a bare word
+// "-name" is a flag; in function syntax a string argument is a flag only when it
+// names one of the row's flags. In query mode (-q / -query given) no flag takes
+// an argument.
 
 #include <functional>
 #include <string>
@@ -45,12 +51,23 @@ public:
     bool query() const { return has("query"); }
     bool edit() const { return has("edit"); }
 
+    // The positional arguments from `first` on as texts, arrays expanded element by element.
+    std::vector<std::string> stringArgs(size_t first = 0) const;
+
+    // The variable a positional argument was given as ($buf in `tokenize $s $buf`),
+    // for commands that fill an array; throws MelError naming the command when the
+    // argument is not a variable.
+    Value& outputArg(size_t index) const;
+    std::vector<Value*> argVariables; // per positional argument: its variable, or null
+
     // Records how to undo what the handler did; called after the change is made.
     void recordUndo(UndoEntryPtr entry) { undo.push_back(std::move(entry)); }
     std::vector<UndoEntryPtr> undo;
 };
 
-// Handlers report failure by throwing MelError.
+// Handlers report failure by throwing MelError. A handler that throws after
+// recording undo entries has them undone (newest first) before the error is
+// reported, so a failed command leaves nothing half done.
 using Handler = std::function<void(CommandCall&)>;
 
 struct CommandSpec {
@@ -73,6 +90,8 @@ public:
     // False (and nothing changes) when the name is taken.
     bool add(CommandSpec spec);
     bool remove(std::string_view name);
+    // Valid until the table next changes; the evaluator runs a copy of the row, so
+    // a handler may add or remove commands.
     const CommandSpec* find(std::string_view name) const;
     std::vector<std::string> names() const;
 

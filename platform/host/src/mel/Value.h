@@ -2,6 +2,18 @@
 // A MEL value: int, float, string, vector, or an array of one of those. Commands
 // receive their arguments and return their results as Values; the evaluator
 // converts between kinds the way MEL does (see the conversion members).
+//
+// Conventions:
+// - int is 32 bits and wraps on overflow, as MEL's does; float is a double.
+// - float -> int truncates toward zero and clamps to the int range (NaN gives 0).
+// - string -> number reads the longest leading number ("12abc" -> 12, "abc" -> 0).
+// - vector -> number is the vector's length; number -> vector is <<v, v, v>>;
+//   string -> vector reads up to three numbers ("1 2 3").
+// - A None value (a command that returned nothing) converts to nothing: using it
+//   as a value is an error.
+// - asXxxArray of a scalar gives a one-element array (handy for commands taking
+//   one name or several); convertedTo, which assignment uses, refuses scalar <->
+//   array and converts arrays element by element.
 
 #include <string>
 #include <variant>
@@ -52,11 +64,19 @@ public:
     Value convertedTo(Type type) const;
 
     // The text `print` writes and "// Result: //" shows: arrays space-separated,
-    // floats in MEL's short form, vectors as "x y z".
+    // floats in the short form of formatFloat, vectors as "x y z". None shows "".
     std::string display() const;
 
-    // Number of elements of an array (size()); a string's length for strings.
+    // Number of elements of an array (size()); a string's length for strings;
+    // 1 for other scalars, 0 for None.
     size_t size() const;
+
+    // The element type of an array type (Type::Int for IntArray...), the array
+    // type of an element type, or None when there is none.
+    static Type elementType(Type arrayType);
+    static Type arrayType(Type elementType);
+    // The zero of a type: 0, 0.0, "", <<0, 0, 0>> or an empty array.
+    static Value zero(Type type);
 
     template <class T> const T& get() const { return std::get<T>(m_data); }
     template <class T> T& get() { return std::get<T>(m_data); }
@@ -67,7 +87,10 @@ private:
         m_data;
 };
 
-// MEL's short float form: at most six significant digits after the point, trailing zeros dropped.
+// The short float form: fixed notation with at most six digits after the point,
+// trailing zeros and a bare point dropped (0.5, 3, 1.25, 90.05, -0.333333);
+// magnitudes below 1e-4 or from 1e16 up in six significant digits of scientific
+// notation (1e-05, 2.5e+20); "inf", "-inf", "nan". Negative zero shows "0".
 std::string formatFloat(double v);
 
 } // namespace dvhost::mel
