@@ -1,0 +1,60 @@
+#ifndef QUELMAR_INJECT_H
+#define QUELMAR_INJECT_H
+/*
+ * The inject source: controller events made in-process, for test harnesses
+ * and scenario commands. Injected events reach every connected device whose
+ * source is "inject" (normally the one device of the process) and go the way
+ * device events go: axes through the configuration's motion scaling and the
+ * filter mode, buttons through the installed binding map, motion after a rest
+ * preceded by an undo entry, adjacent motion coalesced when the configuration
+ * says so.
+ *
+ * Every function is thread-safe. Results: QM_OK, or QM_ERR_STATE when no
+ * connected device takes injected events, QM_ERR_ARGUMENT for bad values.
+ */
+
+#include "quelmar.h"
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+/* Motion as six device axes tx, ty, tz, rx, ry, rz in device units (as a
+ * controller reports them), covering `period` seconds; 0 uses the
+ * configuration's report period. Values must be finite, period >= 0. */
+QM_API int32_t qm_inject_axes(const double axes[6], double period);
+
+/* Motion as an exact pose: delivered as given (no scaling, no filter). The
+ * values must be finite. */
+QM_API int32_t qm_inject_pose(const qm_position* pose);
+
+/* Physical button `button` (1-based) pressed or released. A button without a
+ * binding in the installed map reports nothing. */
+QM_API int32_t qm_inject_press(int32_t button);
+QM_API int32_t qm_inject_release(int32_t button);
+
+/* A reset event, an undo-entry event. */
+QM_API int32_t qm_inject_reset(void);
+QM_API int32_t qm_inject_undo_entry(void);
+
+/* An event of type `code` without payload, for codes a handler ignores.
+ * Refused (QM_ERR_ARGUMENT) for the codes that carry a payload (motion,
+ * button press and release) and for stop, which only qm_quelmar_close sends. */
+QM_API int32_t qm_inject_code(int32_t code);
+
+/* The controller is unplugged: a warning is reported and the gesture ends;
+ * the next injected event plugs it back in, which queues a reset event first. */
+QM_API int32_t qm_inject_disconnect(void);
+
+/* Number of injected events not yet delivered to a handler (coalesced reports
+ * count each); 0 when everything injected has been handled. */
+QM_API int32_t qm_inject_pending(void);
+
+/* Number of connected devices that take injected events. */
+QM_API int32_t qm_inject_targets(void);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif /* QUELMAR_INJECT_H */
