@@ -1,0 +1,36 @@
+#pragma once
+// A node's data block as compute and forceCache see it.
+//
+// inputValue evaluates the plug first (pulls a connected input, computes a dirty
+// one), then hands out its value. outputValue hands out the value as stored,
+// without evaluation, for writing. setClean marks a plug computed (a compound:
+// every child). Attributes the node does not have, or a deleted node, give a null
+// handle and kInvalidParameter / kFailure.
+
+#include <memory>
+
+#include <maya/MApiExport.h>
+#include <maya/MDGContext.h>
+#include <maya/MDataHandle.h>
+#include <maya/MObject.h>
+#include <maya/MPlug.h>
+#include <maya/MStatus.h>
+
+class DV_API MDataBlock {
+public:
+    MDataBlock() = default;
+    // Host side: the data block of a node.
+    explicit MDataBlock(std::shared_ptr<dvhost::Object> node) : m_node(std::move(node)) {}
+
+    MDataHandle inputValue(const MPlug& plug, MStatus* status = nullptr);
+    MDataHandle inputValue(const MObject& attribute, MStatus* status = nullptr);
+    MDataHandle outputValue(const MPlug& plug, MStatus* status = nullptr);
+    MDataHandle outputValue(const MObject& attribute, MStatus* status = nullptr);
+    MStatus setClean(const MPlug& plug);
+    MStatus setClean(const MObject& attribute);
+    bool isClean(const MObject& attribute, MStatus* status = nullptr);
+    MDGContext& context() { return MDGContext::fsNormal; }
+
+private:
+    std::shared_ptr<dvhost::Object> m_node;
+};

@@ -1,0 +1,85 @@
+#pragma once
+// A handle to one value in a node's data block, as compute sees it.
+//
+// asBool / asShort / asInt / asFloat / asDouble return a reference to the stored
+// value when the attribute holds that type: read it for inputs, write it for
+// outputs. Asked for another numeric type, they return a reference to a converted
+// copy held by the handle (writes to it are not stored; use set). asDouble3 /
+// asFloat3 return such a copy of a compound's three children. set stores,
+// converting to the attribute's type. A null handle (a failed inputValue /
+// outputValue) reads zeros and stores nothing.
+//
+// setClean marks the handle's value computed, so the host does not ask compute for it.
+
+#include <memory>
+
+#include <maya/MApiExport.h>
+#include <maya/MObject.h>
+#include <maya/MStatus.h>
+#include <maya/MString.h>
+
+class MMatrix;
+
+namespace dvhost {
+class Object;
+namespace scene {
+struct DataSlot;
+class Attribute;
+} // namespace scene
+} // namespace dvhost
+
+using float3 = float[3];
+using double3 = double[3];
+
+class DV_API MDataHandle {
+public:
+    MDataHandle() = default;
+    // Host side: a handle on a slot of a node's data block.
+    MDataHandle(std::shared_ptr<dvhost::Object> node, const dvhost::scene::Attribute* attribute,
+                dvhost::scene::DataSlot* slot);
+
+    bool isNull() const { return m_slot == nullptr; }
+    bool isNumeric() const;
+    MObject attribute() const;
+
+    bool& asBool();
+    short& asShort();
+    int& asInt();
+    int& asLong() { return asInt(); }
+    float& asFloat();
+    double& asDouble();
+    double3& asDouble3();
+    float3& asFloat3();
+    MString asString() const;
+    MMatrix asMatrix() const;
+
+    void set(bool value);
+    void set(short value);
+    void set(int value);
+    void set(float value);
+    void set(double value);
+    void set(const MString& value);
+    void set(const char* value) { set(MString(value)); }
+    void set(const MMatrix& value);
+    void set3Float(float x, float y, float z);
+    void set3Double(double x, double y, double z);
+
+    // A child of a compound handle, by the child's attribute object; a null handle when none.
+    MDataHandle child(const MObject& attribute);
+
+    void setClean();
+
+private:
+    std::shared_ptr<dvhost::Object> m_node; // keeps the node's memory while the handle lives
+    const dvhost::scene::Attribute* m_attribute = nullptr;
+    dvhost::scene::DataSlot* m_slot = nullptr;
+    union Scratch {
+        bool b;
+        short s;
+        int i;
+        float f;
+        double d;
+        double d3[3];
+        float f3[3];
+    } m_scratch{};
+};

@@ -1,0 +1,57 @@
+#pragma once
+// The function set of every node. Attaches to any live node.
+//
+// findPlug takes a long or short attribute name, an element ("pts[3]") or a
+// child path ("pts[3].px", "translate.translateX"); a name the node does not
+// have fails with kInvalidParameter and returns a null plug.
+// getConnections gives the node's plugs that have connections, once each, in the
+// order their first connection was made.
+
+#include <maya/MApiExport.h>
+#include <maya/MFnBase.h>
+#include <maya/MObject.h>
+#include <maya/MPlug.h>
+#include <maya/MPlugArray.h>
+#include <maya/MStatus.h>
+#include <maya/MString.h>
+#include <maya/MTypeId.h>
+
+class MPxNode;
+namespace dvhost::scene { class Node; }
+
+class DV_API MFnDependencyNode : public MFnBase {
+public:
+    MFnDependencyNode() = default;
+    explicit MFnDependencyNode(const MObject& node, MStatus* status = nullptr);
+
+    MFn::Type type() const override;
+
+    // Creates a node of the type (named from it) and attaches to it.
+    MObject create(const MString& typeName, MStatus* status = nullptr);
+    MObject create(const MString& typeName, const MString& name, MStatus* status = nullptr);
+
+    MString name(MStatus* status = nullptr) const;
+    // Returns the name the node got (a taken name gets a number appended).
+    MString setName(const MString& name, MStatus* status = nullptr);
+    MString typeName(MStatus* status = nullptr) const;
+    MTypeId typeId(MStatus* status = nullptr) const;
+
+    MPlug findPlug(const MString& attributeName, MStatus* status = nullptr) const;
+    MPlug findPlug(const MString& attributeName, bool wantNetworkedPlug, MStatus* status = nullptr) const;
+    MPlug findPlug(const MObject& attribute, MStatus* status = nullptr) const;
+    MPlug findPlug(const MObject& attribute, bool wantNetworkedPlug, MStatus* status = nullptr) const;
+    MStatus getConnections(MPlugArray& plugs) const;
+
+    unsigned int attributeCount(MStatus* status = nullptr) const;
+    MObject attribute(unsigned int index, MStatus* status = nullptr) const;
+    MObject attribute(const MString& name, MStatus* status = nullptr) const;
+    bool hasAttribute(const MString& name, MStatus* status = nullptr) const;
+
+    // The plug-in's object of a plug-in node; null (kFailure) for built-in nodes.
+    MPxNode* userNode(MStatus* status = nullptr) const;
+    bool isFromReferencedFile(MStatus* status = nullptr) const;
+
+protected:
+    // The attached node while it is alive, or null.
+    dvhost::scene::Node* node() const;
+};

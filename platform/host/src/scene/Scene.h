@@ -1,0 +1,82 @@
+#pragma once
+// The scene: every node in creation order, their unique names, and the DAG
+// hierarchy under the world root. One per process (Scene::instance()).
+//
+// Names: letters, digits and underscores, not starting with a digit. A name not
+// given is made from the type name ("transform1"); a name in use gets a number
+// (the next free one after its trailing digits: "ball" -> "ball1", "ball1" ->
+// "ball2"). Names are unique across the scene, DAG or not.
+//
+// A new scene deletes every node, then runs the new-scene hooks in the order added
+// (the default cameras are made there); the scene then counts as unmodified.
+// Errors are thrown as SceneError in the host's words.
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "scene/Node.h"
+
+namespace dvhost::scene {
+
+class Scene {
+public:
+    static Scene& instance();
+
+    Node& world() { return *m_world; }
+
+    // Creates a node of the type. For DAG types the parent is given or the world;
+    // a DG type refuses a parent. Throws SceneError: unknown or abstract type, bad
+    // name, bad parent, a creator that returns null.
+    NodePtr createNode(std::string_view typeName, std::string_view name = {}, Node* parent = nullptr);
+    // Deletes the node and, for DAG nodes, everything below it (children first),
+    // breaking their connections. The world cannot be deleted.
+    void deleteNode(Node& node);
+    // Returns the name the node got (unique). Throws SceneError for a bad name.
+    std::string rename(Node& node, std::string_view name);
+    // Moves a DAG node under another (null: the world), keeping its local values.
+    // Throws SceneError for a non-DAG node, or a parent that is the node or below it.
+    void reparent(Node& child, Node* parent);
+    // Moves a DAG node to a position among its parent's children (for restoring order).
+    void setChildIndex(Node& child, size_t index);
+
+    // By name, or by full path ("|group1|pCube1") for DAG nodes. Null when absent.
+    Node* find(std::string_view name) const;
+    NodePtr shared(const Node& node) const;
+    const std::vector<NodePtr>& nodes() const { return m_nodes; }
+    std::vector<Node*> nodesOfType(std::string_view typeName) const;
+
+    static bool isValidName(std::string_view name);
+    // The name a node would get when asked for `wanted` ("" : from the type name).
+    std::string uniqueName(std::string_view wanted, std::string_view typeName) const;
+
+    void newScene();
+    using NewSceneHook = std::function<void(Scene& scene)>;
+    void addNewSceneHook(NewSceneHook hook);
+    // Told, while the node is still alive, that it is leaving the scene.
+    using RemovalObserver = std::function<void(Node& node)>;
+    void addRemovalObserver(RemovalObserver observer);
+
+    // Edits made since the last new scene, open or save.
+    bool modified() const { return m_modified; }
+    void setModified(bool modified) { m_modified = modified; }
+    // The scene's file ("" for an untitled scene).
+    const std::string& fileName() const { return m_fileName; }
+    void setFileName(std::string path) { m_fileName = std::move(path); }
+
+private:
+    Scene();
+    void insert(const NodePtr& node, Node* parent);
+    void detach(Node& node);
+
+    NodePtr m_world;
+    std::vector<NodePtr> m_nodes;
+    std::vector<NewSceneHook> m_newSceneHooks;
+    std::vector<RemovalObserver> m_removalObservers;
+    bool m_modified = false;
+    std::string m_fileName;
+};
+
+} // namespace dvhost::scene
