@@ -3,6 +3,13 @@
 // the number of plain arguments. When a command is registered with a syntax, the
 // host checks each invocation against it and refuses a call that does not match
 // before doIt runs; the words still reach doIt as an untyped MArgList.
+//
+// Flag names are a dash and a letter, then letters and digits ("-b", "-by"); a
+// name already used by another flag fails with kFailure. Plain arguments: those
+// declared with addArg come first, are required and are checked against their
+// types; setMinArgs raises the required count, setMaxArgs sets the most taken
+// (words past the declared ones are untyped). Without setMaxArgs no more plain
+// arguments are taken than the larger of the declared count and setMinArgs.
 
 #include <vector>
 

@@ -3,6 +3,8 @@
 // Object. Function sets find out what a handle is through apiType / hasFn and
 // then downcast to the concrete class they serve.
 
+#include <memory>
+
 #include <maya/MFn.h>
 
 namespace dvhost {
