@@ -26,7 +26,7 @@ struct Plugin {
 // What initializePlugin and uninitializePlugin receive as their MObject.
 class PluginObject : public Object {
 public:
-    explicit PluginObject(Plugin* plugin) : plugin(plugin) {}
+    explicit PluginObject(Plugin* owner) : plugin(owner) {}
     MFn::Type apiType() const override { return MFn::kPluginPlugin; }
     const char* apiTypeName() const override { return "kPluginPlugin"; }
     Plugin* plugin;

@@ -20,6 +20,11 @@ void addUnloadGuard(UnloadGuard guard);
 using UnloadObserver = std::function<void(const Plugin& plugin)>;
 void addUnloadObserver(UnloadObserver observer);
 
+// Takes back a node type the plug-in left registered after its uninitializePlugin
+// (the scene attaches it; the loader warns naming the type). False when it could not.
+using NodeTypeReleaser = std::function<bool(const Plugin& plugin, const std::string& typeName)>;
+void setNodeTypeReleaser(NodeTypeReleaser releaser);
+
 // The plug-in whose module contains the given code address (a creator, a
 // callback function), or null. Lets the host attribute callbacks to plug-ins.
 const Plugin* pluginOwningAddress(const void* address);
