@@ -1,0 +1,7 @@
+#pragma once
+// The camera values the event handler needs, taken on the main thread (the
+// pump thread may not ask the host) and handed over under the motion mutex.
+
+// Takes the active view's camera: the translation of its transform and the
+// rotation of its world matrix. Main thread; at start-up and in every idle call.
+void publishCameraSnapshot();
