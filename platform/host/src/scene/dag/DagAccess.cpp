@@ -1,0 +1,34 @@
+#include "scene/dag/DagAccess.h"
+
+namespace dvhost::scene {
+
+Node* nodeOf(const MObject& object)
+{
+    Node* node = objectAs<Node>(object.impl());
+    return node && node->alive() ? node : nullptr;
+}
+
+Node* dagNodeOf(const MObject& object)
+{
+    Node* node = nodeOf(object);
+    return node && node->isDag() ? node : nullptr;
+}
+
+Node* nodeOf(const MDagPath& path) { return dagNodeOf(path.node()); }
+
+MDagPath pathTo(Node& node)
+{
+    MDagPath path;
+    MDagPath::getAPathTo(node.object(), path);
+    return path;
+}
+
+std::vector<Node*> shapesBelow(Node& node)
+{
+    std::vector<Node*> shapes;
+    for (Node* child : node.children())
+        if (child->alive() && child->type().hasFn(MFn::kShape)) shapes.push_back(child);
+    return shapes;
+}
+
+} // namespace dvhost::scene

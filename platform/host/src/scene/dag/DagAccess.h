@@ -1,0 +1,21 @@
+#pragma once
+// Between API handles and the scene's nodes.
+
+#include <maya/MDagPath.h>
+#include <maya/MObject.h>
+
+#include "scene/Node.h"
+
+namespace dvhost::scene {
+
+// The node a handle refers to while it is alive, or null.
+Node* nodeOf(const MObject& object);
+// The same for DAG nodes only (the world included).
+Node* dagNodeOf(const MObject& object);
+// The last node of a path while it is alive, or null.
+Node* nodeOf(const MDagPath& path);
+MDagPath pathTo(Node& node);
+// The shapes directly below a node, in child order.
+std::vector<Node*> shapesBelow(Node& node);
+
+} // namespace dvhost::scene

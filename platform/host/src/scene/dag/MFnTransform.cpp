@@ -1,0 +1,432 @@
+#include <maya/MFnTransform.h>
+
+#include <cmath>
+
+#include "core/MainThread.h"
+#include "scene/SceneError.h"
+#include "scene/dag/DagAccess.h"
+#include "scene/dag/TransformNode.h"
+
+using dvhost::scene::Node;
+namespace sc = dvhost::scene;
+
+namespace {
+
+Node* attached(const MFnTransform& fn, MStatus* status)
+{
+    Node* n = sc::dagNodeOf(fn.object());
+    if (n && !sc::isTransform(*n)) n = nullptr;
+    dvSetStatus(status, n ? MStatus::kSuccess : MStatus::kFailure);
+    return n;
+}
+
+bool validSpace(MSpace::Space space) { return space >= MSpace::kTransform && space <= MSpace::kWorld; }
+
+bool finite(const MVector& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+bool finite(const double v[3]) { return std::isfinite(v[0]) && std::isfinite(v[1]) && std::isfinite(v[2]); }
+bool finite(const MPoint& p) { return finite(MVector(p.x, p.y, p.z)) && std::isfinite(p.w) && p.w != 0.0; }
+// A rotation needs a quaternion with a length to normalise.
+bool usable(const MQuaternion& q)
+{
+    return std::isfinite(q.x) && std::isfinite(q.y) && std::isfinite(q.z) && std::isfinite(q.w) && q.norm() > 0.0;
+}
+
+MQuaternion rotateAxisOf(Node& n)
+{
+    return MEulerRotation(sc::getTriple(n, *sc::transformAttributes().rotateAxis)).asQuaternion();
+}
+
+// The rotation of the parent's world matrix, scale and shear taken out.
+MQuaternion parentRotation(Node& n)
+{
+    MQuaternion q;
+    q = sc::exclusiveMatrix(n);
+    return q;
+}
+
+MQuaternion worldOrientation(Node& n) { return rotateAxisOf(n) * sc::getRotate(n).asQuaternion() * parentRotation(n); }
+
+// Sets the rotate attributes to q in the node's order, nearest to the current angles.
+void setRotationNear(Node& n, const MQuaternion& q)
+{
+    const MEulerRotation current = sc::getRotate(n);
+    MEulerRotation e;
+    e.setValue(q.normal(), current.order);
+    sc::setRotate(n, e.closestSolution(current));
+}
+
+MVector worldTranslation(Node& n)
+{
+    const MMatrix m = sc::inclusiveMatrix(n);
+    return {m.matrix[3][0], m.matrix[3][1], m.matrix[3][2]};
+}
+
+// Scene errors cannot cross the API; an edit the graph refuses fails the call.
+template <class Edit>
+MStatus guarded(Edit edit)
+{
+    try {
+        return edit();
+    } catch (const sc::SceneError&) {
+        return MStatus::kFailure;
+    }
+}
+
+} // namespace
+
+MFnTransform::MFnTransform(const MObject& node, MStatus* status)
+{
+    DV_MAIN_THREAD_ONLY_STATUS("MFnTransform::MFnTransform", status, );
+    MStatus s = setObject(node);
+    dvSetStatus(status, s.statusCode());
+}
+
+MFnTransform::MFnTransform(const MDagPath& path, MStatus* status)
+{
+    DV_MAIN_THREAD_ONLY_STATUS("MFnTransform::MFnTransform", status, );
+    MStatus s = setObject(path);
+    dvSetStatus(status, s.statusCode());
+}
+
+MFn::Type MFnTransform::type() const { return MFn::kTransform; }
+
+MTransformationMatrix MFnTransform::transformation(MStatus* status) const
+{
+    DV_MAIN_THREAD_ONLY_STATUS("MFnTransform::transformation", status, MTransformationMatrix());
+    Node* n = attached(*this, status);
+    return n ? sc::readTransformation(*n) : MTransformationMatrix();
+}
+
+MStatus MFnTransform::set(const MTransformationMatrix& transformation)
+{
+    DV_MAIN_THREAD_ONLY("MFnTransform::set", MStatus::kFailure);
+    MStatus status;
+    Node* n = attached(*this, &status);
+    if (!n) return status;
+    return guarded([&] {
+        sc::writeTransformation(*n, transformation);
+        return MStatus(MStatus::kSuccess);
+    });
+}
+
+MVector MFnTransform::translation(MSpace::Space space, MStatus* status) const
+{
+    DV_MAIN_THREAD_ONLY_STATUS("MFnTransform::translation", status, MVector());
+    Node* n = attached(*this, status);
+    if (!n) return MVector();
+    if (!validSpace(space)) {
+        dvSetStatus(status, MStatus::kInvalidParameter);
+        return MVector();
+    }
+    if (space == MSpace::kWorld) return worldTranslation(*n);
+    return sc::readTransformation(*n).translation(space);
+}
+
+MStatus MFnTransform::setTranslation(const MVector& vector, MSpace::Space space)
+{
+    DV_MAIN_THREAD_ONLY("MFnTransform::setTranslation", MStatus::kFailure);
+    MStatus status;
+    Node* n = attached(*this, &status);
+    if (!n) return status;
+    if (!validSpace(space) || !finite(vector)) return MStatus::kInvalidParameter;
+    const sc::TransformAttributes& a = sc::transformAttributes();
+    return guarded([&] {
+        if (space == MSpace::kWorld) {
+            MStatus inverted;
+            const MMatrix parentInverse = sc::exclusiveMatrix(*n).inverse(&inverted);
+            if (!inverted) return MStatus(MStatus::kFailure);
+            // The local translation row must land on `vector`; T is its last term.
+            const MVector target(MPoint(vector) * parentInverse);
+            const MMatrix local = sc::localMatrix(*n);
+            const MVector row(local.matrix[3][0], local.matrix[3][1], local.matrix[3][2]);
+            const MVector t = sc::getTriple(*n, *a.translate);
+            sc::setTriple(*n, *a.translate, target - (row - t));
+        } else {
+            MTransformationMatrix x = sc::readTransformation(*n);
+            x.setTranslation(vector, space);
+            sc::setTriple(*n, *a.translate, x.translation(MSpace::kTransform));
+        }
+        return MStatus(MStatus::kSuccess);
+    });
+}
+
+MStatus MFnTransform::translateBy(const MVector& vector, MSpace::Space space)
+{
+    DV_MAIN_THREAD_ONLY("MFnTransform::translateBy", MStatus::kFailure);
+    MStatus status;
+    Node* n = attached(*this, &status);
+    if (!n) return status;
+    if (!validSpace(space) || !finite(vector)) return MStatus::kInvalidParameter;
+    const sc::TransformAttributes& a = sc::transformAttributes();
+    return guarded([&] {
+        const MVector t = sc::getTriple(*n, *a.translate);
+        if (space == MSpace::kWorld) {
+            MStatus inverted;
+            const MMatrix parentInverse = sc::exclusiveMatrix(*n).inverse(&inverted);
+            if (!inverted) return MStatus(MStatus::kFailure);
+            sc::setTriple(*n, *a.translate, t + vector * parentInverse);
+        } else if (space == MSpace::kObject) {
+            MTransformationMatrix x = sc::readTransformation(*n);
+            x.addTranslation(vector, MSpace::kObject);
+            sc::setTriple(*n, *a.translate, x.translation(MSpace::kTransform));
+        } else {
+            sc::setTriple(*n, *a.translate, t + vector);
+        }
+        return MStatus(MStatus::kSuccess);
+    });
+}
+
+MStatus MFnTransform::getRotation(MQuaternion& quaternion, MSpace::Space space) const
+{
+    DV_MAIN_THREAD_ONLY("MFnTransform::getRotation", MStatus::kFailure);
+    MStatus status;
+    Node* n = attached(*this, &status);
+    if (!n) return status;
+    if (!validSpace(space)) return MStatus::kInvalidParameter;
+    quaternion = space == MSpace::kWorld ? worldOrientation(*n) : sc::getRotate(*n).asQuaternion();
+    return MStatus::kSuccess;
+}
+
+MStatus MFnTransform::setRotation(const MQuaternion& quaternion, MSpace::Space space)
+{
+    DV_MAIN_THREAD_ONLY("MFnTransform::setRotation", MStatus::kFailure);
+    MStatus status;
+    Node* n = attached(*this, &status);
+    if (!n) return status;
+    if (!validSpace(space) || !usable(quaternion)) return MStatus::kInvalidParameter;
+    return guarded([&] {
+        const MQuaternion q = quaternion.normal();
+        // World: W = Ro * R * Q, so R = Ro^-1 * W * Q^-1.
+        setRotationNear(*n, space == MSpace::kWorld ? rotateAxisOf(*n).inverse() * q * parentRotation(*n).inverse()
+                                                    : q);
+        return MStatus(MStatus::kSuccess);
+    });
+}
+
+MStatus MFnTransform::getRotation(MEulerRotation& rotation) const
+{
+    DV_MAIN_THREAD_ONLY("MFnTransform::getRotation", MStatus::kFailure);
+    MStatus status;
+    Node* n = attached(*this, &status);
+    if (!n) return status;
+    rotation = sc::getRotate(*n);
+    return MStatus::kSuccess;
+}
+
+MStatus MFnTransform::setRotation(const MEulerRotation& rotation)
+{
+    DV_MAIN_THREAD_ONLY("MFnTransform::setRotation", MStatus::kFailure);
+    MStatus status;
+    Node* n = attached(*this, &status);
+    if (!n) return status;
+    if (!finite(rotation.asVector()) || rotation.order < MEulerRotation::kXYZ || rotation.order > MEulerRotation::kZYX)
+        return MStatus::kInvalidParameter;
+    return guarded([&] {
+        sc::setRotate(*n, rotation);
+        return MStatus(MStatus::kSuccess);
+    });
+}
+
+MStatus MFnTransform::getRotationQuaternion(double& x, double& y, double& z, double& w, MSpace::Space space) const
+{
+    MQuaternion q;
+    MStatus status = getRotation(q, space);
+    if (status) {
+        x = q.x;
+        y = q.y;
+        z = q.z;
+        w = q.w;
+    }
+    return status;
+}
+
+MStatus MFnTransform::setRotationQuaternion(double x, double y, double z, double w, MSpace::Space space)
+{
+    return setRotation(MQuaternion(x, y, z, w), space);
+}
+
+MStatus MFnTransform::rotateBy(const MQuaternion& quaternion, MSpace::Space space)
+{
+    DV_MAIN_THREAD_ONLY("MFnTransform::rotateBy", MStatus::kFailure);
+    MStatus status;
+    Node* n = attached(*this, &status);
+    if (!n) return status;
+    if (!validSpace(space) || !usable(quaternion)) return MStatus::kInvalidParameter;
+    return guarded([&] {
+        const MQuaternion q = quaternion.normal();
+        const MQuaternion r = sc::getRotate(*n).asQuaternion();
+        MQuaternion turned;
+        if (space == MSpace::kWorld)
+            turned = rotateAxisOf(*n).inverse() * worldOrientation(*n) * q * parentRotation(*n).inverse();
+        else if (space == MSpace::kObject)
+            turned = q * r;
+        else
+            turned = r * q;
+        setRotationNear(*n, turned);
+        return MStatus(MStatus::kSuccess);
+    });
+}
+
+MStatus MFnTransform::rotateBy(const MEulerRotation& rotation, MSpace::Space space)
+{
+    if (!finite(rotation.asVector())) return MStatus::kInvalidParameter;
+    return rotateBy(rotation.asQuaternion(), space);
+}
+
+MStatus MFnTransform::rotateByQuaternion(double x, double y, double z, double w, MSpace::Space space)
+{
+    return rotateBy(MQuaternion(x, y, z, w), space);
+}
+
+MTransformationMatrix::RotationOrder MFnTransform::rotationOrder(MStatus* status) const
+{
+    DV_MAIN_THREAD_ONLY_STATUS("MFnTransform::rotationOrder", status, MTransformationMatrix::kInvalid);
+    Node* n = attached(*this, status);
+    if (!n) return MTransformationMatrix::kInvalid;
+    return static_cast<MTransformationMatrix::RotationOrder>(sc::getRotate(*n).order + 1);
+}
+
+MStatus MFnTransform::setRotationOrder(MTransformationMatrix::RotationOrder order, bool reorder)
+{
+    DV_MAIN_THREAD_ONLY("MFnTransform::setRotationOrder", MStatus::kFailure);
+    MStatus status;
+    Node* n = attached(*this, &status);
+    if (!n) return status;
+    if (order <= MTransformationMatrix::kInvalid || order >= MTransformationMatrix::kLast)
+        return MStatus::kInvalidParameter;
+    const auto eulerOrder = static_cast<MEulerRotation::RotationOrder>(order - 1);
+    return guarded([&] {
+        const MEulerRotation current = sc::getRotate(*n);
+        sc::setRotate(*n, reorder ? current.reorder(eulerOrder) : MEulerRotation(current.asVector(), eulerOrder));
+        return MStatus(MStatus::kSuccess);
+    });
+}
+
+MStatus MFnTransform::getScale(double scale[3]) const
+{
+    DV_MAIN_THREAD_ONLY("MFnTransform::getScale", MStatus::kFailure);
+    MStatus status;
+    Node* n = attached(*this, &status);
+    if (!n) return status;
+    return sc::getTriple(*n, *sc::transformAttributes().scale).get(scale);
+}
+
+MStatus MFnTransform::setScale(const double scale[3])
+{
+    DV_MAIN_THREAD_ONLY("MFnTransform::setScale", MStatus::kFailure);
+    MStatus status;
+    Node* n = attached(*this, &status);
+    if (!n) return status;
+    if (!finite(scale)) return MStatus::kInvalidParameter;
+    return guarded([&] {
+        sc::setTriple(*n, *sc::transformAttributes().scale, MVector(scale));
+        return MStatus(MStatus::kSuccess);
+    });
+}
+
+MStatus MFnTransform::scaleBy(const double scale[3])
+{
+    double current[3];
+    MStatus status = getScale(current);
+    if (!status) return status;
+    if (!finite(scale)) return MStatus::kInvalidParameter;
+    const double scaled[3] = {current[0] * scale[0], current[1] * scale[1], current[2] * scale[2]};
+    return setScale(scaled);
+}
+
+MStatus MFnTransform::getShear(double shear[3]) const
+{
+    DV_MAIN_THREAD_ONLY("MFnTransform::getShear", MStatus::kFailure);
+    MStatus status;
+    Node* n = attached(*this, &status);
+    if (!n) return status;
+    return sc::getTriple(*n, *sc::transformAttributes().shear).get(shear);
+}
+
+MStatus MFnTransform::setShear(const double shear[3])
+{
+    DV_MAIN_THREAD_ONLY("MFnTransform::setShear", MStatus::kFailure);
+    MStatus status;
+    Node* n = attached(*this, &status);
+    if (!n) return status;
+    if (!finite(shear)) return MStatus::kInvalidParameter;
+    return guarded([&] {
+        sc::setTriple(*n, *sc::transformAttributes().shear, MVector(shear));
+        return MStatus(MStatus::kSuccess);
+    });
+}
+
+namespace {
+
+enum class Pivot { Rotate, Scale };
+
+MPoint pivotOf(Node& n, Pivot which, MSpace::Space space)
+{
+    const MTransformationMatrix x = sc::readTransformation(n);
+    MPoint p = which == Pivot::Rotate ? x.rotatePivot(space) : x.scalePivot(space);
+    // The matrix's world is the parent's space; the scene's world lies beyond the parent.
+    if (space == MSpace::kWorld) p = p * sc::exclusiveMatrix(n);
+    return p;
+}
+
+MStatus setPivotOf(Node& n, Pivot which, const MPoint& point, MSpace::Space space, bool balance)
+{
+    MPoint p = point;
+    if (space == MSpace::kWorld) {
+        MStatus inverted;
+        const MMatrix parentInverse = sc::exclusiveMatrix(n).inverse(&inverted);
+        if (!inverted) return MStatus::kFailure;
+        p = p * parentInverse;
+    }
+    MTransformationMatrix x = sc::readTransformation(n);
+    MStatus status = which == Pivot::Rotate ? x.setRotatePivot(p, space, balance) : x.setScalePivot(p, space, balance);
+    if (!status) return status;
+    sc::writeTransformation(n, x);
+    return MStatus::kSuccess;
+}
+
+} // namespace
+
+MPoint MFnTransform::rotatePivot(MSpace::Space space, MStatus* status) const
+{
+    DV_MAIN_THREAD_ONLY_STATUS("MFnTransform::rotatePivot", status, MPoint());
+    Node* n = attached(*this, status);
+    if (!n) return MPoint();
+    if (!validSpace(space)) {
+        dvSetStatus(status, MStatus::kInvalidParameter);
+        return MPoint();
+    }
+    return pivotOf(*n, Pivot::Rotate, space);
+}
+
+MStatus MFnTransform::setRotatePivot(const MPoint& point, MSpace::Space space, bool balance)
+{
+    DV_MAIN_THREAD_ONLY("MFnTransform::setRotatePivot", MStatus::kFailure);
+    MStatus status;
+    Node* n = attached(*this, &status);
+    if (!n) return status;
+    if (!validSpace(space) || !finite(point)) return MStatus::kInvalidParameter;
+    return guarded([&] { return setPivotOf(*n, Pivot::Rotate, point, space, balance); });
+}
+
+MPoint MFnTransform::scalePivot(MSpace::Space space, MStatus* status) const
+{
+    DV_MAIN_THREAD_ONLY_STATUS("MFnTransform::scalePivot", status, MPoint());
+    Node* n = attached(*this, status);
+    if (!n) return MPoint();
+    if (!validSpace(space)) {
+        dvSetStatus(status, MStatus::kInvalidParameter);
+        return MPoint();
+    }
+    return pivotOf(*n, Pivot::Scale, space);
+}
+
+MStatus MFnTransform::setScalePivot(const MPoint& point, MSpace::Space space, bool balance)
+{
+    DV_MAIN_THREAD_ONLY("MFnTransform::setScalePivot", MStatus::kFailure);
+    MStatus status;
+    Node* n = attached(*this, &status);
+    if (!n) return status;
+    if (!validSpace(space) || !finite(point)) return MStatus::kInvalidParameter;
+    return guarded([&] { return setPivotOf(*n, Pivot::Scale, point, space, balance); });
+}

@@ -1,0 +1,197 @@
+#include "scene/dag/TransformNode.h"
+
+#include <maya/MQuaternion.h>
+
+#include "scene/Graph.h"
+#include "scene/SceneError.h"
+#include "scene/dag/BuiltinAttributes.h"
+#include "scene/dag/DagTypeIds.h"
+#include "scene/dag/DagTypes.h"
+
+namespace dvhost::scene {
+namespace {
+
+TransformAttributes g_attrs;
+
+const Attribute* add(NodeType& type, const AttributePtr& attribute)
+{
+    std::string error;
+    if (!type.addAttribute(attribute, &error)) throw SceneError("transform: " + error);
+    return attribute.get();
+}
+
+void setUpTransform(NodeType& type)
+{
+    TransformAttributes& a = g_attrs;
+    a.translate = add(type, double3("translate", "t"));
+    a.rotate = add(type, double3("rotate", "r"));
+    a.scale = add(type, double3("scale", "s", 1.0));
+    a.shear = add(type, double3("shear", "sh", {"shearXY", "shearXZ", "shearYZ"}, {"shxy", "shxz", "shyz"}));
+    a.rotatePivot = add(type, double3("rotatePivot", "rp"));
+    a.scalePivot = add(type, double3("scalePivot", "sp"));
+    a.rotatePivotTranslate = add(type, double3("rotatePivotTranslate", "rpt"));
+    a.scalePivotTranslate = add(type, double3("scalePivotTranslate", "spt"));
+    a.rotateAxis = add(type, double3("rotateAxis", "ra"));
+    AttributePtr order = Attribute::numeric("rotateOrder", "ro", MFnNumericData::kInt, 0);
+    order->minimum = 0;
+    order->maximum = 5;
+    a.rotateOrder = add(type, order);
+    for (const Attribute* keyed : {a.translate, a.rotate, a.scale}) const_cast<Attribute*>(keyed)->keyable = true;
+
+    auto internalOutput = [&](const char* longName, const char* shortName) {
+        AttributePtr m = outputMatrix(longName, shortName);
+        m->internal = true;
+        return add(type, m);
+    };
+    a.matrix = internalOutput("matrix", "m");
+    a.inverseMatrix = internalOutput("inverseMatrix", "im");
+    a.worldMatrix = internalOutput("worldMatrix", "wm");
+    a.worldInverseMatrix = internalOutput("worldInverseMatrix", "wim");
+    a.parentMatrix = internalOutput("parentMatrix", "pm");
+    a.parentInverseMatrix = internalOutput("parentInverseMatrix", "pim");
+
+    const Attribute* inputs[] = {a.translate,   a.rotate,     a.scale,
+                                 a.shear,       a.rotatePivot, a.scalePivot,
+                                 a.rotatePivotTranslate, a.scalePivotTranslate, a.rotateAxis,
+                                 a.rotateOrder};
+    const Attribute* outputs[] = {a.matrix, a.inverseMatrix, a.worldMatrix, a.worldInverseMatrix};
+    for (const Attribute* in : inputs)
+        for (const Attribute* out : outputs) {
+            std::string error;
+            if (!type.addAffects(*in, *out, &error)) throw SceneError("transform: " + error);
+        }
+}
+
+} // namespace
+
+void registerTransformType()
+{
+    BuiltinTypeSpec spec;
+    spec.name = "transform";
+    spec.id = kTransformTypeId;
+    spec.apiType = MFn::kTransform;
+    spec.base = "dagNode";
+    spec.factory = [](const NodeType& type) { return std::make_shared<TransformNode>(type); };
+    spec.setUp = setUpTransform;
+    TypeRegistry::instance().addBuiltin(spec);
+}
+
+namespace {
+
+MEulerRotation::RotationOrder orderFromAttribute(int value)
+{
+    return (value >= 0 && value <= 5) ? static_cast<MEulerRotation::RotationOrder>(value) : MEulerRotation::kXYZ;
+}
+
+} // namespace
+
+const TransformAttributes& transformAttributes() { return g_attrs; }
+
+bool isTransform(const Node& node) { return node.alive() && node.type().hasFn(MFn::kTransform); }
+
+MVector getTriple(Node& transform, const Attribute& triple)
+{
+    const std::vector<DataValue> v = getValues(transform.plug(triple));
+    if (v.size() != 3) return {};
+    return {toDouble(v[0]), toDouble(v[1]), toDouble(v[2])};
+}
+
+void setTriple(Node& transform, const Attribute& triple, const MVector& value)
+{
+    if (getTriple(transform, triple) == value) return;
+    setValues(transform.plug(triple), {value.x, value.y, value.z});
+}
+
+MEulerRotation getRotate(Node& transform)
+{
+    const MVector r = getTriple(transform, *g_attrs.rotate);
+    const int order = static_cast<int>(toDouble(getValue(transform.plug(*g_attrs.rotateOrder))));
+    return MEulerRotation(r, orderFromAttribute(order));
+}
+
+void setRotate(Node& transform, const MEulerRotation& rotation)
+{
+    const PlugRef orderPlug = transform.plug(*g_attrs.rotateOrder);
+    if (static_cast<int>(toDouble(getValue(orderPlug))) != static_cast<int>(rotation.order))
+        setValue(orderPlug, static_cast<int>(rotation.order));
+    setTriple(transform, *g_attrs.rotate, rotation.asVector());
+}
+
+MTransformationMatrix readTransformation(Node& transform)
+{
+    const TransformAttributes& a = g_attrs;
+    MTransformationMatrix x;
+    const MEulerRotation r = getRotate(transform);
+    const double angles[3] = {r.x, r.y, r.z};
+    x.setRotation(angles, static_cast<MTransformationMatrix::RotationOrder>(r.order + 1));
+    x.setRotateOrientation(MEulerRotation(getTriple(transform, *a.rotateAxis)).asQuaternion(), MSpace::kTransform,
+                           false);
+    double scale[3];
+    getTriple(transform, *a.scale).get(scale);
+    x.setScale(scale, MSpace::kTransform);
+    double shear[3];
+    getTriple(transform, *a.shear).get(shear);
+    x.setShear(shear, MSpace::kTransform);
+    x.setScalePivot(MPoint(getTriple(transform, *a.scalePivot)), MSpace::kTransform, false);
+    x.setScalePivotTranslation(getTriple(transform, *a.scalePivotTranslate), MSpace::kTransform);
+    x.setRotatePivot(MPoint(getTriple(transform, *a.rotatePivot)), MSpace::kTransform, false);
+    x.setRotatePivotTranslation(getTriple(transform, *a.rotatePivotTranslate), MSpace::kTransform);
+    x.setTranslation(getTriple(transform, *a.translate), MSpace::kTransform);
+    return x;
+}
+
+void writeTransformation(Node& transform, const MTransformationMatrix& x)
+{
+    const TransformAttributes& a = g_attrs;
+    setTriple(transform, *a.translate, x.translation(MSpace::kTransform));
+    double angles[3];
+    MTransformationMatrix::RotationOrder order = MTransformationMatrix::kXYZ;
+    x.getRotation(angles, order);
+    setRotate(transform, MEulerRotation(angles[0], angles[1], angles[2],
+                                        static_cast<MEulerRotation::RotationOrder>(order - 1)));
+    const MQuaternion axis = x.rotateOrientation(MSpace::kTransform);
+    const MQuaternion currentAxis = MEulerRotation(getTriple(transform, *a.rotateAxis)).asQuaternion();
+    if (!axis.isEquivalent(currentAxis)) setTriple(transform, *a.rotateAxis, axis.asEulerRotation().asVector());
+    double scale[3];
+    x.getScale(scale, MSpace::kTransform);
+    setTriple(transform, *a.scale, MVector(scale));
+    double shear[3];
+    x.getShear(shear, MSpace::kTransform);
+    setTriple(transform, *a.shear, MVector(shear));
+    setTriple(transform, *a.scalePivot, MVector(x.scalePivot(MSpace::kTransform)));
+    setTriple(transform, *a.scalePivotTranslate, x.scalePivotTranslation(MSpace::kTransform));
+    setTriple(transform, *a.rotatePivot, MVector(x.rotatePivot(MSpace::kTransform)));
+    setTriple(transform, *a.rotatePivotTranslate, x.rotatePivotTranslation(MSpace::kTransform));
+}
+
+MMatrix localMatrix(Node& node)
+{
+    if (!isTransform(node)) return MMatrix();
+    return readTransformation(node).asMatrix();
+}
+
+MMatrix exclusiveMatrix(Node& node)
+{
+    MMatrix m;
+    for (Node* p = node.parent(); p && !p->isWorld(); p = p->parent()) m = m * localMatrix(*p);
+    return m;
+}
+
+MMatrix inclusiveMatrix(Node& node) { return localMatrix(node) * exclusiveMatrix(node); }
+
+bool TransformNode::getInternal(const PlugRef& plug, DataValue& value) const
+{
+    const TransformAttributes& a = g_attrs;
+    Node& self = const_cast<TransformNode&>(*this);
+    const Attribute* at = plug.attribute;
+    if (at == a.matrix) value = toMatrix4(localMatrix(self));
+    else if (at == a.inverseMatrix) value = toMatrix4(localMatrix(self).inverse());
+    else if (at == a.worldMatrix) value = toMatrix4(inclusiveMatrix(self));
+    else if (at == a.worldInverseMatrix) value = toMatrix4(inclusiveMatrix(self).inverse());
+    else if (at == a.parentMatrix) value = toMatrix4(exclusiveMatrix(self));
+    else if (at == a.parentInverseMatrix) value = toMatrix4(exclusiveMatrix(self).inverse());
+    else return Node::getInternal(plug, value);
+    return true;
+}
+
+} // namespace dvhost::scene

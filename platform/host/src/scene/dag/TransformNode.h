@@ -1,0 +1,76 @@
+#pragma once
+// The transform type: a DAG node that places everything below it.
+//
+// Attributes (long / short; children long+X/Y/Z, short+x/y/z):
+//   translate t, rotate r (radians), scale s (default 1), shear sh (shearXY shxy,
+//   shearXZ shxz, shearYZ shyz), rotatePivot rp, scalePivot sp, rotatePivotTranslate
+//   rpt, scalePivotTranslate spt, rotateAxis ra (radians), rotateOrder ro (int:
+//   0 xyz, 1 yzx, 2 zxy, 3 xzy, 4 yxz, 5 zyx), and the outputs matrix m (local),
+//   inverseMatrix im, worldMatrix wm, worldInverseMatrix wim, parentMatrix pm and
+//   parentInverseMatrix pim. The outputs are computed whenever they are read, so
+//   they always follow the node and its parents.
+//
+// The local matrix is that of MTransformationMatrix with these components:
+//   Sp^-1 * S * Sh * Sp * St * Rp^-1 * Ro * R * Rp * Rt * T, Ro from rotateAxis (XYZ).
+// Shapes and other DAG nodes that are not transforms have the identity as their
+// local matrix; a node's world matrix is its local matrix times its parent's.
+
+#include <maya/MEulerRotation.h>
+#include <maya/MMatrix.h>
+#include <maya/MTransformationMatrix.h>
+#include <maya/MVector.h>
+
+#include "scene/Node.h"
+
+namespace dvhost::scene {
+
+struct TransformAttributes {
+    const Attribute* translate = nullptr;
+    const Attribute* rotate = nullptr;
+    const Attribute* scale = nullptr;
+    const Attribute* shear = nullptr;
+    const Attribute* rotatePivot = nullptr;
+    const Attribute* scalePivot = nullptr;
+    const Attribute* rotatePivotTranslate = nullptr;
+    const Attribute* scalePivotTranslate = nullptr;
+    const Attribute* rotateAxis = nullptr;
+    const Attribute* rotateOrder = nullptr;
+    const Attribute* matrix = nullptr;
+    const Attribute* inverseMatrix = nullptr;
+    const Attribute* worldMatrix = nullptr;
+    const Attribute* worldInverseMatrix = nullptr;
+    const Attribute* parentMatrix = nullptr;
+    const Attribute* parentInverseMatrix = nullptr;
+};
+// Set when the type registers (InitStage::Scene).
+const TransformAttributes& transformAttributes();
+
+class TransformNode : public Node {
+public:
+    explicit TransformNode(const NodeType& type) : Node(type) {}
+    bool getInternal(const PlugRef& plug, DataValue& value) const override;
+};
+
+bool isTransform(const Node& node);
+
+// Components of a transform node. The triples are the compound attributes of
+// TransformAttributes (translate, scale, pivots...).
+MVector getTriple(Node& transform, const Attribute& triple);
+// Writes the triple only when it changes, so unchanged attributes are not dirtied.
+void setTriple(Node& transform, const Attribute& triple, const MVector& value);
+// rotate with rotateOrder.
+MEulerRotation getRotate(Node& transform);
+// Sets rotate and rotateOrder (the euler's order).
+void setRotate(Node& transform, const MEulerRotation& rotation);
+
+MTransformationMatrix readTransformation(Node& transform);
+// Writes every component of the transformation that differs from the node's.
+void writeTransformation(Node& transform, const MTransformationMatrix& xform);
+
+// The local matrix (identity for nodes that are not transforms), the world
+// (inclusive) matrix, and the parent's world matrix (exclusive of the node).
+MMatrix localMatrix(Node& node);
+MMatrix inclusiveMatrix(Node& node);
+MMatrix exclusiveMatrix(Node& node);
+
+} // namespace dvhost::scene
