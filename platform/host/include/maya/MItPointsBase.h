@@ -1,0 +1,51 @@
+#pragma once
+// What the host's point iterators share (MItCurveCV, MItSurfaceCV, MItMeshVertex,
+// MItGeometry): a walk over the points of one shape, all of them (a null
+// component) or those of a component, in element order.
+//
+// count() is the number of points in the walk; index() is the current point's
+// index in its shape (a curve's CV, a mesh's vertex; for surfaces u * cvsInV + v,
+// for lattices (s * tDivisions + t) * uDivisions + u). Positions are in object
+// space (kObject, and the other spaces but kWorld) or world space (kWorld, the
+// shape's inclusive matrix, taken once when the iterator is made). Edits are API
+// edits: at once and not undoable; call the update of the derived iterator after
+// them so that the shape's dependants evaluate again. A call on a finished walk,
+// a deleted shape or with kInvalid fails with kFailure; a value that is not
+// finite, with kInvalidParameter. Main-thread only.
+
+#include <memory>
+
+#include <maya/MApiExport.h>
+#include <maya/MDagPath.h>
+#include <maya/MObject.h>
+#include <maya/MPoint.h>
+#include <maya/MStatus.h>
+#include <maya/MTypes.h>
+#include <maya/MVector.h>
+
+namespace dvhost::scene { class PointIterator; }
+
+class DV_API MItPointsBase {
+public:
+    virtual ~MItPointsBase();
+    MItPointsBase(const MItPointsBase&) = delete;
+    MItPointsBase& operator=(const MItPointsBase&) = delete;
+
+    bool isDone(MStatus* status = nullptr) const;
+    MStatus next();
+    MStatus reset();
+    unsigned int count(MStatus* status = nullptr) const;
+    int index(MStatus* status = nullptr) const;
+
+    MPoint position(MSpace::Space space = MSpace::kObject, MStatus* status = nullptr) const;
+    MStatus setPosition(const MPoint& point, MSpace::Space space = MSpace::kObject);
+    MStatus translateBy(const MVector& vector, MSpace::Space space = MSpace::kObject);
+
+protected:
+    MItPointsBase();
+    // 0: curve CVs, 1: surface CVs, 2: mesh vertices, -1: any geometry.
+    MStatus attach(const MDagPath& path, const MObject& component, int kind, bool rowsInU);
+    MStatus updateShape();
+
+    std::unique_ptr<dvhost::scene::PointIterator> m_walk;
+};

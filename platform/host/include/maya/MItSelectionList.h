@@ -1,0 +1,49 @@
+#pragma once
+// Walks a selection list in order, each item once. The iterator works on a copy
+// of the list made at construction (or reset with a new list), so changing the
+// list meanwhile does not disturb the walk.
+//
+// Filter: MFn::kInvalid visits every item. Any other type visits the items whose
+// node answers to it (MObject::hasFn: kTransform, kDagNode, kMesh...) or whose
+// component does (kCurveCVComponent, kMeshVertComponent, kComponent...).
+// Main-thread only.
+
+#include <vector>
+
+#include <maya/MApiExport.h>
+#include <maya/MDagPath.h>
+#include <maya/MFn.h>
+#include <maya/MObject.h>
+#include <maya/MSelectionList.h>
+#include <maya/MStatus.h>
+#include <maya/MStringArray.h>
+
+class DV_API MItSelectionList {
+public:
+    enum selItemType { kUnknownItem = -1, kDagSelectionItem = 0, kAnimSelectionItem, kDNselectionItem, kPlugSelectionItem };
+
+    explicit MItSelectionList(const MSelectionList& list, MFn::Type filter = MFn::kInvalid, MStatus* status = nullptr);
+
+    bool isDone(MStatus* status = nullptr) const;
+    MStatus next();
+    MStatus reset();
+    MStatus setFilter(MFn::Type filter);
+
+    // The item's path and component (null for a whole object); fails with an empty
+    // path on a dependency node.
+    MStatus getDagPath(MDagPath& path, MObject& component) const;
+    MStatus getDagPath(MDagPath& path) const;
+    // The item's node (the shape for a component item).
+    MStatus getDependNode(MObject& node) const;
+    MStatus getStrings(MStringArray& strings) const;
+    selItemType itemType(MStatus* status = nullptr) const;
+    bool hasComponents(MStatus* status = nullptr) const;
+
+private:
+    bool matches(size_t index) const;
+    void skipToMatch();
+
+    MSelectionList m_list;
+    MFn::Type m_filter;
+    size_t m_index = 0;
+};

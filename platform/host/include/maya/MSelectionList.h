@@ -1,0 +1,80 @@
+#pragma once
+// A list of selected items. An item is a DAG node (its path) with an optional
+// component (a null component means the whole object), or a plain dependency
+// node. getDagPath fails on a dependency node and leaves an empty path.
+//
+// Adding never duplicates an item: a whole object already on the list is not
+// added again, and components of a shape already on the list are merged into its
+// item, so a shape has at most one component item (the mergeWithExisting flags are
+// accepted and have no further effect). A whole object and components of it are
+// separate items. Components given with a transform's path belong to its shape.
+// Merge strategies: kMergeNormal adds, kXORWithList toggles (components element by
+// element; an item left without elements goes), kRemoveFromList takes away.
+//
+// Names (add(MString)): "pCube1", "|group1|pCube1", patterns with * and ?
+// ("pCube*": every matching node, in creation order), and components such as
+// "curve1.cv[0:3]", "surface1.cv[1][2]", "surface1.cv[*][0]", "mesh1.vtx[5]",
+// "lattice1.pt[0][1][0]"; the object of a component may be the shape or its
+// transform. A name that matches nothing, a malformed name or an index out of
+// range fails with kInvalidParameter and leaves the list as it was.
+//
+// getSelectionStrings gives the names back: whole DAG objects by partial path
+// name, components as "curve1.cv[0:3]" (the transform's name when the shape is
+// the only one below it), runs of indices folded into ranges.
+// Calls that read the scene are main-thread only.
+
+#include <vector>
+
+#include <maya/MApiExport.h>
+#include <maya/MDagPath.h>
+#include <maya/MObject.h>
+#include <maya/MStatus.h>
+#include <maya/MString.h>
+#include <maya/MStringArray.h>
+
+class DV_API MSelectionList {
+public:
+    enum MergeStrategy { kMergeNormal = 0, kXORWithList, kRemoveFromList };
+
+    MSelectionList() = default;
+
+    MStatus clear();
+    bool isEmpty(MStatus* status = nullptr) const;
+    unsigned int length(MStatus* status = nullptr) const;
+
+    MStatus add(const MString& matchString, bool searchChildNamespacesToo = false);
+    MStatus add(const MObject& object, bool mergeWithExisting = false);
+    MStatus add(const MDagPath& path, const MObject& component = MObject::kNullObj, bool mergeWithExisting = false);
+    MStatus remove(unsigned int index);
+
+    MStatus getDependNode(unsigned int index, MObject& node) const;
+    MStatus getDagPath(unsigned int index, MDagPath& path) const;
+    MStatus getDagPath(unsigned int index, MDagPath& path, MObject& component) const;
+
+    MStatus merge(const MSelectionList& other, MergeStrategy strategy = kMergeNormal);
+    MStatus merge(const MDagPath& path, const MObject& component, MergeStrategy strategy = kMergeNormal);
+    MStatus toggle(const MDagPath& path, const MObject& component);
+
+    bool hasItem(const MObject& item, MStatus* status = nullptr) const;
+    bool hasItem(const MDagPath& path, const MObject& component = MObject::kNullObj, MStatus* status = nullptr) const;
+    // True when the list holds the object or any of the component's elements.
+    bool hasItemPartly(const MDagPath& path, const MObject& component, MStatus* status = nullptr) const;
+
+    MStatus getSelectionStrings(MStringArray& strings) const;
+    MStatus getSelectionStrings(unsigned int index, MStringArray& strings) const;
+
+    // Same items (and components) in the same order.
+    bool operator==(const MSelectionList& other) const;
+    bool operator!=(const MSelectionList& other) const { return !(*this == other); }
+
+private:
+    friend class MItSelectionList;
+    struct Item {
+        MObject node;      // the DAG node (last node of the path) or the dependency node
+        MObject component; // null: the whole object
+        bool operator==(const Item& other) const;
+    };
+    void mergeItem(const Item& item, MergeStrategy strategy);
+
+    std::vector<Item> m_items;
+};

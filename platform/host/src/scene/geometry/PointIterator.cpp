@@ -1,0 +1,125 @@
+#include "scene/geometry/PointIterator.h"
+
+#include <algorithm>
+
+#include "scene/dag/DagAccess.h"
+#include "scene/dag/TransformNode.h"
+
+namespace dvhost::scene {
+namespace {
+
+GeometryShape* servedShape(Node& node, std::optional<ComponentKind> kind)
+{
+    auto serves = [&](GeometryShape* s) { return s && (!kind || s->componentKind() == *kind); };
+    if (GeometryShape* shape = asGeometryShape(&node)) return serves(shape) ? shape : nullptr;
+    if (!isTransform(node)) return nullptr;
+    for (Node* child : shapesBelow(node))
+        if (GeometryShape* shape = asGeometryShape(child); serves(shape)) return shape;
+    return nullptr;
+}
+
+bool inside(const Element& e, const ComponentExtent& extent)
+{
+    for (int d = 0; d < dimensionOf(extent.kind); ++d)
+        if (e[static_cast<size_t>(d)] < 0 || e[static_cast<size_t>(d)] >= extent.size[static_cast<size_t>(d)])
+            return false;
+    return true;
+}
+
+} // namespace
+
+MStatus PointIterator::attach(const MDagPath& path, const MObject& component, std::optional<ComponentKind> kind,
+                              bool rowsInU)
+{
+    *this = PointIterator();
+    Node* node = nodeOf(path);
+    if (!node) return MStatus::kFailure;
+    GeometryShape* shape = servedShape(*node, kind);
+    if (!shape) return MStatus::kInvalidParameter;
+    const Component* c = objectAs<Component>(component.impl());
+    if (!component.isNull() && (!c || c->kind() != shape->componentKind())) return MStatus::kInvalidParameter;
+
+    const ComponentExtent extent = shape->extent();
+    const size_t points = shape->points().size();
+    std::vector<Element> elements;
+    if (c) {
+        for (const Element& e : c->elements())
+            if (!inside(e, extent) || flatIndex(extent, e) >= points) return MStatus::kInvalidParameter;
+        elements = c->elements();
+    }
+
+    const bool surface = extent.kind == ComponentKind::SurfaceCV;
+    if (surface) {
+        if (!c)
+            for (size_t i = 0; i < points; ++i) elements.push_back(elementAt(extent, i));
+        // Rows in u: one v index at a time, u rising; otherwise one u index at a time.
+        const size_t rowKey = rowsInU ? 1 : 0;
+        if (rowsInU)
+            std::stable_sort(elements.begin(), elements.end(), [](const Element& a, const Element& b) {
+                return a[1] != b[1] ? a[1] < b[1] : a[0] < b[0];
+            });
+        for (size_t i = 0; i < elements.size(); ++i) {
+            if (i == 0 || elements[i][rowKey] != elements[i - 1][rowKey]) m_rowStarts.push_back(i);
+            m_order.push_back(flatIndex(extent, elements[i]));
+        }
+        m_count = m_order.size();
+    } else if (c) {
+        m_order.reserve(elements.size());
+        for (const Element& e : elements) m_order.push_back(flatIndex(extent, e));
+        m_count = m_order.size();
+    } else {
+        m_count = points;
+    }
+
+    m_keep = shape->shared_from_this();
+    m_shape = shape;
+    m_extent = extent;
+    m_world = inclusiveMatrix(*shape);
+    MStatus inverted;
+    m_worldInverse = m_world.inverse(&inverted);
+    m_invertible = static_cast<bool>(inverted);
+    return MStatus::kSuccess;
+}
+
+void PointIterator::nextRow()
+{
+    if (m_rowStarts.empty()) {
+        m_pos = m_count;
+        return;
+    }
+    if (m_row < m_rowStarts.size()) ++m_row;
+    m_pos = m_row < m_rowStarts.size() ? m_rowStarts[m_row] : m_count;
+}
+
+MStatus PointIterator::position(MPoint& out, MSpace::Space space) const
+{
+    MPoint* p = const_cast<PointIterator*>(this)->current();
+    if (!p || space == MSpace::kInvalid || space >= MSpace::kLast) return MStatus::kFailure;
+    out = space == MSpace::kWorld ? *p * m_world : *p;
+    return MStatus::kSuccess;
+}
+
+MStatus PointIterator::setPosition(const MPoint& point, MSpace::Space space)
+{
+    MPoint* p = current();
+    if (!p || space == MSpace::kInvalid || space >= MSpace::kLast) return MStatus::kFailure;
+    MPoint q = point;
+    if (q.cartesianize() != MStatus::kSuccess || !std::isfinite(q.x) || !std::isfinite(q.y) || !std::isfinite(q.z))
+        return MStatus::kInvalidParameter;
+    if (space == MSpace::kWorld) {
+        if (!m_invertible) return MStatus::kFailure;
+        q = q * m_worldInverse;
+        q.cartesianize();
+    }
+    *p = q;
+    return MStatus::kSuccess;
+}
+
+MStatus PointIterator::update()
+{
+    if (!m_shape || !m_shape->alive()) return MStatus::kFailure;
+    m_shape->pointsChanged();
+    return MStatus::kSuccess;
+}
+
+} // namespace dvhost::scene

@@ -1,0 +1,68 @@
+#include "scene/selection/ActiveSelection.h"
+
+#include "core/Idle.h"
+#include "core/Init.h"
+#include "scene/Events.h"
+#include "scene/Scene.h"
+
+namespace dvhost::scene {
+namespace {
+
+MSelectionList g_active;
+bool g_deletionPending = false; // a deletion changed the selection; the event is owed
+
+void dropDeleted(Node& node)
+{
+    const MObject object = node.object();
+    bool dropped = false;
+    for (unsigned int i = g_active.length(); i-- > 0;) {
+        MObject item;
+        g_active.getDependNode(i, item);
+        if (item == object) {
+            g_active.remove(i);
+            dropped = true;
+        }
+    }
+    g_deletionPending = g_deletionPending || dropped;
+}
+
+InitHook hook(InitStage::Scene, [] {
+    Scene::instance().addRemovalObserver(dropDeleted);
+    idle::addHook(idle::Stage::Callbacks, [] {
+        if (!g_deletionPending) return;
+        g_deletionPending = false;
+        events::fire("SelectionChanged");
+    });
+});
+
+} // namespace
+
+const MSelectionList& activeSelection() { return g_active; }
+
+bool setActiveSelection(const MSelectionList& list)
+{
+    if (list == g_active) return false;
+    g_active = list;
+    events::fire("SelectionChanged");
+    return true;
+}
+
+MSelectionList adjustedSelection(const MSelectionList& current, const MSelectionList& list,
+                                 MGlobal::ListAdjustment mode)
+{
+    MSelectionList result = current;
+    switch (mode) {
+    case MGlobal::kReplaceList: return list;
+    case MGlobal::kAddToList: result.merge(list, MSelectionList::kMergeNormal); break;
+    case MGlobal::kRemoveFromList: result.merge(list, MSelectionList::kRemoveFromList); break;
+    case MGlobal::kXORWithList: result.merge(list, MSelectionList::kXORWithList); break;
+    case MGlobal::kAddToHeadOfList: {
+        result = list;
+        result.merge(current, MSelectionList::kMergeNormal);
+        break;
+    }
+    }
+    return result;
+}
+
+} // namespace dvhost::scene

@@ -1,0 +1,260 @@
+#include <maya/MSelectionList.h>
+
+#include <algorithm>
+
+#include "core/MainThread.h"
+#include "scene/dag/DagAccess.h"
+#include "scene/geometry/Component.h"
+#include "scene/geometry/ShapeNodes.h"
+#include "scene/selection/SelectionNames.h"
+
+namespace sc = dvhost::scene;
+
+namespace {
+
+const sc::Component* componentOf(const MObject& object) { return dvhost::objectAs<sc::Component>(object.impl()); }
+
+bool sameComponents(const MObject& a, const MObject& b)
+{
+    if (a.isNull() || b.isNull()) return a.isNull() && b.isNull();
+    const sc::Component* ca = componentOf(a);
+    const sc::Component* cb = componentOf(b);
+    return ca && cb && *ca == *cb;
+}
+
+// Every element of the component lies inside the shape.
+bool fits(const sc::Component& component, const sc::GeometryShape& shape)
+{
+    const sc::ComponentExtent extent = shape.extent();
+    if (component.kind() != extent.kind) return false;
+    const int dim = sc::dimensionOf(component.kind());
+    for (const sc::Element& e : component.elements())
+        for (int d = 0; d < dim; ++d)
+            if (e[static_cast<size_t>(d)] < 0 || e[static_cast<size_t>(d)] >= extent.size[static_cast<size_t>(d)])
+                return false;
+    return true;
+}
+
+} // namespace
+
+bool MSelectionList::Item::operator==(const Item& other) const
+{
+    return node == other.node && sameComponents(component, other.component);
+}
+
+MStatus MSelectionList::clear()
+{
+    m_items.clear();
+    return MStatus::kSuccess;
+}
+
+bool MSelectionList::isEmpty(MStatus* status) const
+{
+    dvSetStatus(status, MStatus::kSuccess);
+    return m_items.empty();
+}
+
+unsigned int MSelectionList::length(MStatus* status) const
+{
+    dvSetStatus(status, MStatus::kSuccess);
+    return static_cast<unsigned int>(m_items.size());
+}
+
+MStatus MSelectionList::add(const MString& matchString, bool)
+{
+    DV_MAIN_THREAD_ONLY("MSelectionList::add", MStatus::kFailure);
+    std::string error;
+    MSelectionList added = *this;
+    if (!sc::addByName(added, matchString.str(), error)) return MStatus::kInvalidParameter;
+    *this = std::move(added);
+    return MStatus::kSuccess;
+}
+
+MStatus MSelectionList::add(const MObject& object, bool)
+{
+    DV_MAIN_THREAD_ONLY("MSelectionList::add", MStatus::kFailure);
+    sc::Node* node = sc::nodeOf(object);
+    if (!node || node->isWorld()) return MStatus::kInvalidParameter;
+    mergeItem({object, MObject()}, kMergeNormal);
+    return MStatus::kSuccess;
+}
+
+MStatus MSelectionList::add(const MDagPath& path, const MObject& component, bool)
+{
+    return merge(path, component, kMergeNormal);
+}
+
+MStatus MSelectionList::remove(unsigned int index)
+{
+    if (index >= m_items.size()) return MStatus::kInvalidParameter;
+    m_items.erase(m_items.begin() + index);
+    return MStatus::kSuccess;
+}
+
+MStatus MSelectionList::getDependNode(unsigned int index, MObject& node) const
+{
+    DV_MAIN_THREAD_ONLY("MSelectionList::getDependNode", MStatus::kFailure);
+    node = MObject();
+    if (index >= m_items.size()) return MStatus::kInvalidParameter;
+    if (!sc::nodeOf(m_items[index].node)) return MStatus::kFailure;
+    node = m_items[index].node;
+    return MStatus::kSuccess;
+}
+
+MStatus MSelectionList::getDagPath(unsigned int index, MDagPath& path) const
+{
+    MObject component;
+    return getDagPath(index, path, component);
+}
+
+MStatus MSelectionList::getDagPath(unsigned int index, MDagPath& path, MObject& component) const
+{
+    DV_MAIN_THREAD_ONLY("MSelectionList::getDagPath", MStatus::kFailure);
+    path = MDagPath();
+    component = MObject();
+    if (index >= m_items.size()) return MStatus::kInvalidParameter;
+    const Item& item = m_items[index];
+    if (!sc::dagNodeOf(item.node)) return MStatus::kFailure; // a dependency node, or deleted
+    MDagPath::getAPathTo(item.node, path);
+    component = item.component;
+    return MStatus::kSuccess;
+}
+
+void MSelectionList::mergeItem(const Item& item, MergeStrategy strategy)
+{
+    const sc::Component* incoming = componentOf(item.component);
+    if (!incoming) {
+        auto it = std::find(m_items.begin(), m_items.end(), item);
+        if (strategy == kMergeNormal) {
+            if (it == m_items.end()) m_items.push_back(item);
+        } else if (it != m_items.end()) {
+            m_items.erase(it);
+        } else if (strategy == kXORWithList) {
+            m_items.push_back(item);
+        }
+        return;
+    }
+    if (incoming->empty()) return;
+    // The component item of the same shape and kind, if any.
+    auto it = std::find_if(m_items.begin(), m_items.end(), [&](const Item& existing) {
+        const sc::Component* c = componentOf(existing.component);
+        return existing.node == item.node && c && c->kind() == incoming->kind();
+    });
+    if (it == m_items.end()) {
+        if (strategy != kRemoveFromList) m_items.push_back(item);
+        return;
+    }
+    const sc::Component& current = *componentOf(it->component);
+    const sc::ComponentPtr combined = strategy == kXORWithList    ? sc::symmetricDifference(current, *incoming)
+                                      : strategy == kRemoveFromList ? sc::subtract(current, *incoming)
+                                                                    : sc::unite(current, *incoming);
+    if (combined->empty()) m_items.erase(it);
+    else it->component = MObject(combined);
+}
+
+MStatus MSelectionList::merge(const MSelectionList& other, MergeStrategy strategy)
+{
+    DV_MAIN_THREAD_ONLY("MSelectionList::merge", MStatus::kFailure);
+    if (strategy < kMergeNormal || strategy > kRemoveFromList) return MStatus::kInvalidParameter;
+    const std::vector<Item> items = other.m_items; // other may be this list
+    for (const Item& item : items) mergeItem(item, strategy);
+    return MStatus::kSuccess;
+}
+
+MStatus MSelectionList::merge(const MDagPath& path, const MObject& component, MergeStrategy strategy)
+{
+    DV_MAIN_THREAD_ONLY("MSelectionList::merge", MStatus::kFailure);
+    if (strategy < kMergeNormal || strategy > kRemoveFromList) return MStatus::kInvalidParameter;
+    sc::Node* node = sc::nodeOf(path);
+    if (!node || node->isWorld()) return MStatus::kInvalidParameter;
+    if (component.isNull()) {
+        mergeItem({path.node(), MObject()}, strategy);
+        return MStatus::kSuccess;
+    }
+    const sc::Component* c = componentOf(component);
+    if (!c) return MStatus::kInvalidParameter;
+    // Components belong to shapes: a transform's path stands for its shape of that kind.
+    sc::GeometryShape* shape = sc::componentShape(*node, sc::attributeNameOf(c->kind()));
+    if (!shape || !fits(*c, *shape)) return MStatus::kInvalidParameter;
+    mergeItem({shape->object(), component}, strategy);
+    return MStatus::kSuccess;
+}
+
+MStatus MSelectionList::toggle(const MDagPath& path, const MObject& component)
+{
+    return merge(path, component, kXORWithList);
+}
+
+bool MSelectionList::hasItem(const MObject& item, MStatus* status) const
+{
+    dvSetStatus(status, MStatus::kSuccess);
+    return std::find(m_items.begin(), m_items.end(), Item{item, MObject()}) != m_items.end();
+}
+
+bool MSelectionList::hasItem(const MDagPath& path, const MObject& component, MStatus* status) const
+{
+    dvSetStatus(status, MStatus::kSuccess);
+    const MObject node = path.node();
+    const sc::Component* wanted = componentOf(component);
+    for (const Item& item : m_items) {
+        if (item.node != node) continue;
+        if (!wanted) {
+            if (item.component.isNull()) return true;
+            continue;
+        }
+        const sc::Component* have = componentOf(item.component);
+        if (have && have->kind() == wanted->kind() &&
+            std::includes(have->elements().begin(), have->elements().end(), wanted->elements().begin(),
+                          wanted->elements().end()))
+            return true;
+    }
+    return false;
+}
+
+bool MSelectionList::hasItemPartly(const MDagPath& path, const MObject& component, MStatus* status) const
+{
+    dvSetStatus(status, MStatus::kSuccess);
+    const MObject node = path.node();
+    const sc::Component* wanted = componentOf(component);
+    for (const Item& item : m_items) {
+        if (item.node != node) continue;
+        if (!wanted) return true;
+        const sc::Component* have = componentOf(item.component);
+        if (!have || have->kind() != wanted->kind()) continue;
+        for (const sc::Element& e : wanted->elements())
+            if (have->contains(e)) return true;
+    }
+    return false;
+}
+
+MStatus MSelectionList::getSelectionStrings(MStringArray& strings) const
+{
+    DV_MAIN_THREAD_ONLY("MSelectionList::getSelectionStrings", MStatus::kFailure);
+    strings.clear();
+    for (unsigned int i = 0; i < m_items.size(); ++i) {
+        MStringArray one;
+        getSelectionStrings(i, one);
+        for (unsigned int k = 0; k < one.length(); ++k) strings.append(one[k]);
+    }
+    return MStatus::kSuccess;
+}
+
+MStatus MSelectionList::getSelectionStrings(unsigned int index, MStringArray& strings) const
+{
+    DV_MAIN_THREAD_ONLY("MSelectionList::getSelectionStrings", MStatus::kFailure);
+    strings.clear();
+    if (index >= m_items.size()) return MStatus::kInvalidParameter;
+    const Item& item = m_items[index];
+    sc::Node* node = sc::nodeOf(item.node);
+    if (!node) return MStatus::kFailure;
+    const sc::Component* component = componentOf(item.component);
+    if (!component) {
+        strings.append(MString(node->name()));
+        return MStatus::kSuccess;
+    }
+    const std::string owner = sc::componentOwnerName(*node);
+    for (const std::string& suffix : sc::componentSuffixes(*component)) strings.append(MString(owner + suffix));
+    return MStatus::kSuccess;
+}
+
+bool MSelectionList::operator==(const MSelectionList& other) const { return m_items == other.m_items; }
