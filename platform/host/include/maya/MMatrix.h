@@ -19,6 +19,7 @@ public:
     explicit MMatrix(const double m[4][4]);
     explicit MMatrix(const float m[4][4]);
 
+    // Indices are taken modulo 4, so a bad index never reaches outside the matrix.
     double& operator()(unsigned int row, unsigned int col) { return matrix[row & 3][col & 3]; }
     double operator()(unsigned int row, unsigned int col) const { return matrix[row & 3][col & 3]; }
     double* operator[](unsigned int row) { return matrix[row & 3]; }

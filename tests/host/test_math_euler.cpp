@@ -1,0 +1,195 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+#include <vector>
+
+#include <maya/MEulerRotation.h>
+#include <maya/MMatrix.h>
+#include <maya/MQuaternion.h>
+#include <maya/MVector.h>
+
+#include "test_math_support.h"
+
+namespace {
+
+constexpr double kPi = std::numbers::pi;
+
+struct OrderAxes {
+    MEulerRotation::RotationOrder order;
+    unsigned int first, middle, last;
+};
+
+const OrderAxes kOrderAxes[] = {
+    {MEulerRotation::kXYZ, 0, 1, 2}, {MEulerRotation::kYZX, 1, 2, 0}, {MEulerRotation::kZXY, 2, 0, 1},
+    {MEulerRotation::kXZY, 0, 2, 1}, {MEulerRotation::kYXZ, 1, 0, 2}, {MEulerRotation::kZYX, 2, 1, 0},
+};
+
+MMatrix axisMatrix(unsigned int axis, double angle)
+{
+    return MQuaternion(angle, axis == 0 ? MVector::xAxis : (axis == 1 ? MVector::yAxis : MVector::zAxis)).asMatrix();
+}
+
+TEST(MathEuler, OrderNamesTheAxesInTheOrderTheyApply)
+{
+    const MVector angles(0.3, -0.7, 1.9);
+    for (const OrderAxes& c : kOrderAxes) {
+        SCOPED_TRACE(c.order);
+        const MEulerRotation e(angles, c.order);
+        const MMatrix expected = axisMatrix(c.first, angles[c.first]) * axisMatrix(c.middle, angles[c.middle]) *
+                                 axisMatrix(c.last, angles[c.last]);
+        EXPECT_TRUE(equivalent(e.asMatrix(), expected));
+        EXPECT_TRUE(equivalent(e.asQuaternion().asMatrix(), expected));
+    }
+    // Default order XYZ; each single-axis turn follows the right hand.
+    EXPECT_EQ(MEulerRotation().order, MEulerRotation::kXYZ);
+    EXPECT_TRUE(equivalent(MVector::xAxis * MEulerRotation(0, 0, kPi / 2).asMatrix(), MVector::yAxis));
+    EXPECT_TRUE(equivalent(MVector::yAxis * MEulerRotation(kPi / 2, 0, 0).asMatrix(), MVector::zAxis));
+    EXPECT_TRUE(equivalent(MVector::zAxis * MEulerRotation(0, kPi / 2, 0).asMatrix(), MVector::xAxis));
+}
+
+// The angles of one round trip: first, middle and last in the order's terms.
+struct Triple {
+    double first, middle, last;
+};
+
+// Plain angles, and the middle axis at, next to and near gimbal lock (+-90
+// degrees), where the first and last axes line up.
+std::vector<Triple> roundTripTriples()
+{
+    const double middles[] = {0.0,           0.4,          -1.2,          kPi / 2,       -kPi / 2,
+                              kPi / 2 - 1e-7, -kPi / 2 + 1e-7, kPi / 2 - 1e-3, kPi / 2 + 1e-9, -kPi / 2 - 1e-13};
+    const double outers[][2] = {{0.0, 0.0}, {0.5, -0.25}, {-2.9, 3.0}, {3.1, 1.6}, {-1.0, -3.1}};
+    std::vector<Triple> out;
+    for (double middle : middles)
+        for (const auto& outer : outers) out.push_back({outer[0], middle, outer[1]});
+    return out;
+}
+
+TEST(MathEuler, MatrixRoundTripInEveryOrder)
+{
+    for (const OrderAxes& c : kOrderAxes) {
+        for (const Triple& t : roundTripTriples()) {
+            MVector angles;
+            angles[c.first] = t.first;
+            angles[c.middle] = t.middle;
+            angles[c.last] = t.last;
+            const MEulerRotation e(angles, c.order);
+            SCOPED_TRACE(::testing::PrintToString(e));
+
+            const MEulerRotation back = MEulerRotation::decompose(e.asMatrix(), c.order);
+            EXPECT_EQ(back.order, c.order);
+            EXPECT_TRUE(equivalent(back.asMatrix(), e.asMatrix(), 1e-12));
+            EXPECT_LE(std::fabs(back[c.middle]), kPi / 2);
+            if (std::fabs(t.middle) < kPi / 2 - 1e-4) {
+                // Away from gimbal lock the angles in range come back themselves.
+                EXPECT_TRUE(equivalent(back, e, 1e-12));
+            }
+            // Scale does not change the angles.
+            const MEulerRotation scaled = MEulerRotation::decompose(scaleMatrix(2, 0.5, 3) * e.asMatrix(), c.order);
+            EXPECT_TRUE(equivalent(scaled.asMatrix(), e.asMatrix(), 1e-12));
+        }
+    }
+}
+
+TEST(MathEuler, GimbalLockPutsTheWholeTurnOnTheFirstAxis)
+{
+    for (const OrderAxes& c : kOrderAxes) {
+        SCOPED_TRACE(c.order);
+        for (double middle : {kPi / 2, -kPi / 2}) {
+            MVector angles;
+            angles[c.first] = 0.4;
+            angles[c.middle] = middle;
+            angles[c.last] = 0.3;
+            const MEulerRotation e(angles, c.order);
+            const MEulerRotation back = MEulerRotation::decompose(e.asMatrix(), c.order);
+            EXPECT_EQ(back[c.last], 0.0);
+            EXPECT_NEAR(back[c.middle], middle, 1e-12);
+            EXPECT_TRUE(equivalent(back.asMatrix(), e.asMatrix(), 1e-12));
+        }
+    }
+}
+
+TEST(MathEuler, ReorderKeepsTheRotation)
+{
+    const MEulerRotation e(0.3, -1.1, 2.0, MEulerRotation::kYZX);
+    for (const OrderAxes& c : kOrderAxes) {
+        const MEulerRotation r = e.reorder(c.order);
+        EXPECT_EQ(r.order, c.order);
+        EXPECT_TRUE(equivalent(r.asMatrix(), e.asMatrix()));
+    }
+    MEulerRotation it = e;
+    it.reorderIt(MEulerRotation::kZXY);
+    EXPECT_EQ(it, e.reorder(MEulerRotation::kZXY));
+}
+
+TEST(MathEuler, InverseAndComposition)
+{
+    for (const OrderAxes& c : kOrderAxes) {
+        SCOPED_TRACE(c.order);
+        const MEulerRotation e(0.3, -1.1, 2.0, c.order);
+        EXPECT_TRUE(equivalent((e.asMatrix() * e.inverse().asMatrix()), MMatrix::identity));
+        EXPECT_TRUE((e * e.inverse()).isZero(1e-12));
+        const MEulerRotation other(-0.5, 0.2, 0.9, MEulerRotation::kZYX);
+        const MEulerRotation product = e * other;
+        EXPECT_EQ(product.order, c.order);
+        EXPECT_TRUE(equivalent(product.asMatrix(), e.asMatrix() * other.asMatrix()));
+        EXPECT_TRUE(equivalent((e * other.asQuaternion()).asMatrix(), e.asMatrix() * other.asMatrix()));
+    }
+    EXPECT_EQ(MEulerRotation(1, 2, 3, MEulerRotation::kXYZ).inverse(), MEulerRotation(-1, -2, -3, MEulerRotation::kZYX));
+}
+
+TEST(MathEuler, ArithmeticIsComponentWiseInThisOrder)
+{
+    const MEulerRotation a(0.1, 0.2, 0.3);
+    const MEulerRotation b(1, 2, 3);
+    EXPECT_EQ(a + b, MEulerRotation(1.1, 2.2, 3.3));
+    EXPECT_TRUE(equivalent(b - a, MEulerRotation(0.9, 1.8, 2.7)));
+    EXPECT_EQ(-a, MEulerRotation(-0.1, -0.2, -0.3));
+    EXPECT_EQ(a * 2.0, MEulerRotation(0.2, 0.4, 0.6));
+    // The other operand is reordered first (angles in range come back themselves).
+    const MEulerRotation inRange(0.4, -0.5, 0.6);
+    const MEulerRotation c = inRange.reorder(MEulerRotation::kZXY);
+    ASSERT_EQ(c.order, MEulerRotation::kZXY);
+    EXPECT_TRUE(equivalent(a + c, MEulerRotation(0.5, -0.3, 0.9)));
+    EXPECT_TRUE(equivalent(a - c, MEulerRotation(-0.3, 0.7, -0.3)));
+}
+
+TEST(MathEuler, BoundAlternateAndClosestSolutions)
+{
+    const MEulerRotation wide(7.0, -4.0, 3.5);
+    const MEulerRotation bounded = wide.bound();
+    EXPECT_TRUE(equivalent(bounded, MEulerRotation(7.0 - 2 * kPi, -4.0 + 2 * kPi, 3.5 - 2 * kPi)));
+    EXPECT_TRUE(equivalent(bounded.asMatrix(), wide.asMatrix()));
+
+    for (const OrderAxes& c : kOrderAxes) {
+        const MEulerRotation e(0.3, -1.1, 2.0, c.order);
+        const MEulerRotation alt = e.alternateSolution();
+        EXPECT_FALSE(alt.isEquivalent(e));
+        EXPECT_TRUE(equivalent(alt.asMatrix(), e.asMatrix()));
+    }
+
+    // Near an angle wound past a full turn, the decomposition is brought back there.
+    const MEulerRotation target(2 * kPi + 0.1, 0.2, -2 * kPi);
+    const MEulerRotation principal(0.1, 0.2, 0.0);
+    EXPECT_TRUE(equivalent(principal.closestSolution(target), MEulerRotation(2 * kPi + 0.1, 0.2, -2 * kPi)));
+    // The alternate triple is taken when it is the nearer one.
+    const MEulerRotation flipped(kPi - 0.1, kPi - 1.4, kPi + 0.2);
+    EXPECT_TRUE(equivalent(MEulerRotation(-0.1, 1.4, 0.2).closestSolution(flipped), flipped));
+}
+
+TEST(MathEuler, AssignmentKeepsTheOrder)
+{
+    MEulerRotation e(0, 0, 0, MEulerRotation::kZYX);
+    const MQuaternion q(0.7, MVector(1, 2, -1));
+    e = q;
+    EXPECT_EQ(e.order, MEulerRotation::kZYX);
+    EXPECT_TRUE(equivalent(e.asMatrix(), q.asMatrix()));
+    e = MEulerRotation(0.1, 0.2, 0.3, MEulerRotation::kXYZ).asMatrix();
+    EXPECT_EQ(e.order, MEulerRotation::kZYX);
+    EXPECT_TRUE(equivalent(e.asMatrix(), MEulerRotation(0.1, 0.2, 0.3).asMatrix()));
+    EXPECT_TRUE(MEulerRotation(1, 2, 3).isEquivalent(MEulerRotation(1, 2, 3 + 0.5e-10)));
+    EXPECT_FALSE(MEulerRotation(1, 2, 3).isEquivalent(MEulerRotation(1, 2, 3, MEulerRotation::kZYX)));
+}
+
+}  // namespace
