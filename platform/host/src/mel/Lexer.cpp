@@ -213,8 +213,10 @@ Token Lexer::number(size_t begin, int line)
     bool isInt = false;
     readDecimal(token.text, isFloat, isInt, token.intValue, token.floatValue);
     if (isInt) token.kind = Tok::Int;
-    if (m_pos < m_end && isIdentChar(m_text[m_pos]))
-        throw SyntaxError(line, "Syntax error: malformed number \"" + token.text + m_text[m_pos] + "\".");
+    if (m_pos < m_end && isIdentChar(m_text[m_pos])) {
+        while (m_pos < m_end && isIdentChar(m_text[m_pos])) ++m_pos;
+        throw SyntaxError(line, "Syntax error: malformed number \"" + std::string(m_text.substr(begin, m_pos - begin)) + "\".");
+    }
     return token;
 }
 

@@ -201,6 +201,7 @@ private:
         const int line = m_tok.line;
         if (accept(Tok::Semicolon)) return std::make_unique<BlockStmt>(line);
         if (check(Tok::LBrace)) return block();
+        if (check(Tok::RBrace)) unexpected("a statement");
         if (m_tok.kind == Tok::Ident) {
             const std::string& word = m_tok.text;
             if (word == "if") return ifStatement();
@@ -635,11 +636,15 @@ private:
     // unary := ('-' | '!' | '+') unary | ('++' | '--') postfix | postfix
     ExprPtr unary()
     {
-        Nesting nesting(*this, m_tok.line);
         const int line = m_tok.line;
-        if (accept(Tok::Minus)) return std::make_unique<UnaryExpr>(line, Op::Negate, unary());
-        if (accept(Tok::Not)) return std::make_unique<UnaryExpr>(line, Op::Not, unary());
-        if (accept(Tok::Plus)) return unary();
+        if (check(Tok::Minus) || check(Tok::Not) || check(Tok::Plus)) {
+            Nesting nesting(*this, line);
+            const Tok op = m_tok.kind;
+            advance();
+            ExprPtr operand = unary();
+            if (op == Tok::Plus) return operand;
+            return std::make_unique<UnaryExpr>(line, op == Tok::Minus ? Op::Negate : Op::Not, std::move(operand));
+        }
         if (check(Tok::PlusPlus) || check(Tok::MinusMinus)) {
             const bool increment = check(Tok::PlusPlus);
             advance();
