@@ -80,6 +80,10 @@ private:
     void step(MStatus (MPxCommand::*fn)(), const char* what)
     {
         CodeScope code(m_plugin);
+        // undoIt / redoIt often share code with doIt and set a result; there is no
+        // caller to receive it, so it goes to a slot that is dropped.
+        mel::Value unused;
+        CommandResultScope result(unused);
         std::string failure;
         try {
             MStatus status = (m_command.get()->*fn)();

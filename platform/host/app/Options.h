@@ -1,0 +1,34 @@
+#pragma once
+// dvhost's command line:
+//   dvhost [options] [-c MEL]... [FILE.mel]...
+// Commands and files run in the order given. Options:
+//   -c MEL                      run the MEL text
+//   --echo                      print "// Result: ... //" for top-level commands
+//   --plug-in-path DIR          also search DIR for plug-ins (repeatable, in order)
+//   --fail-registration OP:NAME make that registration fail (test switch, repeatable)
+//   --help                      print the usage
+//   --                          everything after it is a file
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace dvhost::app {
+
+struct Options {
+    struct Item {
+        bool isFile;       // false: a -c text
+        std::string text;  // the MEL text or the file's path
+    };
+    std::vector<Item> items;
+    bool echo = false;
+    bool help = false;
+    std::vector<std::string> pluginPaths;
+    std::vector<std::string> failRegistrations;
+};
+
+// The options, or nullopt with *error set to what is wrong.
+std::optional<Options> parseOptions(const std::vector<std::string>& args, std::string* error);
+const char* usageText();
+
+} // namespace dvhost::app

@@ -1,0 +1,67 @@
+// dvhost: runs MEL against the headless host, from the command line, standard
+// input or an interactive prompt. See Options.h for the command line.
+#include <unistd.h>
+
+#include <cstdlib>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "Batch.h"
+#include "Options.h"
+#include "Prompt.h"
+#include "core/Init.h"
+#include "plugins/FailRegistration.h"
+#include "plugins/Registry.h"
+#include "ui/Quit.h"
+
+namespace {
+
+constexpr int kExitError = 1;
+constexpr int kExitUsage = 2;
+
+int usageError(const std::string& message)
+{
+    std::cerr << "dvhost: " << message << "\nTry \"dvhost --help\".\n";
+    return kExitUsage;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    using namespace dvhost;
+    std::string error;
+    const std::optional<app::Options> options =
+        app::parseOptions(std::vector<std::string>(argv + 1, argv + argc), &error);
+    if (!options) return usageError(error);
+    if (options->help) {
+        std::cout << app::usageText();
+        return 0;
+    }
+
+    // The failure switches are checked before anything runs, so a bad one changes nothing.
+    std::vector<std::pair<std::string, std::string>> switches;
+    if (const char* env = std::getenv("DVHOST_FAIL_REGISTRATION"); env && *env)
+        switches.emplace_back("DVHOST_FAIL_REGISTRATION", env);
+    for (const std::string& value : options->failRegistrations) switches.emplace_back("--fail-registration", value);
+    for (const auto& [source, value] : switches) {
+        error = plugins::addFailingRegistrations(value);
+        if (!error.empty()) {
+            plugins::clearFailingRegistrations();
+            return usageError(source + ": " + error);
+        }
+    }
+
+    initialize();
+    for (const std::string& folder : options->pluginPaths) plugins::addSearchFolder(folder);
+
+    bool ok = true;
+    if (!options->items.empty()) ok = app::runItems(*options);
+    else if (isatty(STDIN_FILENO)) ok = app::runPrompt();
+    else ok = app::runStandardInput(*options);
+
+    shutdown();
+    if (ui::quitRequested() && ui::quitExitCode() != 0) return ui::quitExitCode();
+    return ok ? 0 : kExitError;
+}
