@@ -1,0 +1,259 @@
+// The geometry creators. Each makes a transform with a shape below it, selects
+// the transform and returns its name; -n names the transform (the shape takes the
+// name + "Shape"). Sizes are checked before anything is made. Undoable: undo
+// deletes what was made and restores the selection; redo makes it again under the
+// same names. -ch (construction history) is accepted and ignored: the host keeps
+// no history.
+//
+//   curve -d DEGREE -p X Y Z [-p X Y Z]... [-n NAME]      curve1 / curveShape1
+//     degree 1 to 7 (default 3), at least degree + 1 points; returns the name
+//   nurbsPlane [-w WIDTH] [-lr RATIO] [-u PATCHES] [-v PATCHES] [-d DEGREE] [-n NAME]
+//     nurbsPlane1 / nurbsPlaneShape1, in the xz plane; returns {name}
+//   polyCube [-w W] [-h H] [-d D] [-sx N] [-sy N] [-sz N] [-n NAME]
+//     pCube1 / pCubeShape1; returns {name}
+//   polyPlane [-w W] [-h H] [-sx N] [-sy N] [-n NAME]
+//     pPlane1 / pPlaneShape1, in the xz plane, 10 x 10 faces by default; returns {name}
+//   lattice [-dv S T U] [-n NAME]
+//     lattice1 / latticeShape1: S x T x U points (default 2 2 2, each 2 or more)
+//     spread over the unit cube about the origin; returns {name}
+#include <functional>
+
+#include "core/Init.h"
+#include "mel/MelError.h"
+#include "scene/Scene.h"
+#include "scene/SceneError.h"
+#include "scene/dag/DagAccess.h"
+#include "scene/dagcommands/CommandArgs.h"
+#include "scene/dagcommands/DagUndo.h"
+#include "scene/geometry/Primitives.h"
+#include "scene/geometry/ShapeNodes.h"
+#include "scene/selection/ActiveSelection.h"
+
+namespace dvhost::scene {
+namespace {
+
+using mel::ArgType;
+using mel::CommandCall;
+using mel::MelError;
+
+// Bounds on what one command may build.
+constexpr long long kMaxPoints = 1LL << 24;
+constexpr int kMaxDivisions = 4096;
+
+struct Names {
+    std::string transform;
+    std::string shape;
+};
+
+// "pCube1" / "pCubeShape1" (the next free number), or NAME / NAMEShape.
+Names namesFor(const CommandCall& call, const std::string& stem, const std::string& shapeStem)
+{
+    Scene& scene = Scene::instance();
+    if (call.has("name")) {
+        const std::string wanted = call.flag("name")[0].asString();
+        if (!Scene::isValidName(wanted))
+            throw MelError(call.name + ": \"" + wanted +
+                           "\" is not a valid name (letters, digits and underscores, not starting with a digit)");
+        const std::string transform = scene.uniqueName(wanted, "transform");
+        return {transform, scene.uniqueName(transform + "Shape", "shape")};
+    }
+    const std::string transform = scene.uniqueName(stem + "1", "transform");
+    const std::string number = transform.substr(stem.size());
+    return {transform, scene.uniqueName(shapeStem + number, "shape")};
+}
+
+using Fill = std::function<void(Node& shape)>;
+
+// Makes the transform and its shape; the transform's name.
+std::string build(const Names& names, const char* shapeType, const Fill& fill)
+{
+    Scene& scene = Scene::instance();
+    NodePtr transform = scene.createNode("transform", names.transform);
+    try {
+        fill(*scene.createNode(shapeType, names.shape, transform.get()));
+    } catch (...) {
+        scene.deleteNode(*transform); // nothing half made stays behind
+        throw;
+    }
+    return transform->name();
+}
+
+std::string create(CommandCall& call, const std::string& stem, const std::string& shapeStem, const char* shapeType,
+                   Fill fill)
+{
+    const Names names = namesFor(call, stem, shapeStem);
+    const std::string made = build(names, shapeType, fill);
+    call.recordUndo(std::make_unique<CreationUndo>(made, [names, shapeType, fill] { build(names, shapeType, fill); }));
+    const MSelectionList before = activeSelection();
+    MSelectionList after;
+    after.add(pathTo(*Scene::instance().find(made)));
+    if (setActiveSelection(after))
+        call.recordUndo(std::make_unique<SelectionUndo>(selectionNames(before), selectionNames(after)));
+    return made;
+}
+
+double flagNumber(const CommandCall& call, const char* flag, double fallback, double minimum)
+{
+    if (!call.has(flag)) return fallback;
+    const double v = call.flag(flag)[0].asFloat();
+    if (!(v >= minimum) || !std::isfinite(v))
+        throw MelError(call.name + ": -" + flag + " must be at least " + mel::formatFloat(minimum) + ", not " +
+                       mel::formatFloat(v));
+    return v;
+}
+
+double flagSize(const CommandCall& call, const char* flag, double fallback)
+{
+    const double v = flagNumber(call, flag, fallback, 0.0);
+    if (v <= 0.0) throw MelError(call.name + ": -" + flag + " must be greater than 0");
+    return v;
+}
+
+int flagCount(const CommandCall& call, const char* flag, int fallback, int minimum, int maximum)
+{
+    if (!call.has(flag)) return fallback;
+    const int v = call.flag(flag)[0].asInt();
+    if (v < minimum || v > maximum)
+        throw MelError(call.name + ": -" + flag + " must be from " + std::to_string(minimum) + " to " +
+                       std::to_string(maximum) + ", not " + std::to_string(v));
+    return v;
+}
+
+void checkPointCount(const CommandCall& call, long long points)
+{
+    if (points > kMaxPoints)
+        throw MelError(call.name + ": " + std::to_string(points) + " points are more than the host builds in one shape (" +
+                       std::to_string(kMaxPoints) + ")");
+}
+
+void curveCommand(CommandCall& call)
+{
+    CurveGeometry g;
+    g.degree = flagCount(call, "degree", 3, 1, 7);
+    for (int i = 0; i < call.count("point"); ++i) {
+        const auto& p = call.flag("point", i);
+        g.cvs.emplace_back(p[0].asFloat(), p[1].asFloat(), p[2].asFloat());
+        if (!std::isfinite(g.cvs.back().x) || !std::isfinite(g.cvs.back().y) || !std::isfinite(g.cvs.back().z))
+            throw MelError("curve: point " + std::to_string(i + 1) + " is not finite");
+    }
+    if (const std::string problem = checkGeometry(g); !problem.empty()) throw MelError("curve: " + problem);
+    call.result = create(call, "curve", "curveShape", "nurbsCurve",
+                         [g](Node& shape) { static_cast<CurveShape&>(shape).geometry = g; });
+}
+
+void nurbsPlaneCommand(CommandCall& call)
+{
+    const double width = flagSize(call, "width", 1.0);
+    const double ratio = flagSize(call, "lengthRatio", 1.0);
+    const int degree = flagCount(call, "degree", 3, 1, 7);
+    const int u = flagCount(call, "patchesU", 1, 1, kMaxDivisions - degree);
+    const int v = flagCount(call, "patchesV", 1, 1, kMaxDivisions - degree);
+    checkPointCount(call, static_cast<long long>(u + degree) * (v + degree));
+    const SurfaceGeometry g = makeNurbsPlane(width, ratio, u, v, degree);
+    call.result = mel::Value(std::vector<std::string>{create(
+        call, "nurbsPlane", "nurbsPlaneShape", "nurbsSurface",
+        [g](Node& shape) { static_cast<SurfaceShape&>(shape).geometry = g; })});
+}
+
+void polyCubeCommand(CommandCall& call)
+{
+    const double w = flagSize(call, "width", 1.0), h = flagSize(call, "height", 1.0), d = flagSize(call, "depth", 1.0);
+    const int sx = flagCount(call, "subdivisionsX", 1, 1, kMaxDivisions);
+    const int sy = flagCount(call, "subdivisionsY", 1, 1, kMaxDivisions);
+    const int sz = flagCount(call, "subdivisionsZ", 1, 1, kMaxDivisions);
+    checkPointCount(call, static_cast<long long>(sx + 1) * (sy + 1) * (sz + 1));
+    const MeshGeometry g = makeCubeMesh(w, h, d, sx, sy, sz);
+    call.result = mel::Value(std::vector<std::string>{
+        create(call, "pCube", "pCubeShape", "mesh", [g](Node& shape) { static_cast<MeshShape&>(shape).geometry = g; })});
+}
+
+void polyPlaneCommand(CommandCall& call)
+{
+    const double w = flagSize(call, "width", 1.0), h = flagSize(call, "height", 1.0);
+    const int sx = flagCount(call, "subdivisionsX", 10, 1, kMaxDivisions);
+    const int sy = flagCount(call, "subdivisionsY", 10, 1, kMaxDivisions);
+    checkPointCount(call, static_cast<long long>(sx + 1) * (sy + 1));
+    const MeshGeometry g = makePlaneMesh(w, h, sx, sy);
+    call.result = mel::Value(std::vector<std::string>{
+        create(call, "pPlane", "pPlaneShape", "mesh", [g](Node& shape) { static_cast<MeshShape&>(shape).geometry = g; })});
+}
+
+void latticeCommand(CommandCall& call)
+{
+    int s = 2, t = 2, u = 2;
+    if (call.has("divisions")) {
+        const auto& dv = call.flag("divisions");
+        s = dv[0].asInt();
+        t = dv[1].asInt();
+        u = dv[2].asInt();
+        for (int n : {s, t, u})
+            if (n < 2 || n > kMaxDivisions)
+                throw MelError("lattice: -dv needs three divisions from 2 to " + std::to_string(kMaxDivisions) +
+                               ", got " + std::to_string(s) + " " + std::to_string(t) + " " + std::to_string(u));
+    }
+    checkPointCount(call, static_cast<long long>(s) * t * u);
+    const LatticeGeometry g = makeLattice(s, t, u);
+    call.result = mel::Value(std::vector<std::string>{create(
+        call, "lattice", "latticeShape", "lattice", [g](Node& shape) { static_cast<LatticeShape&>(shape).geometry = g; })});
+}
+
+const mel::FlagSpec kName{"n", "name", {ArgType::String}};
+const mel::FlagSpec kHistory{"ch", "constructionHistory", {ArgType::Bool}};
+
+const InitHook registerRows(InitStage::Commands, [] {
+    auto& table = mel::CommandTable::instance();
+    table.add({.name = "curve",
+               .usage = "curve [-d DEGREE] -p X Y Z [-p X Y Z]... [-n NAME]",
+               .flags = {{"d", "degree", {ArgType::Int}},
+                         {"p", "point", {ArgType::Float, ArgType::Float, ArgType::Float}, true},
+                         kName,
+                         kHistory},
+               .maxArgs = 0,
+               .handler = curveCommand,
+               .undoable = true});
+    table.add({.name = "nurbsPlane",
+               .usage = "nurbsPlane [-w WIDTH] [-lr RATIO] [-u PATCHES] [-v PATCHES] [-d DEGREE] [-n NAME]",
+               .flags = {{"w", "width", {ArgType::Float}},
+                         {"lr", "lengthRatio", {ArgType::Float}},
+                         {"u", "patchesU", {ArgType::Int}},
+                         {"v", "patchesV", {ArgType::Int}},
+                         {"d", "degree", {ArgType::Int}},
+                         kName,
+                         kHistory},
+               .maxArgs = 0,
+               .handler = nurbsPlaneCommand,
+               .undoable = true});
+    table.add({.name = "polyCube",
+               .usage = "polyCube [-w W] [-h H] [-d D] [-sx N] [-sy N] [-sz N] [-n NAME]",
+               .flags = {{"w", "width", {ArgType::Float}},
+                         {"h", "height", {ArgType::Float}},
+                         {"d", "depth", {ArgType::Float}},
+                         {"sx", "subdivisionsX", {ArgType::Int}},
+                         {"sy", "subdivisionsY", {ArgType::Int}},
+                         {"sz", "subdivisionsZ", {ArgType::Int}},
+                         kName,
+                         kHistory},
+               .maxArgs = 0,
+               .handler = polyCubeCommand,
+               .undoable = true});
+    table.add({.name = "polyPlane",
+               .usage = "polyPlane [-w W] [-h H] [-sx N] [-sy N] [-n NAME]",
+               .flags = {{"w", "width", {ArgType::Float}},
+                         {"h", "height", {ArgType::Float}},
+                         {"sx", "subdivisionsX", {ArgType::Int}},
+                         {"sy", "subdivisionsY", {ArgType::Int}},
+                         kName,
+                         kHistory},
+               .maxArgs = 0,
+               .handler = polyPlaneCommand,
+               .undoable = true});
+    table.add({.name = "lattice",
+               .usage = "lattice [-dv S T U] [-n NAME]",
+               .flags = {{"dv", "divisions", {ArgType::Int, ArgType::Int, ArgType::Int}}, kName},
+               .maxArgs = 0,
+               .handler = latticeCommand,
+               .undoable = true});
+});
+
+} // namespace
+} // namespace dvhost::scene
