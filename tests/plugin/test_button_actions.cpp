@@ -148,7 +148,7 @@ TEST_P(HeldModeTest, IsOnFromPressToReleaseWithTheMouseLocked)
 INSTANTIATE_TEST_SUITE_P(Modes, HeldModeTest,
                          testing::Values(HeldMode{"camera", kActionCamera, &pluginState.cameraMode},
                                          HeldMode{"vss", kActionVssMode, &pluginState.vssMode}),
-                         [](const testing::TestParamInfo<HeldMode>& info) { return info.param.name; });
+                         [](const testing::TestParamInfo<HeldMode>& param) { return param.param.name; });
 
 class UserActionTest : public ButtonActionTest {
 protected:

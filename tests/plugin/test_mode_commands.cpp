@@ -85,7 +85,7 @@ INSTANTIATE_TEST_SUITE_P(
         LockCase{"extra_argument", {"TX", "1", "2"}, kBad, kUntouched, kUntouched, "expected 2 arguments, got 3"},
         LockCase{"value_not_boolean", {"TX", "maybe"}, kBad, kUntouched, kUntouched,
                  "\"maybe\" is not a boolean"}),
-    [](const testing::TestParamInfo<LockCase>& info) { return info.param.name; });
+    [](const testing::TestParamInfo<LockCase>& param) { return param.param.name; });
 
 using ModeCommandTest = PluginStateTest;
 
@@ -145,6 +145,6 @@ INSTANTIATE_TEST_SUITE_P(Cases, BadModeCallTest,
                          testing::Values(BadModeCall{"missing", {}, "expected 1 argument, got 0"},
                                          BadModeCall{"extra", {"1", "1"}, "expected 1 argument, got 2"},
                                          BadModeCall{"not_boolean", {"sometimes"}, "\"sometimes\" is not a boolean"}),
-                         [](const testing::TestParamInfo<BadModeCall>& info) { return info.param.name; });
+                         [](const testing::TestParamInfo<BadModeCall>& param) { return param.param.name; });
 
 } // namespace

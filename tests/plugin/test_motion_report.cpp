@@ -129,7 +129,7 @@ INSTANTIATE_TEST_SUITE_P(
                  {0, 0, 0}, MQuaternion()},
         GainCase{"no_rotation_stays_identity", {1, 1, 1}, {0, 1, 0}, {0, 0, 0}, MQuaternion(), {0, 0, 0},
                  MQuaternion()}),
-    [](const testing::TestParamInfo<GainCase>& info) { return info.param.name; });
+    [](const testing::TestParamInfo<GainCase>& param) { return param.param.name; });
 
 TEST_F(MotionReportTest, CompensationTurnsTheMotionIntoTheCameraFrame)
 {
