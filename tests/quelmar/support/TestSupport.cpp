@@ -230,4 +230,15 @@ std::vector<int32_t> typesOf(const std::vector<Delivered>& events)
     return out;
 }
 
+bool eventually(const std::function<bool()>& done)
+{
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > until)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return true;
+}
+
 } // namespace qmtest

@@ -137,4 +137,7 @@ private:
 
 std::vector<int32_t> typesOf(const std::vector<Delivered>& events);
 
+// Polls `done` until it holds, for at most 10 s.
+bool eventually(const std::function<bool()>& done);
+
 } // namespace qmtest

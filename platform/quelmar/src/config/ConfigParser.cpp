@@ -252,7 +252,10 @@ public:
                 map.bindings.push_back({button, action, line});
             }
             std::sort(map.bindings.begin(), map.bindings.end(),
-                      [](const Binding& a, const Binding& b) { return a.button < b.button; });
+                      [](const Binding& a, const Binding& b) {
+                          // Keys come in text order; the later line is the duplicate.
+                          return a.button != b.button ? a.button < b.button : a.line < b.line;
+                      });
             for (size_t i = 1; i < map.bindings.size(); ++i)
                 if (map.bindings[i].button == map.bindings[i - 1].button)
                     problem(map.bindings[i].line, "binding map " + quoted(map.name) + ": button " +

@@ -172,11 +172,16 @@ void SocketSource::acceptPeers()
 
 void SocketSource::takeLines(Peer& peer, SourceSink& sink)
 {
+    auto tooLong = [&](uint64_t offset) {
+        error(where(peer, offset) + ": line longer than " + std::to_string(kMaxLine) + " bytes; skipped to its end");
+    };
     size_t start = 0;
     for (size_t nl = peer.pending.find('\n'); nl != std::string::npos; nl = peer.pending.find('\n', start)) {
         const uint64_t lineOffset = peer.offset + start;
         if (peer.skipping)
             peer.skipping = false;
+        else if (nl - start > kMaxLine)
+            tooLong(lineOffset);
         else {
             const SessionReader::Result r = peer.reader.readLine(std::string_view(peer.pending).substr(start, nl - start));
             if (!r.error.empty())
@@ -188,10 +193,11 @@ void SocketSource::takeLines(Peer& peer, SourceSink& sink)
     }
     peer.pending.erase(0, start);
     peer.offset += start;
-    if (peer.pending.size() > kMaxLine) {
+    // An unfinished line is kept only up to the limit; past it, the rest of
+    // the line is dropped as it comes.
+    if (peer.pending.size() > kMaxLine || peer.skipping) {
         if (!peer.skipping)
-            error(where(peer, peer.offset) + ": line longer than " + std::to_string(kMaxLine) +
-                  " bytes; skipped to its end");
+            tooLong(peer.offset);
         peer.skipping = true;
         peer.offset += peer.pending.size();
         peer.pending.clear();

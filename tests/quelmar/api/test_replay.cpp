@@ -1,0 +1,206 @@
+// The replay source: timing, consumer pacing, gestures and undo entries from
+// timestamps, bad lines, and recording any source into a session that
+// replays the same.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <fstream>
+#include <sstream>
+
+#include "support/TestSupport.h"
+
+namespace qmtest {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+class Replay : public testing::Test {
+protected:
+    void useSession(const std::string& session, const std::string& pace, const std::string& extra = "")
+    {
+        sessionFile = env.configDir().write("s.qms", session);
+        env.configDir().write("replay.toml", "[source]\nkind = \"replay\"\nfile = \"s.qms\"\npace = \"" + pace +
+                                                 "\"\n" + extra +
+                                                 "[maps.stager_binding_map]\n1 = \"3DMODE\"\n2 = \"LOCK\"\n");
+        ASSERT_EQ(d.create("replay"), QM_OK) << qm_last_error();
+        ASSERT_EQ(d.bind(builtinActions()), QM_OK);
+    }
+
+    CleanEnv env;
+    Messages messages;
+    std::string sessionFile;
+    Device d;
+};
+
+TEST_F(Replay, RealTimePlaysEachEventAtItsTimestamp)
+{
+    useSession("0.0 press 1\n0.15 release 1\n0.3 code 7\n", "realtime");
+    const std::vector<double> stamps = {0.0, 0.15, 0.3};
+    std::vector<double> arrivals;
+    ASSERT_EQ(qm_quelmar_connect(&d.device), QM_OK);
+    d.process(); // the reset
+    const Clock::time_point start = Clock::now();
+    ASSERT_EQ(qm_quelmar_loop(&d.device, QM_LOOP_THREAD), QM_OK);
+    while (arrivals.size() < stamps.size()) {
+        ASSERT_EQ(qm_queue_mutex_wait(&d.queue), 1);
+        const double at = std::chrono::duration<double>(Clock::now() - start).count();
+        for (int n = d.process(); n > 0; --n)
+            arrivals.push_back(at);
+    }
+    for (size_t i = 0; i < stamps.size(); ++i) {
+        EXPECT_GE(arrivals[i], stamps[i]) << "event " << i << " came early";
+        // Generous: a loaded machine may be late, never a whole step late.
+        EXPECT_LT(arrivals[i], stamps[i] + 0.14) << "event " << i;
+    }
+}
+
+TEST_F(Replay, ConsumerPaceDoesNotWaitForTimestamps)
+{
+    // An hour of session, played as fast as it is processed.
+    useSession("0 press 1\n1800 release 1\n3600 code 7\n", "consumer");
+    d.start();
+    d.startPump();
+    ASSERT_TRUE(d.waitForType(7)) << messages.dump();
+    EXPECT_EQ(d.types(), (std::vector<int32_t>{QM_EVENT_RESET, QM_EVENT_BUTTON_PRESS, QM_EVENT_BUTTON_RELEASE, 7}));
+}
+
+TEST_F(Replay, MotionAfterARestStartsAGestureWithAnUndoEntry)
+{
+    useSession(
+        "# three reports, a pause longer than the rest time, two more\n"
+        "0.00 pose 0.1 0 0 0 0 0 1\n"
+        "0.05 pose 0.1 0 0 0 0 0 1\n"
+        "0.10 axes 0 0 0 0 0 0\n" // at rest: no motion, no new gesture
+        "0.20 pose 0.1 0 0 0 0 0 1\n"
+        "1.00 pose 0.1 0 0 0 0 0 1\n"
+        "1.10 pose 0.1 0 0 0 0 0 1\n",
+        "consumer", "[motion]\nrest_time = 0.5\ncoalesce = false\n");
+    d.start();
+    d.startPump();
+    ASSERT_TRUE(d.waitFor([](const std::vector<Delivered>& e) { return e.size() >= 8; })) << messages.dump();
+    EXPECT_EQ(d.types(), (std::vector<int32_t>{QM_EVENT_RESET, QM_EVENT_UNDO_ENTRY, QM_EVENT_MOTION, QM_EVENT_MOTION,
+                                               QM_EVENT_MOTION, QM_EVENT_UNDO_ENTRY, QM_EVENT_MOTION,
+                                               QM_EVENT_MOTION}));
+}
+
+TEST_F(Replay, AxesCoverTheTimeBetweenTheirLines)
+{
+    useSession("0.00 axes 100 0 0 0 0 0\n0.02 axes 100 0 0 0 0 0\n0.06 axes 100 0 0 0 0 0\n", "consumer",
+               "[motion]\ntranslation_scale = 1\nreport_period = 0.01\ncoalesce = false\n");
+    d.start();
+    d.startPump();
+    ASSERT_TRUE(d.waitFor([](const std::vector<Delivered>& e) { return e.size() >= 5; }));
+    std::vector<double> tx;
+    for (const Delivered& e : d.events())
+        if (e.type == QM_EVENT_MOTION)
+            tx.push_back(e.pose.tx);
+    ASSERT_EQ(tx.size(), 3u);
+    EXPECT_NEAR(tx[0], 100 * 0.01, 1e-12) << "the first covers the report period";
+    EXPECT_NEAR(tx[1], 100 * 0.02, 1e-12);
+    EXPECT_NEAR(tx[2], 100 * 0.04, 1e-12);
+}
+
+TEST_F(Replay, BadLinesAreReportedWithFileAndLineAndSkipped)
+{
+    useSession("0 press 1\n0.1 wobble 3\n\n0.2 release 1\n0.3 pose 1 2\n0.4 code 7\n", "consumer");
+    d.start();
+    d.startPump();
+    ASSERT_TRUE(d.waitForType(7));
+    EXPECT_EQ(d.types(), (std::vector<int32_t>{QM_EVENT_RESET, QM_EVENT_BUTTON_PRESS, QM_EVENT_BUTTON_RELEASE, 7}));
+    EXPECT_TRUE(messages.has(QM_MESSAGE_ERROR, {sessionFile + ":2: unknown event \"wobble\""})) << messages.dump();
+    EXPECT_TRUE(messages.has(QM_MESSAGE_ERROR, {sessionFile + ":5: pose takes 7 values"})) << messages.dump();
+}
+
+TEST_F(Replay, AMissingSessionFileFailsTheConnection)
+{
+    env.configDir().write("replay.toml", "[source]\nkind = \"replay\"\nfile = \"absent.qms\"\n");
+    ASSERT_EQ(d.create("replay"), QM_OK);
+    EXPECT_EQ(qm_quelmar_connect(&d.device), QM_ERR_SOURCE);
+    EXPECT_TRUE(messages.has(QM_MESSAGE_ERROR, {"cannot open session file", "absent.qms"})) << messages.dump();
+}
+
+TEST_F(Replay, TheEnvironmentOverridesTheConfiguredSource)
+{
+    const std::string session = env.configDir().write("e.qms", "0 code 7\n");
+    const std::string value = "replay:" + session;
+    ScopedEnv source("QUELMAR_SOURCE", value.c_str());
+    ScopedEnv pace("QUELMAR_REPLAY_PACE", "consumer");
+    ASSERT_EQ(d.create("maya-config"), QM_OK);
+    d.start();
+    d.startPump();
+    ASSERT_TRUE(d.waitForType(7));
+    EXPECT_EQ(qm_inject_targets(), 0) << "not the configured inject source";
+}
+
+std::vector<Delivered> motionAndButtons(const std::vector<Delivered>& events)
+{
+    std::vector<Delivered> out;
+    for (const Delivered& e : events)
+        if (e.type != QM_EVENT_STOP)
+            out.push_back(e);
+    return out;
+}
+
+TEST(Recording, AnInjectedSessionReplaysTheSame)
+{
+    CleanEnv env;
+    Messages messages;
+    const std::string recording = env.configDir().file("rec.qms");
+    env.configDir().write("rec.toml", "[source]\nrecord = \"rec.qms\"\n[motion]\ncoalesce = false\n"
+                                      "[maps.stager_binding_map]\n2 = \"LOCK\"\n");
+    std::vector<Delivered> original;
+    {
+        Device d;
+        ASSERT_EQ(d.create("rec"), QM_OK) << qm_last_error();
+        d.bind(builtinActions());
+        d.start();
+        const qm_position pose{0.5, 0, -0.25, 0, 0.6, 0, 0.8};
+        const double axes[6] = {120, -40, 0, 10, 0, -300};
+        qm_inject_pose(&pose);
+        qm_inject_axes(axes, 0);
+        qm_inject_axes(axes, 0.005);
+        qm_inject_press(2);
+        qm_inject_release(2);
+        qm_inject_press(5); // unbound, but recorded: another map may bind it
+        qm_inject_code(7);
+        qm_quelmar_close(&d.device);
+        d.process();
+        original = motionAndButtons(d.events());
+    }
+    std::ifstream in(recording);
+    std::stringstream text;
+    text << in.rdbuf();
+    EXPECT_NE(text.str().find("press 5"), std::string::npos) << text.str();
+
+    env.configDir().write("play.toml", "[source]\nkind = \"replay\"\nfile = \"rec.qms\"\npace = \"consumer\"\n"
+                                       "[motion]\ncoalesce = false\n[maps.stager_binding_map]\n2 = \"LOCK\"\n");
+    Device d;
+    ASSERT_EQ(d.create("play"), QM_OK);
+    d.bind(builtinActions());
+    d.start();
+    d.startPump();
+    ASSERT_TRUE(d.waitForType(7)) << messages.dump();
+    const std::vector<Delivered> replayed = motionAndButtons(d.events());
+    ASSERT_EQ(typesOf(replayed), typesOf(original));
+    for (size_t i = 0; i < replayed.size(); ++i) {
+        EXPECT_NEAR(replayed[i].pose.tx, original[i].pose.tx, 1e-9) << i;
+        EXPECT_NEAR(replayed[i].pose.qz, original[i].pose.qz, 1e-9) << i;
+        EXPECT_NEAR(replayed[i].pose.qw, original[i].pose.qw, 1e-9) << i;
+        EXPECT_EQ(replayed[i].action, original[i].action) << i;
+    }
+}
+
+TEST(Recording, AnUnwritablePathFailsTheConnection)
+{
+    CleanEnv env;
+    Messages messages;
+    ScopedEnv record("QUELMAR_RECORD", "/nonexistent-folder/rec.qms");
+    Device d;
+    ASSERT_EQ(d.create(), QM_OK);
+    EXPECT_EQ(qm_quelmar_connect(&d.device), QM_ERR_SOURCE);
+    EXPECT_TRUE(messages.has(QM_MESSAGE_ERROR, {"cannot record to /nonexistent-folder/rec.qms"})) << messages.dump();
+}
+
+} // namespace
+} // namespace qmtest

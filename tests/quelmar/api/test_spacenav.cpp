@@ -1,0 +1,181 @@
+// The spacenav source against a fake daemon on a temporary socket: motion
+// scaled by the report period, buttons through the binding map, garbage
+// packets, and a lost daemon reported and connected again.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include "support/TestSupport.h"
+
+namespace qmtest {
+namespace {
+
+// Listens where SPNAV_SOCKET points and speaks the daemon's packets.
+class FakeDaemon {
+public:
+    explicit FakeDaemon(const std::string& path) : path_(path) { listen(); }
+    ~FakeDaemon()
+    {
+        drop();
+        if (listener_ >= 0)
+            ::close(listener_);
+        ::unlink(path_.c_str());
+    }
+
+    void listen()
+    {
+        listener_ = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        sockaddr_un a{};
+        a.sun_family = AF_UNIX;
+        std::snprintf(a.sun_path, sizeof a.sun_path, "%s", path_.c_str());
+        ::unlink(path_.c_str());
+        EXPECT_EQ(::bind(listener_, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+        EXPECT_EQ(::listen(listener_, 4), 0);
+    }
+
+    // Waits (at most 10 s) for the library to connect.
+    bool accept()
+    {
+        pollfd p{listener_, POLLIN, 0};
+        if (::poll(&p, 1, 10000) != 1)
+            return false;
+        client_ = ::accept(listener_, nullptr, nullptr);
+        return client_ >= 0;
+    }
+
+    void packet(std::initializer_list<int32_t> values)
+    {
+        int32_t p[8] = {};
+        std::copy(values.begin(), values.end(), p);
+        bytes(p, sizeof p);
+    }
+    void bytes(const void* data, size_t n) { ASSERT_EQ(::write(client_, data, n), static_cast<ssize_t>(n)); }
+
+    void drop()
+    {
+        if (client_ >= 0)
+            ::close(client_);
+        client_ = -1;
+    }
+
+private:
+    std::string path_;
+    int listener_ = -1;
+    int client_ = -1;
+};
+
+class Spacenav : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        env.configDir().write("spnav.toml", "[source]\nkind = \"spacenav\"\n"
+                                            "[motion]\ntranslation_scale = 0.01\nrotation_scale = 0.001\n"
+                                            "coalesce = false\n"
+                                            "[maps.stager_binding_map]\n1 = \"3DMODE\"\n3 = \"COMP3D\"\n");
+        ASSERT_EQ(d.create("spnav"), QM_OK) << qm_last_error();
+        ASSERT_EQ(d.bind(builtinActions()), QM_OK);
+    }
+
+    size_t count(int32_t type) const
+    {
+        size_t n = 0;
+        for (const Delivered& e : d.events())
+            n += e.type == type;
+        return n;
+    }
+
+    CleanEnv env;
+    Messages messages;
+    TempDir folder;
+    std::string socketPath = folder.file("spnav.sock");
+    ScopedEnv spnav{"SPNAV_SOCKET", socketPath.c_str()};
+    Device d;
+};
+
+TEST_F(Spacenav, MotionAndButtonsBecomeEvents)
+{
+    FakeDaemon daemon(socketPath);
+    d.start();
+    d.startPump();
+    ASSERT_TRUE(daemon.accept());
+    daemon.packet({0, 100, 0, -50, 0, 0, 200, 20}); // 20 ms report
+    daemon.packet({1, 0});                          // button 0 is binding 1
+    daemon.packet({2, 0});
+    daemon.packet({1, 1}); // button 2: unbound
+    daemon.packet({1, 2});
+    ASSERT_TRUE(d.waitFor([](const std::vector<Delivered>& e) { return e.size() >= 6; })) << messages.dump();
+    const std::vector<Delivered> events = d.events();
+    EXPECT_EQ(typesOf(events), (std::vector<int32_t>{QM_EVENT_RESET, QM_EVENT_UNDO_ENTRY, QM_EVENT_MOTION,
+                                                     QM_EVENT_BUTTON_PRESS, QM_EVENT_BUTTON_RELEASE,
+                                                     QM_EVENT_BUTTON_PRESS}));
+    const qm_position& m = events[2].pose;
+    EXPECT_NEAR(m.tx, 100 * 0.01 * 0.02, 1e-12);
+    EXPECT_NEAR(m.tz, -50 * 0.01 * 0.02, 1e-12);
+    const double angle = 200 * 0.001 * 0.02;
+    EXPECT_NEAR(m.qz, std::sin(angle / 2), 1e-12);
+    EXPECT_NEAR(m.qw, std::cos(angle / 2), 1e-12);
+    EXPECT_EQ(events[3].action, 1);
+    EXPECT_EQ(events[3].button, 1);
+    EXPECT_EQ(events[5].action, 3);
+}
+
+TEST_F(Spacenav, GarbagePacketsAreReportedWithTheirOffsetAndSkipped)
+{
+    FakeDaemon daemon(socketPath);
+    d.start();
+    d.startPump();
+    ASSERT_TRUE(daemon.accept());
+    daemon.packet({1, 0});
+    daemon.packet({77, 1, 2, 3});
+    daemon.packet({1, -4});
+    daemon.packet({2, 0});
+    ASSERT_TRUE(d.waitForType(QM_EVENT_BUTTON_RELEASE)) << messages.dump();
+    EXPECT_TRUE(messages.has(QM_MESSAGE_ERROR, {"spacenav daemon " + socketPath, "byte offset 32",
+                                                "unknown packet type 77"}))
+        << messages.dump();
+    EXPECT_TRUE(messages.has(QM_MESSAGE_ERROR, {"byte offset 64", "button -4 out of range"})) << messages.dump();
+}
+
+TEST_F(Spacenav, ALostDaemonIsReportedAndConnectedAgain)
+{
+    FakeDaemon daemon(socketPath);
+    d.start();
+    d.startPump();
+    ASSERT_TRUE(daemon.accept());
+    daemon.packet({1, 0});
+    const char half[10] = {};
+    daemon.bytes(half, sizeof half);
+    ASSERT_TRUE(d.waitForType(QM_EVENT_BUTTON_PRESS));
+    daemon.drop();
+    ASSERT_TRUE(daemon.accept()) << "the library connects again";
+    daemon.packet({2, 0});
+    ASSERT_TRUE(d.waitForType(QM_EVENT_BUTTON_RELEASE)) << messages.dump();
+    EXPECT_EQ(typesOf(d.events()), (std::vector<int32_t>{QM_EVENT_RESET, QM_EVENT_BUTTON_PRESS, QM_EVENT_RESET,
+                                                         QM_EVENT_BUTTON_RELEASE}));
+    EXPECT_TRUE(messages.has(QM_MESSAGE_ERROR, {"byte offset 32", "ended inside a packet (10 of 32 bytes)"}))
+        << messages.dump();
+    EXPECT_TRUE(messages.has(QM_MESSAGE_WARNING, {"connection lost at byte offset 42"})) << messages.dump();
+    EXPECT_TRUE(messages.has(QM_MESSAGE_INFO, {"spacenav daemon " + socketPath + ": connected"})) << messages.dump();
+}
+
+TEST_F(Spacenav, ADaemonThatStartsLaterIsFound)
+{
+    ASSERT_EQ(qm_quelmar_connect(&d.device), QM_OK) << "a missing daemon is not an error";
+    EXPECT_TRUE(messages.has(QM_MESSAGE_WARNING, {"not reachable", "trying again every second"})) << messages.dump();
+    ASSERT_EQ(qm_quelmar_loop(&d.device, QM_LOOP_THREAD), QM_OK);
+    d.startPump();
+    FakeDaemon daemon(socketPath);
+    ASSERT_TRUE(daemon.accept());
+    ASSERT_TRUE(d.waitForType(QM_EVENT_RESET)) << "the device connects when the daemon answers";
+    EXPECT_EQ(count(QM_EVENT_RESET), 1u);
+}
+
+} // namespace
+} // namespace qmtest
