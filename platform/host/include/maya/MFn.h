@@ -36,6 +36,7 @@ public:
         kData = 580,
         kMatrixData = 583,
         kNumericData = 584,
+        kStringData = 585,
 
         kPluginDependNode = 455,
         kPluginPlugin = 600,

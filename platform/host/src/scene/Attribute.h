@@ -10,7 +10,7 @@
 // one value of the kind (a compound element holds its children).
 //
 // Flags default as in the host API: readable, writable, storable, connectable on;
-// keyable, hidden, array, internal off. `internal` attributes keep their values
+// keyable, hidden, array, internal, angle off. `internal` attributes keep their values
 // in the node itself (a shape's points) and are read and written through
 // Node::getInternal / setInternal instead of the data block.
 
@@ -31,9 +31,13 @@ class NodeType;
 
 enum class AttrKind { Numeric, Compound, String, Matrix };
 
-class Attribute : public Object {
+class Attribute : public Object, public std::enable_shared_from_this<Attribute> {
 public:
     Attribute(std::string longName, std::string shortName, AttrKind kind);
+    // Children outlive a compound nobody holds any more as top-level attributes.
+    ~Attribute() override;
+    Attribute(const Attribute&) = delete;
+    Attribute& operator=(const Attribute&) = delete;
 
     // Factories for the common shapes of attribute.
     static std::shared_ptr<Attribute> numeric(std::string longName, std::string shortName,
@@ -72,6 +76,10 @@ public:
     bool connectable = true;
     bool array = false;
     bool internal = false;
+    // An angle: held in radians, shown in degrees by MEL (getAttr, setAttr) and
+    // scene files. Set on a compound, it holds for its children.
+    bool angle = false;
+    bool isAngle() const { return angle || (m_parent && m_parent->angle); }
 
     const std::vector<std::shared_ptr<Attribute>>& children() const { return m_children; }
     Attribute* parent() const { return m_parent; }
@@ -91,6 +99,7 @@ public:
 
 private:
     friend class NodeType;
+    friend class TypeRegistry;
     std::string m_longName;
     std::string m_shortName;
     AttrKind m_kind;

@@ -24,6 +24,9 @@ namespace dvhost::scene {
 // Reading. The leaves of the plug in child order (one for a simple plug), pulled.
 std::vector<DataValue> getValues(const PlugRef& plug);
 DataValue getValue(const PlugRef& leaf);
+// The leaf plugs a plug's values come from, in the order getValues gives them
+// (whole arrays expanded into their elements).
+std::vector<PlugRef> leavesOf(const PlugRef& plug);
 // The data block's value without evaluation (what the node last stored).
 DataValue storedValue(const PlugRef& leaf);
 
@@ -57,6 +60,11 @@ std::shared_ptr<Connection> inputOf(const PlugRef& plug);
 // Connections whose source is the plug or lies within it / above it.
 std::vector<std::shared_ptr<Connection>> outputsOf(const PlugRef& plug);
 bool isConnected(const PlugRef& plug);
+// The plug feeding this one: the connection's source, or the part of it matching
+// this plug when the connection is made on an ancestor. Null when not fed.
+PlugRef sourceOf(const PlugRef& plug);
+// The plugs this one feeds, matched the same way, in the order made.
+std::vector<PlugRef> destinationsOf(const PlugRef& plug);
 
 // Evaluates what a viewport would draw: the connected inputs of DAG nodes.
 void refresh();

@@ -50,6 +50,9 @@ public:
     bool alive() const { return m_alive; }
     bool isDag() const { return m_type->isDag(); }
     bool isWorld() const { return apiType() == MFn::kWorld; }
+    // Identity kept across deletion and undo: a node an undo brings back has the id
+    // of the one deleted. Undo entries refer to nodes by it (Scene::findById).
+    unsigned long id() const { return m_id; }
     MObject object() { return MObject(shared_from_this()); }
 
     // DAG hierarchy (DAG nodes only; the scene keeps it). Names are unique across
@@ -102,6 +105,7 @@ private:
 
     const NodeType* m_type;
     std::string m_name;
+    unsigned long m_id = 0;
     bool m_alive = false;
     Node* m_parent = nullptr;
     std::vector<Node*> m_children;

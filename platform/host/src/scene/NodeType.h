@@ -78,9 +78,15 @@ public:
     // Creates a node (not yet in the scene). Throws SceneError when the type is
     // abstract or the plug-in's creator returns null.
     std::shared_ptr<Node> instantiate() const;
+    // For types made outside the registry (the world, placeholders).
+    void setFactory(NodeFactory factory) { m_factory = std::move(factory); }
 
 private:
     friend class TypeRegistry;
+    friend class Attribute;
+    // Ends the set-up: compounds of children added alone are added too.
+    void close();
+
     std::string m_name;
     unsigned m_id;
     MFn::Type m_apiType;
@@ -99,6 +105,7 @@ private:
         const Attribute* affected;
     };
     std::vector<Affects> m_affects;
+    std::vector<Attribute*> m_implicit; // children added along with their compound
 };
 
 // What a built-in type registers.
@@ -109,9 +116,9 @@ struct BuiltinTypeSpec {
     std::string base = "dependNode";  // "dagNode" or a DAG type for DAG types
     bool abstract = false;
     // Makes the node; null: a plain Node (or its DAG form) with the type's attributes.
-    NodeFactory factory;
+    NodeFactory factory = nullptr;
     // Adds attributes and affects to the open type.
-    std::function<void(NodeType& type)> setUp;
+    std::function<void(NodeType& type)> setUp = nullptr;
 };
 
 // What MFnPlugin::registerNode registers.
@@ -151,6 +158,7 @@ public:
 
 private:
     std::vector<std::unique_ptr<NodeType>> m_types;
+    std::vector<std::unique_ptr<NodeType>> m_retired; // removed plug-in types
     NodeType* m_initializing = nullptr;
 };
 

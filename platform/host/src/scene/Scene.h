@@ -15,6 +15,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "scene/Node.h"
@@ -31,6 +32,11 @@ public:
     // a DG type refuses a parent. Throws SceneError: unknown or abstract type, bad
     // name, bad parent, a creator that returns null.
     NodePtr createNode(std::string_view typeName, std::string_view name = {}, Node* parent = nullptr);
+    // Brings a deleted node back under its old id (undo of a deletion); the name is
+    // made unique as for createNode.
+    NodePtr recreateNode(std::string_view typeName, std::string_view name, Node* parent, unsigned long id);
+    // Creates a node of a type outside the registry (placeholders); id 0: a new id.
+    NodePtr createOfType(const NodeType& type, std::string_view name, Node* parent, unsigned long id);
     // Deletes the node and, for DAG nodes, everything below it (children first),
     // breaking their connections. The world cannot be deleted.
     void deleteNode(Node& node);
@@ -44,6 +50,8 @@ public:
 
     // By name, or by full path ("|group1|pCube1") for DAG nodes. Null when absent.
     Node* find(std::string_view name) const;
+    // The live node with the id, or null.
+    Node* findById(unsigned long id) const;
     NodePtr shared(const Node& node) const;
     const std::vector<NodePtr>& nodes() const { return m_nodes; }
     std::vector<Node*> nodesOfType(std::string_view typeName) const;
@@ -52,6 +60,8 @@ public:
     // The name a node would get when asked for `wanted` ("" : from the type name).
     std::string uniqueName(std::string_view wanted, std::string_view typeName) const;
 
+    // The host makes the first new scene at the end of initialisation. A hook added
+    // later, while that scene is still untouched, runs on it at once.
     void newScene();
     using NewSceneHook = std::function<void(Scene& scene)>;
     void addNewSceneHook(NewSceneHook hook);
@@ -70,12 +80,18 @@ private:
     Scene();
     void insert(const NodePtr& node, Node* parent);
     void detach(Node& node);
+    void removeOne(Node& node);
 
+    std::unique_ptr<NodeType> m_worldType;
     NodePtr m_world;
     std::vector<NodePtr> m_nodes;
+    std::unordered_map<std::string, Node*> m_byName;
+    std::unordered_map<unsigned long, Node*> m_byId;
+    unsigned long m_lastId = 0;
     std::vector<NewSceneHook> m_newSceneHooks;
     std::vector<RemovalObserver> m_removalObservers;
     bool m_modified = false;
+    bool m_sceneMade = false;
     std::string m_fileName;
 };
 

@@ -1,0 +1,478 @@
+#include "scene/Graph.h"
+
+#include <algorithm>
+#include <cmath>
+#include <set>
+#include <tuple>
+
+#include "scene/Scene.h"
+#include "scene/SceneError.h"
+
+namespace dvhost::scene {
+
+struct GraphAccess {
+    static std::vector<std::shared_ptr<Connection>>& list(Node& node) { return node.m_connections; }
+};
+
+namespace {
+
+unsigned long g_serial = 0;
+// Plugs whose compute is running; asking for one of them again reads its stored value.
+std::vector<PlugRef> g_computing;
+
+using PlugKey = std::tuple<const Node*, const Attribute*, std::vector<unsigned>>;
+PlugKey keyOf(const PlugRef& plug) { return {plug.node.get(), plug.attribute, plug.indices}; }
+
+void requireLive(const PlugRef& plug)
+{
+    if (plug.isNull()) throw SceneError("no plug given");
+    if (!plug.node->alive()) throw SceneError("plug \"" + plug.name() + "\" belongs to a deleted node");
+}
+
+bool overlaps(const PlugRef& a, const PlugRef& b) { return a.isWithin(b) || b.isWithin(a); }
+
+// The plug at the other end that corresponds to `inner`, which lies within `from`.
+PlugRef mapAcross(const PlugRef& from, const PlugRef& to, const PlugRef& inner)
+{
+    std::vector<const Attribute*> chain;
+    for (const Attribute* a = inner.attribute; a && a != from.attribute; a = a->parent()) chain.push_back(a);
+    std::reverse(chain.begin(), chain.end());
+    std::vector<unsigned> extra(inner.indices.begin() + static_cast<std::ptrdiff_t>(from.indices.size()), inner.indices.end());
+    PlugRef out = to;
+    size_t next = 0;
+    if (from.isWholeArray() && next < extra.size()) out.indices.push_back(extra[next++]);
+    for (const Attribute* a : chain) {
+        out.attribute = out.attribute->children()[static_cast<size_t>(a->childIndex())].get();
+        if (a->array && next < extra.size()) out.indices.push_back(extra[next++]);
+    }
+    return out;
+}
+
+// Leaves of a plug, whole arrays expanded into their existing elements.
+std::vector<PlugRef> expandedLeaves(const PlugRef& plug)
+{
+    std::vector<PlugRef> out;
+    for (const PlugRef& leaf : plug.leaves()) {
+        if (leaf.isWholeArray()) {
+            for (unsigned index : leaf.node->elementIndices(leaf))
+                for (auto& inner : expandedLeaves(leaf.element(index))) out.push_back(std::move(inner));
+        } else {
+            out.push_back(leaf);
+        }
+    }
+    return out;
+}
+
+DataValue readStored(const PlugRef& leaf)
+{
+    if (leaf.attribute->internal) {
+        DataValue value;
+        if (leaf.node->getInternal(leaf, value)) return value;
+    }
+    if (const DataSlot* slot = leaf.node->data().slot(leaf)) return slot->value;
+    return leaf.attribute->defaultValue();
+}
+
+void writeStored(const PlugRef& leaf, const DataValue& value)
+{
+    if (leaf.attribute->internal && leaf.node->setInternal(leaf, value)) {
+        if (DataSlot* slot = leaf.node->data().slot(leaf, false)) slot->dirty = false;
+        return;
+    }
+    if (DataSlot* slot = leaf.node->data().slot(leaf, true)) {
+        slot->value = value;
+        slot->dirty = false;
+    }
+}
+
+void markDirty(const PlugRef& plug)
+{
+    if (DataSlot* slot = plug.node->data().slot(plug, false)) slot->setDirty(true);
+}
+
+// The plug an affected attribute stands for: the same element where its lineage
+// shares arrays with the changed plug, otherwise the whole of its first array
+// that the changed plug does not index.
+PlugRef affectedPlug(const PlugRef& changed, const Attribute& affected)
+{
+    int depth = affected.arrayDepth();
+    auto changedLine = changed.attribute->lineage();
+    auto affectedLine = affected.lineage();
+    std::vector<unsigned> indices;
+    for (size_t i = 0; i < changedLine.size() && i < affectedLine.size() && changedLine[i] == affectedLine[i]; ++i)
+        if (changedLine[i]->array && indices.size() < changed.indices.size()) indices.push_back(changed.indices[indices.size()]);
+    int known = static_cast<int>(indices.size());
+    if (known == depth || (known == depth - 1 && affected.array)) return {changed.node, &affected, indices};
+    int arrays = 0;
+    for (const Attribute* a : affectedLine)
+        if (a->array && arrays++ == known) return {changed.node, a, indices};
+    return {changed.node, &affected, indices};
+}
+
+// Walks what a change of `start` reaches: affected plugs of the same node and
+// connected destinations, transitively. `visit` sees each reached plug once.
+template <class Visit>
+void walkDownstream(const std::vector<PlugRef>& start, Visit visit)
+{
+    std::set<PlugKey> seen;
+    std::vector<PlugRef> work = start;
+    for (const auto& plug : start) seen.insert(keyOf(plug));
+    auto reach = [&](const PlugRef& plug) {
+        if (seen.insert(keyOf(plug)).second) {
+            visit(plug);
+            work.push_back(plug);
+        }
+    };
+    while (!work.empty()) {
+        PlugRef plug = work.back();
+        work.pop_back();
+        std::vector<const Attribute*> leaves;
+        plug.attribute->collectLeaves(leaves);
+        if (plug.attribute->isLeaf()) leaves = {plug.attribute};
+        std::vector<const Attribute*> affected;
+        for (const Attribute* leaf : leaves) plug.node->type().collectAffected(*leaf, affected);
+        plug.node->type().collectAffected(*plug.attribute, affected);
+        for (const Attribute* a : affected) reach(affectedPlug(plug, *a));
+        for (const auto& connection : GraphAccess::list(*plug.node)) {
+            if (connection->source.node != plug.node) continue;
+            if (plug.isWithin(connection->source))
+                reach(mapAcross(connection->source, connection->destination, plug));
+            else if (connection->source.isWithin(plug))
+                reach(connection->destination);
+        }
+    }
+}
+
+void propagateFrom(const std::vector<PlugRef>& changed)
+{
+    walkDownstream(changed, [](const PlugRef& plug) { markDirty(plug); });
+}
+
+bool isBeingComputed(const PlugRef& plug)
+{
+    return std::any_of(g_computing.begin(), g_computing.end(), [&](const PlugRef& p) { return overlaps(p, plug); });
+}
+
+void evaluate(const PlugRef& plug);
+
+void computeAt(const PlugRef& plug)
+{
+    if (isBeingComputed(plug)) return;
+    g_computing.push_back(plug);
+    MStatus status = MStatus::kFailure;
+    try {
+        status = plug.node->compute(plug, plug.node->data());
+    } catch (...) {
+        g_computing.pop_back();
+        throw;
+    }
+    g_computing.pop_back();
+    // A node that does not compute the plug (or fails) leaves its stored value standing.
+    if (!status && plug.node->alive()) setClean(plug);
+}
+
+bool hasInputWithin(const PlugRef& plug)
+{
+    for (const auto& connection : GraphAccess::list(*plug.node))
+        if (connection->destination.node == plug.node && connection->destination.isWithin(plug)) return true;
+    return false;
+}
+
+// Copies the values of `from` into the matching plug `to`, leaf by leaf, element by element.
+void copyValues(const PlugRef& from, const PlugRef& to)
+{
+    if (from.isWholeArray()) {
+        for (unsigned index : from.node->elementIndices(from)) copyValues(from.element(index), to.element(index));
+        return;
+    }
+    auto sources = from.leaves();
+    auto targets = to.leaves();
+    for (size_t i = 0; i < sources.size() && i < targets.size(); ++i) {
+        if (sources[i].isWholeArray()) {
+            copyValues(sources[i], targets[i]);
+            continue;
+        }
+        DataValue converted;
+        if (convertLike(targets[i].attribute->defaultValue(), readStored(sources[i]), converted))
+            writeStored(targets[i], converted);
+    }
+}
+
+void evaluate(const PlugRef& plug)
+{
+    if (!plug.node->alive()) return;
+    if (auto input = inputOf(plug)) {
+        if (!isDirty(plug)) return;
+        PlugRef source = mapAcross(input->destination, input->source, plug);
+        if (!source.node->alive()) return;
+        evaluate(source);
+        copyValues(source, plug);
+        setClean(plug);
+        return;
+    }
+    if (plug.isWholeArray()) {
+        for (unsigned index : plug.node->elementIndices(plug)) evaluate(plug.element(index));
+        return;
+    }
+    if (!plug.attribute->isLeaf() && hasInputWithin(plug)) {
+        for (unsigned i = 0; i < plug.attribute->children().size(); ++i) evaluate(plug.child(i));
+        if (!isDirty(plug)) return;
+    }
+    if (isDirty(plug)) computeAt(plug);
+}
+
+bool shapesMatch(const PlugRef& a, const PlugRef& b)
+{
+    if (a.isWholeArray() != b.isWholeArray()) return false;
+    const Attribute& x = *a.attribute;
+    const Attribute& y = *b.attribute;
+    if (x.kind() != y.kind()) return false;
+    if (x.kind() != AttrKind::Compound) return true;
+    if (x.children().size() != y.children().size()) return false;
+    for (unsigned i = 0; i < x.children().size(); ++i) {
+        PlugRef ca{a.node, x.children()[i].get(), a.indices};
+        PlugRef cb{b.node, y.children()[i].get(), b.indices};
+        if (!shapesMatch(ca, cb)) return false;
+    }
+    return true;
+}
+
+void checkWritableDestination(const PlugRef& destination)
+{
+    std::vector<const Attribute*> all{destination.attribute};
+    destination.attribute->collectLeaves(all);
+    for (const Attribute* a : all) {
+        if (!a->writable)
+            throw SceneError("\"" + destination.node->name() + "." + a->longName() +
+                             "\" is not writable; it cannot be the destination of a connection");
+        if (!a->connectable)
+            throw SceneError("\"" + destination.node->name() + "." + a->longName() + "\" is not connectable");
+    }
+}
+
+void breakConnection(const std::shared_ptr<Connection>& connection)
+{
+    // The destination keeps the value it last took from the source.
+    if (connection->source.node->alive()) evaluate(connection->destination);
+    for (Node* node : {connection->source.node.get(), connection->destination.node.get()}) {
+        auto& list = GraphAccess::list(*node);
+        list.erase(std::remove(list.begin(), list.end(), connection), list.end());
+    }
+    setClean(connection->destination);
+    connection->source.node->connectionBroken(connection->source, connection->destination, true);
+    connection->destination.node->connectionBroken(connection->destination, connection->source, false);
+    Scene::instance().setModified(true);
+}
+
+} // namespace
+
+std::vector<DataValue> getValues(const PlugRef& plug)
+{
+    requireLive(plug);
+    evaluate(plug);
+    std::vector<DataValue> values;
+    for (const PlugRef& leaf : expandedLeaves(plug)) values.push_back(readStored(leaf));
+    return values;
+}
+
+DataValue getValue(const PlugRef& leaf)
+{
+    auto values = getValues(leaf);
+    if (values.size() != 1) throw SceneError("\"" + leaf.name() + "\" holds " + std::to_string(values.size()) + " values, not one");
+    return values.front();
+}
+
+std::vector<PlugRef> leavesOf(const PlugRef& plug)
+{
+    requireLive(plug);
+    return expandedLeaves(plug);
+}
+
+DataValue storedValue(const PlugRef& leaf)
+{
+    requireLive(leaf);
+    return readStored(leaf);
+}
+
+void setValues(const PlugRef& plug, const std::vector<DataValue>& values)
+{
+    requireLive(plug);
+    if (plug.isWholeArray()) throw SceneError("\"" + plug.name() + "\" is an array; set its elements (\"" + plug.name() + "[0]\")");
+    auto leaves = expandedLeaves(plug);
+    if (values.size() != leaves.size())
+        throw SceneError("\"" + plug.name() + "\" takes " + std::to_string(leaves.size()) + " value" +
+                         (leaves.size() == 1 ? "" : "s") + ", not " + std::to_string(values.size()));
+    std::vector<DataValue> converted(values.size());
+    for (size_t i = 0; i < values.size(); ++i) {
+        if (!convertLike(leaves[i].attribute->defaultValue(), values[i], converted[i]))
+            throw SceneError("\"" + leaves[i].name() + "\" holds a " + kindName(leaves[i].attribute->defaultValue()) +
+                             " value; a " + kindName(values[i]) + " value does not fit");
+        const Attribute& a = *leaves[i].attribute;
+        if (isNumeric(converted[i]) && (a.minimum || a.maximum)) {
+            double v = toDouble(converted[i]);
+            if (a.minimum && v < *a.minimum) convertLike(a.defaultValue(), DataValue(*a.minimum), converted[i]);
+            if (a.maximum && v > *a.maximum) convertLike(a.defaultValue(), DataValue(*a.maximum), converted[i]);
+        }
+    }
+    for (size_t i = 0; i < leaves.size(); ++i) writeStored(leaves[i], converted[i]);
+    propagateFrom(leaves);
+    Scene::instance().setModified(true);
+}
+
+void setValue(const PlugRef& leaf, const DataValue& value) { setValues(leaf, {value}); }
+
+void storeValue(const PlugRef& leaf, const DataValue& value)
+{
+    requireLive(leaf);
+    DataValue converted;
+    if (convertLike(leaf.attribute->defaultValue(), value, converted)) writeStored(leaf, converted);
+}
+
+bool isDirty(const PlugRef& plug)
+{
+    if (plug.isNull()) return false;
+    const DataSlot* slot = plug.node->data().slot(plug);
+    return slot && slot->anyDirty();
+}
+
+void setClean(const PlugRef& plug)
+{
+    if (plug.isNull()) return;
+    if (DataSlot* slot = plug.node->data().slot(plug, false)) slot->setDirty(false);
+}
+
+void dirtyPlug(const PlugRef& plug)
+{
+    requireLive(plug);
+    markDirty(plug);
+    propagateFrom({plug});
+}
+
+void dirtyNode(Node& node)
+{
+    if (!node.alive()) throw SceneError("node \"" + node.name() + "\" was deleted");
+    std::vector<PlugRef> tops;
+    NodePtr self = Scene::instance().shared(node);
+    for (const Attribute* attribute : node.attributes())
+        if (!attribute->parent()) tops.push_back(PlugRef{self, attribute, {}});
+    for (const auto& plug : tops) markDirty(plug);
+    propagateFrom(tops);
+}
+
+std::shared_ptr<Connection> connect(const PlugRef& source, const PlugRef& destination, bool force)
+{
+    requireLive(source);
+    requireLive(destination);
+    std::string names = "\"" + source.name() + "\" to \"" + destination.name() + "\"";
+    if (overlaps(source, destination)) throw SceneError("cannot connect " + names + ": a plug cannot feed itself");
+    if (!source.attribute->readable)
+        throw SceneError("\"" + source.name() + "\" is not readable; it cannot be the source of a connection");
+    if (!source.attribute->connectable) throw SceneError("\"" + source.name() + "\" is not connectable");
+    checkWritableDestination(destination);
+    if (!shapesMatch(source, destination))
+        throw SceneError("cannot connect " + names + ": the attributes are of different kinds");
+    std::vector<std::shared_ptr<Connection>> replaced;
+    for (const auto& connection : GraphAccess::list(*destination.node)) {
+        if (connection->destination.node != destination.node || !overlaps(connection->destination, destination)) continue;
+        if (connection->source == source && connection->destination == destination)
+            throw SceneError("\"" + source.name() + "\" is already connected to \"" + destination.name() + "\"");
+        if (!force)
+            throw SceneError("\"" + destination.name() + "\" already has an incoming connection from \"" +
+                             connection->source.name() + "\"; use -f to replace it");
+        replaced.push_back(connection);
+    }
+    bool cycle = false;
+    walkDownstream({destination}, [&](const PlugRef& plug) { cycle = cycle || overlaps(plug, source); });
+    if (cycle) throw SceneError("connecting " + names + " would make a cycle");
+    if (!source.node->legalConnection(source, destination, true) ||
+        !destination.node->legalConnection(destination, source, false))
+        throw SceneError("cannot connect " + names + ": the node refuses the connection");
+
+    for (const auto& old : replaced) breakConnection(old);
+    auto connection = std::make_shared<Connection>(Connection{source, destination, ++g_serial});
+    GraphAccess::list(*source.node).push_back(connection);
+    if (destination.node != source.node) GraphAccess::list(*destination.node).push_back(connection);
+    destination.node->data().slot(destination, true);
+    markDirty(destination);
+    propagateFrom({destination});
+    Scene::instance().setModified(true);
+    source.node->connectionMade(source, destination, true);
+    destination.node->connectionMade(destination, source, false);
+    return connection;
+}
+
+void disconnect(const PlugRef& source, const PlugRef& destination)
+{
+    requireLive(source);
+    requireLive(destination);
+    for (const auto& connection : GraphAccess::list(*destination.node))
+        if (connection->source == source && connection->destination == destination) {
+            breakConnection(connection);
+            return;
+        }
+    throw SceneError("\"" + source.name() + "\" is not connected to \"" + destination.name() + "\"");
+}
+
+void disconnectAll(Node& node)
+{
+    auto list = GraphAccess::list(node); // copy: breaking edits it
+    for (const auto& connection : list) breakConnection(connection);
+}
+
+std::shared_ptr<Connection> inputOf(const PlugRef& plug)
+{
+    if (plug.isNull()) return nullptr;
+    for (const auto& connection : GraphAccess::list(*plug.node))
+        if (connection->destination.node == plug.node && plug.isWithin(connection->destination)) return connection;
+    return nullptr;
+}
+
+std::vector<std::shared_ptr<Connection>> outputsOf(const PlugRef& plug)
+{
+    std::vector<std::shared_ptr<Connection>> out;
+    if (plug.isNull()) return out;
+    for (const auto& connection : GraphAccess::list(*plug.node))
+        if (connection->source.node == plug.node && overlaps(connection->source, plug)) out.push_back(connection);
+    return out;
+}
+
+bool isConnected(const PlugRef& plug)
+{
+    if (plug.isNull()) return false;
+    for (const auto& connection : GraphAccess::list(*plug.node)) {
+        const PlugRef& mine = connection->source.node == plug.node && overlaps(connection->source, plug)
+                                  ? connection->source
+                                  : connection->destination;
+        if (mine.node == plug.node && overlaps(mine, plug)) return true;
+    }
+    return false;
+}
+
+PlugRef sourceOf(const PlugRef& plug)
+{
+    auto input = inputOf(plug);
+    return input ? mapAcross(input->destination, input->source, plug) : PlugRef{};
+}
+
+std::vector<PlugRef> destinationsOf(const PlugRef& plug)
+{
+    std::vector<PlugRef> out;
+    if (plug.isNull()) return out;
+    for (const auto& connection : GraphAccess::list(*plug.node))
+        if (connection->source.node == plug.node && plug.isWithin(connection->source))
+            out.push_back(mapAcross(connection->source, connection->destination, plug));
+    return out;
+}
+
+void refresh()
+{
+    auto nodes = Scene::instance().nodes(); // copy: a compute may create or delete nodes
+    for (const auto& node : nodes) {
+        if (!node->alive() || !node->isDag()) continue;
+        auto list = GraphAccess::list(*node);
+        for (const auto& connection : list)
+            if (connection->destination.node == node && node->alive()) evaluate(connection->destination);
+    }
+}
+
+} // namespace dvhost::scene

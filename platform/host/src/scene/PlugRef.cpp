@@ -1,0 +1,91 @@
+#include "scene/PlugRef.h"
+
+#include "scene/Attribute.h"
+#include "scene/Node.h"
+
+namespace dvhost::scene {
+
+bool PlugRef::isWholeArray() const
+{
+    return attribute && attribute->array && static_cast<int>(indices.size()) == attribute->arrayDepth() - 1;
+}
+
+PlugRef PlugRef::parent() const
+{
+    if (!attribute || !attribute->parent()) return {};
+    PlugRef up{node, attribute->parent(), indices};
+    // An element of an array child belongs to the child, not to its parent.
+    if (attribute->array && !isWholeArray()) up.indices.pop_back();
+    return up;
+}
+
+PlugRef PlugRef::child(unsigned childIndex) const
+{
+    if (!attribute || isWholeArray() || childIndex >= attribute->children().size()) return {};
+    return {node, attribute->children()[childIndex].get(), indices};
+}
+
+PlugRef PlugRef::element(unsigned logicalIndex) const
+{
+    if (!isWholeArray()) return {};
+    PlugRef e = *this;
+    e.indices.push_back(logicalIndex);
+    return e;
+}
+
+std::vector<PlugRef> PlugRef::leaves() const
+{
+    if (!attribute) return {};
+    if (attribute->isLeaf() || isWholeArray()) return {*this};
+    std::vector<PlugRef> out;
+    for (unsigned i = 0; i < attribute->children().size(); ++i) {
+        PlugRef c = child(i);
+        if (c.attribute->array) {
+            out.push_back(c); // a whole array below a compound: not expanded
+            continue;
+        }
+        for (auto& leaf : c.leaves()) out.push_back(std::move(leaf));
+    }
+    return out;
+}
+
+bool PlugRef::isWithin(const PlugRef& other) const
+{
+    if (node != other.node || !attribute || !other.attribute) return false;
+    for (PlugRef p = *this; !p.isNull(); p = p.parent()) {
+        if (p.attribute == other.attribute) {
+            // Same attribute: within when the other's indices are a prefix of ours.
+            if (other.indices.size() > p.indices.size()) return false;
+            for (size_t i = 0; i < other.indices.size(); ++i)
+                if (other.indices[i] != p.indices[i]) return false;
+            return true;
+        }
+    }
+    return false;
+}
+
+std::string PlugRef::attributePath(bool longNames) const
+{
+    if (!attribute) return {};
+    std::string path;
+    size_t index = 0;
+    for (const Attribute* a : attribute->lineage()) {
+        if (!path.empty()) path += '.';
+        path += longNames || a->shortName().empty() ? a->longName() : a->shortName();
+        if (a->array && index < indices.size()) path += "[" + std::to_string(indices[index++]) + "]";
+    }
+    return path;
+}
+
+std::string PlugRef::name(bool longNames) const
+{
+    if (isNull()) return {};
+    return node->name() + "." + attributePath(longNames);
+}
+
+bool PlugRef::operator==(const PlugRef& other) const
+{
+    return node == other.node && attribute == other.attribute && indices == other.indices;
+}
+
+} // namespace dvhost::scene

@@ -1,0 +1,26 @@
+#include <maya/MFnBase.h>
+
+#include "core/MainThread.h"
+
+MFnBase::~MFnBase() = default;
+
+MFn::Type MFnBase::type() const { return MFn::kBase; }
+
+bool MFnBase::hasObj(const MObject& object) const { return object.hasFn(type()); }
+
+MObject MFnBase::object(MStatus* status) const
+{
+    dvSetStatus(status, m_object.isNull() ? MStatus::kFailure : MStatus::kSuccess);
+    return m_object;
+}
+
+MStatus MFnBase::setObject(const MObject& object)
+{
+    DV_MAIN_THREAD_ONLY("MFnBase::setObject", MStatus::kFailure);
+    if (!object.hasFn(type())) {
+        m_object = MObject();
+        return MStatus::kInvalidParameter;
+    }
+    m_object = object;
+    return MStatus::kSuccess;
+}

@@ -1,0 +1,153 @@
+// MEL rows for nodes: createNode, delete, rename, dgdirty.
+#include <algorithm>
+
+#include <maya/MSelectionList.h>
+
+#include "core/Init.h"
+#include "mel/Command.h"
+#include "scene/EditUndo.h"
+#include "scene/Graph.h"
+#include "scene/PlugPath.h"
+#include "scene/Scene.h"
+#include "scene/commands/CommandSupport.h"
+#include "scene/selection/ActiveSelection.h"
+
+namespace dvhost::scene {
+namespace {
+
+using mel::ArgType;
+using mel::CommandCall;
+using mel::MelError;
+
+// createNode TYPE [-n NAME] [-p PARENT] [-s] [-ss]
+void createNodeCommand(CommandCall& call)
+{
+    guarded(call, [&] {
+        Scene& scene = Scene::instance();
+        std::string type = call.args[0].asString();
+        std::string name = call.has("name") ? call.flag("name")[0].asString() : std::string();
+        Node* parent = call.has("parent") ? &namedNode(call.flag("parent")[0].asString()) : nullptr;
+        // -s (shared): a node of that name and type that exists already is the one meant.
+        if (call.has("shared") && !name.empty())
+            if (Node* existing = scene.find(name); existing && existing->type().name() == type) {
+                call.result = existing->name();
+                return;
+            }
+        NodePtr node = scene.createNode(type, name, parent);
+        call.result = node->name();
+        call.recordUndo(creationUndo({node->id()}, "createNode " + type + " -n " + node->name()));
+        if (!call.has("skipSelect")) {
+            MSelectionList selected;
+            selected.add(node->object());
+            setActiveSelection(selected);
+        }
+    });
+}
+
+// The nodes named, or the active selection's nodes; a DAG node below another one
+// named is taken along with it.
+std::vector<Node*> nodesToDelete(CommandCall& call)
+{
+    std::vector<Node*> nodes;
+    std::vector<std::string> names = call.stringArgs();
+    if (names.empty()) {
+        const MSelectionList& selection = activeSelection();
+        for (unsigned i = 0; i < selection.length(); ++i) {
+            MObject object;
+            selection.getDependNode(i, object);
+            if (Node* node = objectAs<Node>(object.impl()); node && node->alive()) nodes.push_back(node);
+        }
+        if (nodes.empty()) throw SceneError("nothing is named or selected to delete");
+    }
+    for (const std::string& name : names) nodes.push_back(&namedNode(name));
+    std::vector<Node*> roots;
+    for (Node* node : nodes) {
+        if (node->isWorld()) throw SceneError("the world cannot be deleted");
+        bool below = std::any_of(nodes.begin(), nodes.end(), [&](Node* other) { return other->isAncestorOf(*node); });
+        if (!below && std::find(roots.begin(), roots.end(), node) == roots.end()) roots.push_back(node);
+    }
+    return roots;
+}
+
+// delete [NAME...]
+void deleteCommand(CommandCall& call)
+{
+    guarded(call, [&] {
+        std::vector<Node*> roots = nodesToDelete(call);
+        std::string label = "delete";
+        for (Node* node : roots) label += " " + node->name();
+        DeletionRecord record = recordDeletion(roots);
+        deleteRecorded(record);
+        call.recordUndo(deletionUndo(std::move(record), label));
+    });
+}
+
+// rename OLD NEW
+void renameCommand(CommandCall& call)
+{
+    guarded(call, [&] {
+        Node& node = namedNode(call.args[0].asString());
+        std::string before = node.name();
+        std::string after = Scene::instance().rename(node, call.args[1].asString());
+        call.result = after;
+        if (after != before) call.recordUndo(renameUndo(node.id(), before, after, "rename " + before + " " + after));
+    });
+}
+
+// dgdirty [-a] [NODE | NODE.ATTR ...]
+void dgdirtyCommand(CommandCall& call)
+{
+    guarded(call, [&] {
+        Scene& scene = Scene::instance();
+        if (call.has("allPlugs")) {
+            auto nodes = scene.nodes();
+            for (const auto& node : nodes)
+                if (node->alive()) dirtyNode(*node);
+            return;
+        }
+        std::vector<std::string> names = call.stringArgs();
+        if (names.empty()) throw SceneError("name a node or plug, or give -a for every node");
+        // Resolve everything first, so a bad name dirties nothing.
+        std::vector<Node*> nodes;
+        std::vector<PlugRef> plugs;
+        for (const std::string& name : names) {
+            if (name.find('.') == std::string::npos) nodes.push_back(&namedNode(name));
+            else for (auto& plug : resolvePlugName(name)) plugs.push_back(std::move(plug));
+        }
+        for (Node* node : nodes) dirtyNode(*node);
+        for (const PlugRef& plug : plugs) dirtyPlug(plug);
+    });
+}
+
+const InitHook registerRows(InitStage::Commands, [] {
+    auto& table = mel::CommandTable::instance();
+    table.add({.name = "createNode",
+               .usage = "createNode TYPE [-n NAME] [-p PARENT] [-s] [-ss]",
+               .flags = {{"n", "name", {ArgType::String}},
+                         {"p", "parent", {ArgType::String}},
+                         {"s", "shared", {}},
+                         {"ss", "skipSelect", {}}},
+               .minArgs = 1,
+               .maxArgs = 1,
+               .handler = createNodeCommand,
+               .undoable = true});
+    table.add({.name = "delete",
+               .usage = "delete [NAME...]",
+               .flags = {},
+               .handler = deleteCommand,
+               .undoable = true});
+    table.add({.name = "rename",
+               .usage = "rename OLD NEW",
+               .flags = {},
+               .minArgs = 2,
+               .maxArgs = 2,
+               .handler = renameCommand,
+               .undoable = true});
+    table.add({.name = "dgdirty",
+               .usage = "dgdirty [-a] [NODE | NODE.ATTRIBUTE...]",
+               .flags = {{"a", "allPlugs", {}}},
+               .handler = dgdirtyCommand});
+});
+
+} // namespace
+} // namespace dvhost::scene
