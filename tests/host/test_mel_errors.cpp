@@ -30,8 +30,6 @@ TEST_P(MelError, IsReportedInTheHostsForm)
     EXPECT_EQ(r.out, c.out) << c.script;
 }
 
-std::string caseName(const testing::TestParamInfo<ErrorCase>& info) { return info.param.name; }
-
 const ErrorCase kSyntax[] = {
     {"MissingOperandWithFileAndLine", "print 1;\nprint (1 +;\n",
      "// Error: t.mel:2: Syntax error: unexpected \";\" (expected a value). //\n", "", "t.mel"},
@@ -60,7 +58,7 @@ const ErrorCase kSyntax[] = {
     {"MatrixIsNotSupported", "matrix $m;", "// Error: line 1: Syntax error: matrix variables are not supported. //\n"},
     {"SyntaxErrorRunsNothing", "print \"first\";\nprint (;", "// Error: line 2: Syntax error: unexpected \";\" (expected a value). //\n"},
 };
-INSTANTIATE_TEST_SUITE_P(Syntax, MelError, testing::ValuesIn(kSyntax), caseName);
+INSTANTIATE_TEST_SUITE_P(Syntax, MelError, testing::ValuesIn(kSyntax), meltest::caseName<ErrorCase>);
 
 const ErrorCase kRuntime[] = {
     {"UnknownProcedureInCommandSyntax", "print \"a\";\nmel_x_nowhere 1 2;\nprint \"not reached\";",
@@ -86,7 +84,7 @@ const ErrorCase kRuntime[] = {
     {"ProcedureNamedAsACommand", "global proc print() {}",
      "// Error: line 1: Cannot define procedure \"print\": a command of that name exists. //\n"},
 };
-INSTANTIATE_TEST_SUITE_P(Runtime, MelError, testing::ValuesIn(kRuntime), caseName);
+INSTANTIATE_TEST_SUITE_P(Runtime, MelError, testing::ValuesIn(kRuntime), meltest::caseName<ErrorCase>);
 
 const ErrorCase kArrays[] = {
     {"IndexingAScalar", "{ int $i = 1; print $i[0]; }",
@@ -105,7 +103,7 @@ const ErrorCase kArrays[] = {
     {"ArrayAsCondition", "{ int $a[]; if ($a) print 1; }",
      "// Error: line 1: Cannot use an array (int[]) where an int is expected. //\n"},
 };
-INSTANTIATE_TEST_SUITE_P(Arrays, MelError, testing::ValuesIn(kArrays), caseName);
+INSTANTIATE_TEST_SUITE_P(Arrays, MelError, testing::ValuesIn(kArrays), meltest::caseName<ErrorCase>);
 
 const ErrorCase kLimits[] = {
     {"InfiniteRecursion", "global proc mel_x_forever() { mel_x_forever; }\nmel_x_forever;",
@@ -113,7 +111,7 @@ const ErrorCase kLimits[] = {
     {"RecursionThroughEval", "global proc mel_x_evalForever() { eval \"mel_x_evalForever\"; }\nmel_x_evalForever;",
      "// Error: line 1: Recursion limit reached: more than 200 nested procedure calls and texts. //\n"},
 };
-INSTANTIATE_TEST_SUITE_P(Limits, MelError, testing::ValuesIn(kLimits), caseName);
+INSTANTIATE_TEST_SUITE_P(Limits, MelError, testing::ValuesIn(kLimits), meltest::caseName<ErrorCase>);
 
 TEST(MelLimits, DeepNestingIsASyntaxErrorNotACrash)
 {

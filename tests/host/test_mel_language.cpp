@@ -22,8 +22,6 @@ TEST_P(MelScript, PrintsWhatItShould)
     EXPECT_EQ(r.ok, std::string(c.err).empty()) << c.script;
 }
 
-std::string caseName(const testing::TestParamInfo<ScriptCase>& info) { return info.param.name; }
-
 const ScriptCase kExpressions[] = {
     {"IntArithmetic", R"(print (7 / 2); print " "; print (7 % 3); print " "; print (-7 / 2); print " "; print (2 + 3 * 4 - 1);)",
      "3 1 -3 13"},
@@ -50,7 +48,7 @@ const ScriptCase kExpressions[] = {
     {"VectorFromExpressions", "{ float $x = 0.5; vector $v = <<$x * 2, -$x, 1 + 1>>; print $v; }", "1 -0.5 2"},
     {"VectorLength", "{ vector $v = <<3, 4, 0>>; float $len = $v; print $len; }", "5"},
 };
-INSTANTIATE_TEST_SUITE_P(Expressions, MelScript, testing::ValuesIn(kExpressions), caseName);
+INSTANTIATE_TEST_SUITE_P(Expressions, MelScript, testing::ValuesIn(kExpressions), meltest::caseName<ScriptCase>);
 
 const ScriptCase kVariables[] = {
     {"DeclarationsWithAndWithoutInitialisers", R"({ int $a, $b = 2; float $f; string $s; print ($a + " " + $b + " " + $f + " [" + $s + "]"); })",
@@ -80,7 +78,7 @@ const ScriptCase kVariables[] = {
     {"StringEscapes", R"(print "tab\tquote\"backslash\\n\n";)", "tab\tquote\"backslash\\n\n"},
     {"PrintArrayPrintsEachElementOnALine", "{ int $a[] = {1, 2}; print $a; float $e[]; print $e; }", "1\n2\n"},
 };
-INSTANTIATE_TEST_SUITE_P(Variables, MelScript, testing::ValuesIn(kVariables), caseName);
+INSTANTIATE_TEST_SUITE_P(Variables, MelScript, testing::ValuesIn(kVariables), meltest::caseName<ScriptCase>);
 
 const ScriptCase kControlFlow[] = {
     {"IfElseChain",
@@ -101,7 +99,7 @@ const ScriptCase kControlFlow[] = {
     {"EmptyStatements", ";;{};print 1;;", "1"},
     {"LastStatementNeedsNoSemicolon", "{ print 1 } print 2", "12"},
 };
-INSTANTIATE_TEST_SUITE_P(ControlFlow, MelScript, testing::ValuesIn(kControlFlow), caseName);
+INSTANTIATE_TEST_SUITE_P(ControlFlow, MelScript, testing::ValuesIn(kControlFlow), meltest::caseName<ScriptCase>);
 
 const ScriptCase kProcedures[] = {
     {"FunctionAndCommandSyntax",
@@ -134,7 +132,7 @@ const ScriptCase kProcedures[] = {
     {"BackquoteCapture", R"({ string $part = `substring "hello" 2 3`; int $n = `size "four"`; print ($part + $n); })", "el4"},
     {"FlagWordsReachProceduresAsText", "proc mel_p_flag(string $f) { print $f; } mel_p_flag -verbose;", "-verbose"},
 };
-INSTANTIATE_TEST_SUITE_P(Procedures, MelScript, testing::ValuesIn(kProcedures), caseName);
+INSTANTIATE_TEST_SUITE_P(Procedures, MelScript, testing::ValuesIn(kProcedures), meltest::caseName<ScriptCase>);
 
 TEST(MelGlobals, TopLevelVariablesOfAnExecutedTextAreGlobal)
 {

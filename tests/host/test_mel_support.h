@@ -3,6 +3,8 @@
 
 #include <string>
 
+#include <gtest/gtest.h>
+
 #include "core/Messages.h"
 #include "mel/Exec.h"
 
@@ -30,5 +32,12 @@ struct ScriptCase {
     const char* out;
     const char* err = "";
 };
+
+// Test names of a table of cases: each case's `name`.
+template <class Case>
+std::string caseName(const testing::TestParamInfo<Case>& info)
+{
+    return info.param.name;
+}
 
 } // namespace meltest
