@@ -1,0 +1,287 @@
+// The DAG's MEL rows: xform, move, rotate, scale, parent and the creators, with
+// undo and redo, and their errors (which change nothing).
+#include <maya/MFnTransform.h>
+#include <maya/MItCurveCV.h>
+#include <maya/MItGeometry.h>
+#include <maya/MItMeshVertex.h>
+
+#include "dag_test_support.h"
+
+namespace {
+
+using namespace dagtest;
+using Floats = std::vector<double>;
+using Names = std::vector<std::string>;
+
+void expectFloats(const dvhost::mel::Value& value, const Floats& expected, double tolerance = 1e-9)
+{
+    const Floats actual = value.asFloatArray();
+    ASSERT_EQ(actual.size(), expected.size());
+    for (size_t i = 0; i < actual.size(); ++i) EXPECT_NEAR(actual[i], expected[i], tolerance) << "value " << i;
+}
+
+Floats worldPoints(const std::string& shape)
+{
+    Floats out;
+    for (MItGeometry it(pathOf(shape)); !it.isDone(); it.next()) {
+        const MPoint p = it.position(MSpace::kWorld);
+        out.insert(out.end(), {p.x, p.y, p.z});
+    }
+    return out;
+}
+
+class DagCommandsTest : public DagTest {
+protected:
+    void SetUp() override
+    {
+        DagTest::SetUp();
+        // grp is moved by (10, 0, 0) and scaled by 2: world = 2 * local + (10, 0, 0).
+        melOk("createNode transform -n grp; xform -t 10 0 0 -s 2 2 2 grp;"
+              "createNode transform -n obj -p grp;"
+              "curve -d 1 -p 0 0 0 -p 1 0 0 -p 2 0 0 -n crv; select -cl;");
+    }
+};
+
+TEST_F(DagCommandsTest, XformQueriesInObjectAndWorldSpace)
+{
+    melOk("xform -t 1 2 3 -ro 0 0 90 obj");
+    expectFloats(melOk("xform -q -t obj"), {1, 2, 3});
+    expectFloats(melOk("xform -q -ws -t obj"), {12, 4, 6});
+    expectFloats(melOk("xform -q -ro obj"), {0, 0, 90});
+    expectFloats(melOk("xform -q -ws -s obj"), {2, 2, 2});
+    expectFloats(melOk("xform -q -s obj"), {1, 1, 1});
+    expectFloats(melOk("xform -q -t obj grp"), {1, 2, 3, 10, 0, 0});
+    expectFloats(melOk("select obj; xform -q -t"), {1, 2, 3}); // the selection when no object is named
+}
+
+TEST_F(DagCommandsTest, XformSetsRelativeAndWorldValues)
+{
+    melOk("xform -ws -t 0 0 0 obj");
+    expectFloats(melOk("xform -q -t obj"), {-5, 0, 0});
+    melOk("xform -r -t 1 1 1 obj");
+    expectFloats(melOk("xform -q -t obj"), {-4, 1, 1});
+    melOk("xform -r -ws -t 2 0 0 obj");
+    expectFloats(melOk("xform -q -ws -t obj"), {4, 2, 2});
+    melOk("xform -ro 10 20 30 obj; xform -r -ro 5 0 0 obj");
+    expectFloats(melOk("xform -q -ro obj"), {15, 20, 30});
+    melOk("xform -s 2 3 4 obj; xform -r -s 0.5 2 1 obj");
+    expectFloats(melOk("xform -q -s obj"), {1, 6, 4});
+    melOk("xform -ws -ro 0 60 0 obj");
+    expectFloats(melOk("xform -q -ws -ro obj"), {0, 60, 0});
+}
+
+TEST_F(DagCommandsTest, XformPivotsKeepTheObjectInPlace)
+{
+    melOk("xform -ro 0 0 90 obj");
+    const Floats before = melOk("xform -q -ws -t obj").asFloatArray();
+    melOk("xform -rp 1 0 0 obj");
+    expectFloats(melOk("xform -q -rp obj"), {1, 0, 0});
+    expectFloats(melOk("xform -q -ws -t obj"), before);
+    expectFloats(melOk("xform -q -piv obj"), {1, 0, 0, 0, 0, 0});
+}
+
+TEST_F(DagCommandsTest, MoveRotateScaleTransforms)
+{
+    struct Case {
+        const char* mel;
+        const char* query;
+        Floats expected;
+    };
+    const Case cases[] = {
+        {"move 12 0 0 obj", "xform -q -t obj", {1, 0, 0}},             // absolute world by default
+        {"move -os 3 0 0 obj", "xform -q -t obj", {3, 0, 0}},          // absolute: the attribute
+        {"move -r 2 0 0 obj", "xform -q -t obj", {1, 0, 0}},           // relative world: half in local
+        {"move -r -os 0 1 0 obj", "xform -q -t obj", {0, 1, 0}},
+        {"rotate 0 45 0 obj", "xform -q -ro obj", {0, 45, 0}},
+        {"rotate -r -ws 90 0 0 obj", "xform -q -ws -ro obj", {90, 0, 0}},
+        {"scale 2 1 3 obj", "xform -q -s obj", {2, 1, 3}},
+        {"scale -r 2 2 2 obj", "xform -q -s obj", {2, 2, 2}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mel);
+        melOk("xform -t 0 0 0 -ro 0 0 0 -s 1 1 1 obj");
+        melOk(c.mel);
+        expectFloats(melOk(c.query), c.expected);
+    }
+}
+
+TEST_F(DagCommandsTest, MoveRotateScaleComponents)
+{
+    melOk("parent -r crv grp"); // crv's CVs at world (10, 0, 0), (12, 0, 0), (14, 0, 0)
+    struct Case {
+        const char* mel;
+        Floats world;
+    };
+    const Case cases[] = {
+        {"move -r 1 2 3 crv.cv[1]", {10, 0, 0, 13, 2, 3, 14, 0, 0}},
+        {"move -r -os 1 0 0 crv.cv[0]", {12, 0, 0, 12, 0, 0, 14, 0, 0}},
+        {"move 0 5 0 crv.cv[0] crv.cv[2]", {0, 5, 0, 12, 0, 0, 0, 5, 0}},
+        {"move -r 0 1 0 crv", {10, 1, 0, 12, 1, 0, 14, 1, 0}},               // the transform
+        {"move -r 0 1 0 crvShape", {10, 1, 0, 12, 1, 0, 14, 1, 0}},          // the whole shape: every point
+        {"rotate 0 0 90 crv.cv[*]", {12, -2, 0, 12, 0, 0, 12, 2, 0}},          // about the centre of the box
+        {"scale 0.5 1 1 crv.cv[0:2]", {11, 0, 0, 12, 0, 0, 13, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mel);
+        melOk("xform -t 0 0 0 crv; move -os 0 0 0 crv.cv[0]; move -os 1 0 0 crv.cv[1]; move -os 2 0 0 crv.cv[2]");
+        melOk(c.mel);
+        const Floats actual = worldPoints("crvShape");
+        ASSERT_EQ(actual.size(), c.world.size());
+        for (size_t i = 0; i < actual.size(); ++i) EXPECT_NEAR(actual[i], c.world[i], 1e-9) << i;
+    }
+}
+
+TEST_F(DagCommandsTest, EditsUndoAndRedo)
+{
+    melOk("select obj");
+    melOk("move -r 2 0 0; rotate 0 30 0; scale 2 2 2; xform -t 5 5 5; move -r 1 0 0 crv.cv[1]");
+    const Floats movedT = melOk("xform -q -t obj").asFloatArray();
+    const Floats movedPoints = worldPoints("crvShape");
+    for (int i = 0; i < 5; ++i) melOk("undo");
+    expectFloats(melOk("xform -q -t obj"), {0, 0, 0});
+    expectFloats(melOk("xform -q -ro obj"), {0, 0, 0});
+    expectFloats(melOk("xform -q -s obj"), {1, 1, 1});
+    expectFloats(dvhost::mel::Value(worldPoints("crvShape")), {0, 0, 0, 1, 0, 0, 2, 0, 0});
+    for (int i = 0; i < 5; ++i) melOk("redo");
+    expectFloats(melOk("xform -q -t obj"), movedT);
+    expectFloats(melOk("xform -q -ro obj"), {0, 30, 0});
+    expectFloats(dvhost::mel::Value(worldPoints("crvShape")), movedPoints);
+}
+
+TEST_F(DagCommandsTest, ParentKeepsTheWorldPlaceUnlessRelative)
+{
+    melOk("createNode transform -n loose; xform -t 4 4 4 -ro 0 30 0 loose");
+    const Floats world = melOk("xform -q -ws -t loose").asFloatArray();
+    EXPECT_EQ(melOk("parent loose grp").asStringArray(), Names{"loose"});
+    expectFloats(melOk("xform -q -ws -t loose"), world);
+    expectFloats(melOk("xform -q -t loose"), {-3, 2, 2});
+    expectFloats(melOk("xform -q -ws -ro loose"), {0, 30, 0});
+    expectFloats(melOk("xform -q -s loose"), {0.5, 0.5, 0.5});
+    EXPECT_EQ(pathOf("loose").fullPathName(), "|grp|loose");
+
+    melOk("parent -w loose");
+    EXPECT_EQ(pathOf("loose").fullPathName(), "|loose");
+    expectFloats(melOk("xform -q -t loose"), world);
+
+    melOk("parent -r loose grp");
+    expectFloats(melOk("xform -q -t loose"), world); // relative: the values stay
+    expectFloats(melOk("xform -q -ws -t loose"), {18, 8, 8});
+
+    melOk("undo");
+    EXPECT_EQ(pathOf("loose").fullPathName(), "|loose");
+    melOk("undo");
+    EXPECT_EQ(pathOf("loose").fullPathName(), "|grp|loose");
+    expectFloats(melOk("xform -q -t loose"), {-3, 2, 2});
+    melOk("redo; redo");
+    EXPECT_EQ(pathOf("loose").fullPathName(), "|grp|loose");
+    expectFloats(melOk("xform -q -t loose"), world);
+}
+
+TEST_F(DagCommandsTest, ParentKeepsTheChildOrder)
+{
+    melOk("createNode transform -n a; createNode transform -n b; createNode transform -n holder;"
+          "parent a b holder;");
+    MDagPath holder = pathOf("holder");
+    ASSERT_EQ(holder.childCount(), 2u);
+    EXPECT_EQ(holder.child(0), pathOf("a").node());
+    EXPECT_EQ(holder.child(1), pathOf("b").node());
+    melOk("undo");
+    EXPECT_EQ(pathOf("a").fullPathName(), "|a");
+    EXPECT_EQ(pathOf("b").fullPathName(), "|b");
+}
+
+TEST_F(DagCommandsTest, CreatorsNameBuildAndSelect)
+{
+    EXPECT_EQ(melOk("polyCube").asStringArray(), Names{"pCube1"});
+    EXPECT_EQ(melOk("polyCube -w 2 -h 4 -d 6").asStringArray(), Names{"pCube2"});
+    EXPECT_EQ(pathOf("pCubeShape2").apiType(), MFn::kMesh);
+    EXPECT_EQ(melOk("ls -sl").asStringArray(), Names{"pCube2"});
+    MItMeshVertex cube(pathOf("pCube2"));
+    EXPECT_EQ(cube.count(), 8u);
+    for (; !cube.isDone(); cube.next()) {
+        const MPoint p = cube.position();
+        EXPECT_DOUBLE_EQ(std::abs(p.x), 1);
+        EXPECT_DOUBLE_EQ(std::abs(p.y), 2);
+        EXPECT_DOUBLE_EQ(std::abs(p.z), 3);
+    }
+    EXPECT_EQ(MItMeshVertex(pathOf(melOk("polyCube -sx 2 -sy 3 -sz 4").asStringArray()[0])).count(), 3u * 4 * 5 - 1u * 2 * 3);
+    EXPECT_EQ(melOk("polyPlane -n floor -sx 3 -sy 2").asStringArray(), Names{"floor"});
+    EXPECT_EQ(MItMeshVertex(pathOf("floorShape")).count(), 12u);
+    EXPECT_EQ(melOk("curve -p 0 0 0 -p 1 1 0 -p 2 0 0 -p 3 1 0").asString(), "curve1");
+    EXPECT_EQ(MItCurveCV(pathOf("curveShape1")).count(), 4u);
+    EXPECT_EQ(melOk("nurbsPlane -u 2 -v 3 -d 3").asStringArray(), Names{"nurbsPlane1"});
+    EXPECT_EQ(MItGeometry(pathOf("nurbsPlaneShape1")).count(), 5u * 6);
+    EXPECT_EQ(melOk("lattice -dv 2 3 4").asStringArray(), Names{"lattice1"});
+    EXPECT_EQ(MItGeometry(pathOf("latticeShape1")).count(), 24u);
+}
+
+TEST_F(DagCommandsTest, CreatorsUndoAndRedoUnderTheSameNames)
+{
+    melOk("select obj; polyCube -n box; move -r 0 3 0 box");
+    melOk("undo; undo");
+    EXPECT_EQ(dvhost::scene::Scene::instance().find("box"), nullptr);
+    EXPECT_EQ(melOk("ls -sl").asStringArray(), Names{"obj"});
+    melOk("redo; redo");
+    expectFloats(melOk("xform -q -t box"), {0, 3, 0});
+    EXPECT_EQ(melOk("ls -sl").asStringArray(), Names{"box"});
+}
+
+TEST_F(DagCommandsTest, BadInputIsAnErrorAndChangesNothing)
+{
+    melOk("xform -t 1 2 3 obj; select obj");
+    resetSelectionChanges();
+    struct Case {
+        const char* mel;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"move 1 2 3 obj nothing", "No object matches name: nothing"},
+        {"move 1 x 3 obj", "argument 2 must be a number"},
+        {"move -r -a 1 2 3 obj", "only one of -r and -a"},
+        {"move 1 2", "Expected at least 3 arguments"},
+        {"move -r 1 0 0 obj crv.cv[7]", "out of range"},
+        {"rotate 0 0 90 manip3Dnode", "No object matches name"},
+        {"xform -t 1 2 obj", "expects a float"},
+        {"xform -q -t -ro obj", "exactly one of"},
+        {"xform -t 1 1 1 crvShape", "is not a transform"},
+        {"xform -t 1 1 1 obj crv.cv[0]", "is not a transform"},
+        {"parent obj obj", "cannot go under obj"},
+        {"parent grp obj", "cannot go under obj"},
+        {"parent obj crvShape", "is not a transform"},
+        {"parent crvShape grp", "give -s to move shapes"},
+        {"parent obj", "name the objects"},
+        {"curve -d 3 -p 0 0 0 -p 1 0 0", "needs at least 4 CVs, got 2"},
+        {"curve -d 9 -p 0 0 0 -p 1 0 0", "-degree must be from 1 to 7"},
+        {"polyCube -w 0", "-width must be greater than 0"},
+        {"polyPlane -sx 0", "-subdivisionsX must be from 1"},
+        {"lattice -dv 1 2 2", "-dv needs three divisions"},
+        {"polyCube -n \"1bad\"", "is not a valid name"},
+        {"polyPlane -sx 4096 -sy 4096", "more than the host builds"},
+    };
+    const Names nodesBefore = melOk("ls").asStringArray();
+    const size_t undoBefore = dvhost::undo::UndoQueue::instance().size();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mel);
+        MelRun r = mel(c.mel);
+        EXPECT_FALSE(r.ok);
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+        expectFloats(melOk("xform -q -t obj"), {1, 2, 3});
+        expectFloats(dvhost::mel::Value(worldPoints("crvShape")), {0, 0, 0, 1, 0, 0, 2, 0, 0});
+        EXPECT_EQ(pathOf("obj").fullPathName(), "|grp|obj");
+    }
+    EXPECT_EQ(melOk("ls").asStringArray(), nodesBefore);
+    EXPECT_EQ(melOk("ls -sl").asStringArray(), Names{"obj"});
+    EXPECT_EQ(dvhost::undo::UndoQueue::instance().size(), undoBefore);
+    EXPECT_EQ(selectionChanges(), 0);
+}
+
+TEST_F(DagCommandsTest, EditUnderAZeroScaleFailsAndIsTakenBack)
+{
+    melOk("createNode transform -n flat -p grp; xform -s 1 0 1 grp");
+    MelRun r = mel("move -r 1 0 0 obj flat");
+    EXPECT_FALSE(r.ok);
+    EXPECT_NE(r.err.find("move: cannot move obj"), std::string::npos) << r.err;
+    expectFloats(melOk("xform -q -t obj"), {0, 0, 0});
+}
+
+} // namespace

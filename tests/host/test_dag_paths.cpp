@@ -1,0 +1,211 @@
+// DAG paths, the DAG function set, the built-in types, the default cameras and
+// the view, and the manip node as the plug-in finds and reads it.
+#include <numbers>
+
+#include <maya/M3dView.h>
+#include <maya/MDagPathArray.h>
+#include <maya/MFnDagNode.h>
+#include <maya/MFnDependencyNode.h>
+#include <maya/MFnMatrixData.h>
+#include <maya/MFnTransform.h>
+#include <maya/MItDependencyGraph.h>
+#include <maya/MPlug.h>
+
+#include "dag_test_support.h"
+
+namespace {
+
+using namespace dagtest;
+using dvhost::scene::Scene;
+
+class DagPathsTest : public DagTest {};
+
+TEST_F(DagPathsTest, PathsOfTransformsAndShapes)
+{
+    melOk("createNode transform -n group1; createNode transform -n ball -p group1;"
+          "createNode mesh -n ballShape -p ball;");
+    MDagPath shape = pathOf("ballShape");
+    EXPECT_TRUE(shape.isValid());
+    EXPECT_EQ(shape.length(), 3u);
+    EXPECT_EQ(shape.fullPathName(), "|group1|ball|ballShape");
+    EXPECT_EQ(shape.partialPathName(), "ballShape");
+    EXPECT_EQ(shape.apiType(), MFn::kMesh);
+    EXPECT_TRUE(shape.hasFn(MFn::kShape));
+    EXPECT_TRUE(shape.hasFn(MFn::kDagNode));
+    EXPECT_FALSE(shape.hasFn(MFn::kTransform));
+    EXPECT_EQ(shape.transform(), pathOf("ball").node());
+    EXPECT_EQ(pathOf("ball").transform(), pathOf("ball").node());
+
+    MDagPath ball = pathOf("ball");
+    EXPECT_EQ(ball.childCount(), 1u);
+    EXPECT_EQ(ball.child(0), shape.node());
+    MStatus status;
+    ball.child(1, &status);
+    EXPECT_EQ(status, MStatus::kInvalidParameter);
+
+    MDagPath walk = shape;
+    ASSERT_TRUE(walk.pop());
+    EXPECT_EQ(walk, ball);
+    ASSERT_TRUE(walk.extendToShape());
+    EXPECT_EQ(walk, shape);
+    ASSERT_TRUE(walk.pop(2));
+    EXPECT_EQ(walk.partialPathName(), "group1");
+    EXPECT_FALSE(walk.extendToShape()); // group1 has no shape directly below it
+    EXPECT_EQ(walk.push(shape.node()), MStatus::kInvalidParameter); // not a child of group1
+    ASSERT_TRUE(walk.push(ball.node()));
+    EXPECT_EQ(walk, ball);
+}
+
+TEST_F(DagPathsTest, MatricesComposeDownThePath)
+{
+    melOk("createNode transform -n a; createNode transform -n b -p a; createNode camera -n bShape -p b;"
+          "setAttr a.translate 1 2 3; setAttr b.translate 0 5 0; setAttr a.scale 2 2 2;");
+    const MDagPath shape = pathOf("bShape");
+    // b's world position: its translate scaled by a, then a's translate.
+    const MPoint origin = MPoint() * shape.inclusiveMatrix();
+    expectNear(origin, MPoint(1, 12, 3));
+    EXPECT_TRUE(shape.inclusiveMatrix().isEquivalent(pathOf("b").inclusiveMatrix()));
+    EXPECT_TRUE(shape.exclusiveMatrix().isEquivalent(pathOf("b").inclusiveMatrix()));
+    EXPECT_TRUE((shape.inclusiveMatrix() * shape.inclusiveMatrixInverse()).isEquivalent(MMatrix::identity, 1e-12));
+}
+
+TEST_F(DagPathsTest, PathsFollowReparentingAndDieWithTheirNode)
+{
+    melOk("createNode transform -n a; createNode transform -n b;");
+    MDagPath b = pathOf("b");
+    melOk("parent -r b a");
+    EXPECT_TRUE(b.isValid());
+    EXPECT_EQ(b.fullPathName(), "|a|b");
+    melOk("delete b");
+    EXPECT_FALSE(b.isValid());
+    MStatus status;
+    b.fullPathName(&status);
+    EXPECT_FALSE(status);
+    EXPECT_FALSE(MDagPath().isValid());
+
+    MDagPath none;
+    MObject manip = MFnDependencyNode().create("manip3D", "notDag", &status);
+    ASSERT_TRUE(status);
+    EXPECT_EQ(MDagPath::getAPathTo(manip, none), MStatus::kInvalidParameter);
+    MDagPathArray all;
+    ASSERT_TRUE(MDagPath::getAllPathsTo(pathOf("a").node(), all));
+    EXPECT_EQ(all.length(), 1u);
+}
+
+TEST_F(DagPathsTest, DagFunctionSet)
+{
+    melOk("createNode transform -n a; createNode transform -n b -p a; setAttr b.translateX 4;");
+    MStatus status;
+    MFnDagNode fn(pathOf("b"), &status);
+    ASSERT_TRUE(status);
+    EXPECT_EQ(fn.fullPathName(), "|a|b");
+    EXPECT_EQ(fn.parentCount(), 1u);
+    EXPECT_EQ(fn.parent(0), pathOf("a").node());
+    EXPECT_TRUE(fn.hasParent(pathOf("a").node()));
+    EXPECT_EQ(fn.childCount(), 0u);
+    EXPECT_EQ(fn.name(), "b");
+    EXPECT_EQ(fn.dagPath(), pathOf("b"));
+    EXPECT_NEAR(fn.transformationMatrix().matrix[3][0], 4.0, 1e-12);
+    MFnDagNode onDependencyNode(MFnDependencyNode().create("manip3D"), &status);
+    EXPECT_FALSE(status);
+}
+
+TEST_F(DagPathsTest, NewSceneHasTheDefaultCamerasAndLooksThroughPersp)
+{
+    for (const char* camera : {"persp", "top", "front", "side"}) {
+        SCOPED_TRACE(camera);
+        MDagPath shape = pathOf(std::string(camera) + "Shape");
+        EXPECT_EQ(shape.apiType(), MFn::kCamera);
+        EXPECT_EQ(MFnDagNode(shape.transform()).name(), camera);
+    }
+    MFnTransform persp(pathOf("persp"));
+    expectNear(persp.translation(MSpace::kTransform), {28, 21, 28});
+    EXPECT_EQ(melOk("getAttr topShape.orthographic").asInt(), 1);
+    EXPECT_EQ(melOk("getAttr perspShape.orthographic").asInt(), 0);
+
+    MStatus status;
+    M3dView view = M3dView::active3dView(&status);
+    ASSERT_TRUE(status);
+    MDagPath camera;
+    ASSERT_TRUE(view.getCamera(camera));
+    EXPECT_EQ(camera.partialPathName(), "perspShape");
+    EXPECT_EQ(camera.transform(), pathOf("persp").node());
+}
+
+TEST_F(DagPathsTest, LookThruChangesTheViewsCamera)
+{
+    melOk("lookThru top");
+    MDagPath camera;
+    ASSERT_TRUE(M3dView::active3dView().getCamera(camera));
+    EXPECT_EQ(camera.partialPathName(), "topShape");
+    EXPECT_EQ(melOk("lookThru -q").asString(), "top");
+    melOk("lookThru sideShape");
+    EXPECT_EQ(melOk("lookThru -q").asString(), "side");
+
+    melOk("createNode transform -n box");
+    MelRun bad = mel("lookThru box");
+    EXPECT_FALSE(bad.ok);
+    EXPECT_NE(bad.err.find("box is not a camera"), std::string::npos) << bad.err;
+    EXPECT_FALSE(mel("lookThru nothingHere").ok);
+    EXPECT_EQ(melOk("lookThru -q").asString(), "side");
+
+    EXPECT_EQ(M3dView::active3dView().setCamera(pathOf("box")), MStatus::kInvalidParameter);
+    melOk("delete side");
+    EXPECT_FALSE(M3dView::active3dView().getCamera(camera));
+    EXPECT_FALSE(camera.isValid());
+}
+
+TEST_F(DagPathsTest, ManipNodeIsFoundDownstreamOfItsTransformAndHoldsItsMatrix)
+{
+    melOk("createNode transform -n box; createNode manip3D -n boxManip;"
+          "connectAttr box.worldMatrix boxManip.target;"
+          "setAttr boxManip.localTranslate 1 2 3;");
+    MStatus status;
+    ASSERT_TRUE(MFnDependencyNode(dvhost::scene::Scene::instance().find("boxManip")->object())
+                    .findPlug("localRotateZ", true)
+                    .setValue(std::numbers::pi / 2));
+    MItDependencyGraph it(pathOf("box").node(), static_cast<MFn::Type>(391), MItDependencyGraph::kDownstream,
+                          MItDependencyGraph::kDepthFirst, MItDependencyGraph::kNodeLevel, &status);
+    ASSERT_TRUE(status);
+    MFnDependencyNode manip(it.thisNode(), &status);
+    ASSERT_TRUE(status);
+    EXPECT_EQ(manip.name(), "boxManip");
+    for (const char* plug : {"localTranslateX", "localTranslateY", "localTranslateZ", "localRotateX", "localRotateY",
+                             "localRotateZ", "matrix"}) {
+        manip.findPlug(plug, true, &status);
+        EXPECT_TRUE(status) << plug;
+    }
+    MObject data;
+    ASSERT_TRUE(manip.findPlug("matrix", true).getValue(data));
+    MFnMatrixData matrix(data, &status);
+    ASSERT_TRUE(status);
+    const MTransformationMatrix x = matrix.transformation(&status);
+    ASSERT_TRUE(status);
+    // Its rotation turns +x into +y; its translation is the local translate.
+    expectNear(MVector::xAxis * x.asRotateMatrix(), {0, 1, 0});
+    expectNear(x.translation(MSpace::kTransform), {1, 2, 3});
+}
+
+TEST_F(DagPathsTest, BuiltInTypesAnswerToTheirFunctionSets)
+{
+    melOk("createNode transform -n t;");
+    struct Case {
+        const char* type;
+        MFn::Type fn;
+    };
+    const Case cases[] = {{"camera", MFn::kCamera},         {"nurbsCurve", MFn::kNurbsCurve},
+                          {"nurbsSurface", MFn::kNurbsSurface}, {"mesh", MFn::kMesh},
+                          {"lattice", MFn::kLattice}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.type);
+        const std::string name = std::string(c.type) + "Node";
+        melOk(std::string("createNode ") + c.type + " -n " + name + " -p t");
+        MDagPath path = pathOf(name);
+        EXPECT_EQ(path.apiType(), c.fn);
+        EXPECT_TRUE(path.hasFn(MFn::kShape));
+    }
+    EXPECT_EQ(pathOf("t").apiType(), MFn::kTransform);
+    EXPECT_FALSE(mel("createNode shape").ok); // abstract
+}
+
+} // namespace

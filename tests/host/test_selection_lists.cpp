@@ -1,0 +1,310 @@
+// Selection lists and their iterator, the active selection through MGlobal and
+// MEL, and the "SelectionChanged" event: once per real change, never for a no-op.
+#include <maya/MFnDependencyNode.h>
+#include <maya/MGlobal.h>
+#include <maya/MItSelectionList.h>
+#include <maya/MSelectionList.h>
+
+#include "dag_test_support.h"
+
+namespace {
+
+using namespace dagtest;
+
+std::vector<std::string> strings(const MSelectionList& list)
+{
+    MStringArray out;
+    list.getSelectionStrings(out);
+    std::vector<std::string> v;
+    for (unsigned i = 0; i < out.length(); ++i) v.push_back(out[i].str());
+    return v;
+}
+
+std::vector<std::string> active()
+{
+    MSelectionList list;
+    MGlobal::getActiveSelectionList(list);
+    return strings(list);
+}
+
+MSelectionList listOf(std::initializer_list<const char*> names)
+{
+    MSelectionList list;
+    for (const char* name : names) EXPECT_TRUE(list.add(MString(name))) << name;
+    return list;
+}
+
+using Names = std::vector<std::string>;
+
+class SelectionListsTest : public DagTest {
+protected:
+    void SetUp() override
+    {
+        DagTest::SetUp();
+        melOk("curve -d 1 -p 0 0 0 -p 1 0 0 -p 2 0 0 -p 3 0 0 -p 4 0 0 -n crv; polyCube -n box; polyCube -n box2;"
+              "createNode manip3D -n manip; select -cl;");
+        resetSelectionChanges();
+    }
+};
+
+TEST_F(SelectionListsTest, ItemsMergeAndStrategiesCombine)
+{
+    struct Case {
+        const char* name;
+        std::initializer_list<const char*> first;
+        MSelectionList::MergeStrategy strategy;
+        std::initializer_list<const char*> second;
+        Names expected;
+    };
+    const Case cases[] = {
+        {"components merge", {"crv.cv[0:1]"}, MSelectionList::kMergeNormal, {"crv.cv[3]", "crv.cv[1:2]"}, {"crv.cv[0:3]"}},
+        {"object and components apart", {"crv"}, MSelectionList::kMergeNormal, {"crv.cv[0]"}, {"crv", "crv.cv[0]"}},
+        {"no duplicates", {"box", "crv"}, MSelectionList::kMergeNormal, {"box"}, {"box", "crv"}},
+        {"xor elements", {"crv.cv[0:2]"}, MSelectionList::kXORWithList, {"crv.cv[2:4]"}, {"crv.cv[0:1]", "crv.cv[3:4]"}},
+        {"xor objects", {"box", "crv"}, MSelectionList::kXORWithList, {"box", "box2"}, {"crv", "box2"}},
+        {"remove elements", {"crv.cv[*]"}, MSelectionList::kRemoveFromList, {"crv.cv[1]"}, {"crv.cv[0]", "crv.cv[2:4]"}},
+        {"remove all elements", {"crv.cv[1]", "box"}, MSelectionList::kRemoveFromList, {"crv.cv[0:2]"}, {"box"}},
+        {"dependency nodes", {"manip"}, MSelectionList::kMergeNormal, {"box.vtx[5]"}, {"manip", "box.vtx[5]"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MSelectionList list = listOf(c.first);
+        ASSERT_TRUE(list.merge(listOf(c.second), c.strategy));
+        EXPECT_EQ(strings(list), c.expected);
+    }
+}
+
+TEST_F(SelectionListsTest, ItemsGiveTheirPathComponentAndNode)
+{
+    MSelectionList list = listOf({"box", "crv.cv[1:2]", "manip", "|box2"});
+    ASSERT_EQ(list.length(), 4u);
+    MDagPath path;
+    MObject component;
+    ASSERT_TRUE(list.getDagPath(0, path, component));
+    EXPECT_EQ(path.partialPathName(), "box");
+    EXPECT_TRUE(component.isNull());
+    // A component item's path is the shape's.
+    ASSERT_TRUE(list.getDagPath(1, path, component));
+    EXPECT_EQ(path.partialPathName(), "crvShape");
+    EXPECT_EQ(component.apiType(), MFn::kCurveCVComponent);
+    // A dependency node has no path: the call fails and leaves an empty one.
+    EXPECT_FALSE(list.getDagPath(2, path, component));
+    EXPECT_FALSE(path.isValid());
+    EXPECT_TRUE(component.isNull());
+    MObject node;
+    ASSERT_TRUE(list.getDependNode(2, node));
+    EXPECT_EQ(MFnDependencyNode(node).name(), "manip");
+    ASSERT_TRUE(list.getDependNode(1, node));
+    EXPECT_EQ(MFnDependencyNode(node).name(), "crvShape");
+    EXPECT_EQ(list.getDagPath(4, path), MStatus::kInvalidParameter);
+
+    EXPECT_TRUE(list.hasItem(pathOf("box")));
+    EXPECT_FALSE(list.hasItem(pathOf("crv")));
+    MSelectionList one = listOf({"crv.cv[2]"});
+    one.getDagPath(0, path, component);
+    EXPECT_TRUE(list.hasItem(path, component));
+    MSelectionList partly = listOf({"crv.cv[2:4]"});
+    partly.getDagPath(0, path, component);
+    EXPECT_FALSE(list.hasItem(path, component));
+    EXPECT_TRUE(list.hasItemPartly(path, component));
+}
+
+TEST_F(SelectionListsTest, BadNamesFailAndLeaveTheListAsItWas)
+{
+    MSelectionList list = listOf({"box"});
+    for (const char* name : {"nothing", "crv.cv[5]", "box.cv[0]", "crv.cv[1", "box.translateX", "nope*", "manip.vtx[0]"}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(list.add(MString(name)), MStatus::kInvalidParameter);
+        EXPECT_EQ(strings(list), Names{"box"});
+    }
+    EXPECT_TRUE(list.add("box*"));
+    EXPECT_EQ(strings(list), (Names{"box", "boxShape", "box2", "box2Shape"}));
+}
+
+TEST_F(SelectionListsTest, IteratorFilters)
+{
+    const MSelectionList list = listOf({"box", "crv.cv[0]", "manip", "box2Shape"});
+    struct Case {
+        MFn::Type filter;
+        Names expected;
+    };
+    const Case cases[] = {
+        {MFn::kInvalid, {"box", "crv.cv[0]", "manip", "box2Shape"}},
+        {MFn::kTransform, {"box"}},
+        {MFn::kDagNode, {"box", "crv.cv[0]", "box2Shape"}},
+        {MFn::kMesh, {"box2Shape"}},
+        {MFn::kCurveCVComponent, {"crv.cv[0]"}},
+        {MFn::kComponent, {"crv.cv[0]"}},
+        {MFn::kManip3D, {"manip"}},
+        {MFn::kCamera, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.filter);
+        MStatus status;
+        MItSelectionList it(list, c.filter, &status);
+        ASSERT_TRUE(status);
+        Names seen;
+        for (; !it.isDone(); it.next()) {
+            MStringArray s;
+            it.getStrings(s);
+            seen.push_back(s[0].str());
+        }
+        EXPECT_EQ(seen, c.expected);
+    }
+    MItSelectionList it(list);
+    EXPECT_EQ(it.itemType(), MItSelectionList::kDagSelectionItem);
+    EXPECT_FALSE(it.hasComponents());
+    it.next();
+    EXPECT_TRUE(it.hasComponents());
+    it.next();
+    EXPECT_EQ(it.itemType(), MItSelectionList::kDNselectionItem);
+    MDagPath path = pathOf("box");
+    EXPECT_FALSE(it.getDagPath(path));
+    EXPECT_FALSE(path.isValid());
+}
+
+TEST_F(SelectionListsTest, ActiveSelectionAdjustmentsFireOncePerRealChange)
+{
+    struct Step {
+        MGlobal::ListAdjustment mode;
+        std::initializer_list<const char*> names;
+        Names expected;
+        int events; // SelectionChanged events so far
+    };
+    const Step steps[] = {
+        {MGlobal::kReplaceList, {"box"}, {"box"}, 1},
+        {MGlobal::kReplaceList, {"box"}, {"box"}, 1}, // the same: no event
+        {MGlobal::kAddToList, {"crv.cv[0:1]"}, {"box", "crv.cv[0:1]"}, 2},
+        {MGlobal::kAddToList, {"crv.cv[1]"}, {"box", "crv.cv[0:1]"}, 2},
+        {MGlobal::kXORWithList, {"crv.cv[1:2]"}, {"box", "crv.cv[0]", "crv.cv[2]"}, 3},
+        {MGlobal::kRemoveFromList, {"box2"}, {"box", "crv.cv[0]", "crv.cv[2]"}, 3},
+        {MGlobal::kRemoveFromList, {"box"}, {"crv.cv[0]", "crv.cv[2]"}, 4},
+        {MGlobal::kAddToHeadOfList, {"box2"}, {"box2", "crv.cv[0]", "crv.cv[2]"}, 5},
+        {MGlobal::kReplaceList, {}, {}, 6},
+    };
+    for (const Step& s : steps) {
+        ASSERT_TRUE(MGlobal::setActiveSelectionList(listOf(s.names), s.mode));
+        EXPECT_EQ(active(), s.expected);
+        EXPECT_EQ(selectionChanges(), s.events);
+    }
+    ASSERT_TRUE(MGlobal::clearSelectionList());
+    EXPECT_EQ(selectionChanges(), 6);
+    ASSERT_TRUE(MGlobal::selectByName("box", MGlobal::kAddToList));
+    EXPECT_EQ(selectionChanges(), 7);
+    EXPECT_EQ(MGlobal::selectByName("nothing"), MStatus::kInvalidParameter);
+    EXPECT_EQ(active(), Names{"box"});
+    EXPECT_EQ(selectionChanges(), 7);
+}
+
+TEST_F(SelectionListsTest, SelectCommandModes)
+{
+    struct Step {
+        const char* mel;
+        Names expected;
+        int events;
+    };
+    const Step steps[] = {
+        {"select box", {"box"}, 1},
+        {"select -r box", {"box"}, 1},
+        {"select -add crv.cv[1:3] box2", {"box", "crv.cv[1:3]", "box2"}, 2},
+        {"select -d crv.cv[2]", {"box", "crv.cv[1]", "crv.cv[3]", "box2"}, 3},
+        {"select -tgl box crv.cv[0]", {"crv.cv[0:1]", "crv.cv[3]", "box2"}, 4},
+        {"select -af box", {"box", "crv.cv[0:1]", "crv.cv[3]", "box2"}, 5},
+        {"select -add", {"box", "crv.cv[0:1]", "crv.cv[3]", "box2"}, 5},
+        {"select -cl", {}, 6},
+        {"select -cl", {}, 6},
+        {"select \"box*\"", {"box", "boxShape", "box2", "box2Shape"}, 7},
+        {"select -r", {}, 8},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.mel);
+        melOk(s.mel);
+        EXPECT_EQ(active(), s.expected);
+        EXPECT_EQ(selectionChanges(), s.events);
+    }
+    EXPECT_EQ(melOk("select crv.cv[0] manip; ls -sl").asStringArray(), (Names{"crv.cv[0]", "manip"}));
+    EXPECT_EQ(melOk("ls -sl -fl").asStringArray(), (Names{"crv.cv[0]", "manip"}));
+    EXPECT_EQ(melOk("select -add crv.cv[2:3]; ls -sl -fl").asStringArray(),
+              (Names{"crv.cv[0]", "crv.cv[2]", "crv.cv[3]", "manip"}));
+}
+
+TEST_F(SelectionListsTest, SelectErrorsChangeNothing)
+{
+    melOk("select box crv.cv[0]");
+    resetSelectionChanges();
+    struct Case {
+        const char* mel;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"select box nothing", "No object matches name: nothing"},
+        {"select -add crv.cv[9]", "index 9 is out of range (0 to 4)"},
+        {"select box.cv[0]", "box has no shape with \"cv\" components"},
+        {"select -add -d box", "give only one of"},
+        {"select -cl box", "-cl takes no objects"},
+        {"select -bogus box", "Invalid flag"},
+        {"select box.tx", "attributes cannot be selected"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mel);
+        MelRun r = mel(c.mel);
+        EXPECT_FALSE(r.ok);
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+        EXPECT_NE(r.err.find("// Error: line 1: "), std::string::npos) << r.err;
+        EXPECT_EQ(active(), (Names{"box", "crv.cv[0]"}));
+    }
+    EXPECT_EQ(selectionChanges(), 0);
+}
+
+TEST_F(SelectionListsTest, SelectIsUndoable)
+{
+    melOk("select box; select -add crv.cv[0:2]; select -d box");
+    EXPECT_EQ(active(), Names{"crv.cv[0:2]"});
+    resetSelectionChanges();
+    melOk("undo");
+    EXPECT_EQ(active(), (Names{"box", "crv.cv[0:2]"}));
+    melOk("undo");
+    EXPECT_EQ(active(), Names{"box"});
+    melOk("redo");
+    EXPECT_EQ(active(), (Names{"box", "crv.cv[0:2]"}));
+    EXPECT_EQ(selectionChanges(), 3);
+    // A select that changes nothing leaves no entry: undo goes past it.
+    melOk("select -add box");
+    melOk("undo");
+    EXPECT_EQ(active(), Names{"box"});
+}
+
+TEST_F(SelectionListsTest, DeletingSelectedNodesDropsThemAndFiresOnce)
+{
+    melOk("select box box2 crv.cv[1]");
+    resetSelectionChanges();
+    melOk("delete box crv");
+    EXPECT_EQ(active(), Names{"box2"});
+    EXPECT_EQ(selectionChanges(), 0); // owed until the next idle pass
+    dvhost::idle::runPass();
+    EXPECT_EQ(selectionChanges(), 1);
+    dvhost::idle::runPass();
+    EXPECT_EQ(selectionChanges(), 1);
+    melOk("delete manip"); // not selected: no event
+    dvhost::idle::runPass();
+    EXPECT_EQ(selectionChanges(), 1);
+}
+
+TEST_F(SelectionListsTest, LsListsFiltersAndShowsLongNames)
+{
+    melOk("createNode transform -n grp; parent box2 grp; select box2 crv.cv[0];");
+    EXPECT_EQ(melOk("ls -sl -l").asStringArray(), (Names{"|grp|box2", "|crv.cv[0]"}));
+    EXPECT_EQ(melOk("ls -type mesh").asStringArray(), (Names{"boxShape", "box2Shape"}));
+    EXPECT_EQ(melOk("ls -type manip3D -type nurbsCurve").asStringArray(), (Names{"crvShape", "manip"}));
+    EXPECT_EQ(melOk("ls \"box*\"").asStringArray(), (Names{"box", "boxShape", "box2", "box2Shape"}));
+    EXPECT_EQ(melOk("ls -tr \"box*\"").asStringArray(), (Names{"box", "box2"}));
+    EXPECT_EQ(melOk("ls -sl -type transform").asStringArray(), Names{"box2"});
+    EXPECT_EQ(melOk("ls nothing").asStringArray(), Names{});
+    const Names all = melOk("ls").asStringArray();
+    EXPECT_EQ(all.front(), "persp");
+    MelRun bad = mel("ls -type noSuchType");
+    EXPECT_FALSE(bad.ok);
+    EXPECT_NE(bad.err.find("Unknown object type: noSuchType"), std::string::npos);
+}
+
+} // namespace

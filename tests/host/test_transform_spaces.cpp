@@ -1,0 +1,241 @@
+// MFnTransform in every space, under a parent that is translated by (10, 0, 0),
+// turned +90 degrees about z and scaled by 2: its world matrix maps a point p to
+// R90z(2p) + (10, 0, 0), so (x, y, z) goes to (10 - 2y, 2x, 2z). Expected values
+// are worked out by hand from that.
+#include <cmath>
+#include <limits>
+#include <numbers>
+
+#include <maya/MFnTransform.h>
+#include <maya/MQuaternion.h>
+
+#include "dag_test_support.h"
+#include "scene/dag/TransformNode.h"
+
+namespace {
+
+using namespace dagtest;
+constexpr double kQuarter = std::numbers::pi / 2;
+
+MQuaternion about(const MVector& axis, double angle) { return MQuaternion(angle, axis); }
+
+class TransformSpacesTest : public DagTest {
+protected:
+    void SetUp() override
+    {
+        DagTest::SetUp();
+        melOk("createNode transform -n parent; createNode transform -n child -p parent;");
+        MFnTransform parent(pathOf("parent"));
+        ASSERT_TRUE(parent.setTranslation(MVector(10, 0, 0), MSpace::kTransform));
+        ASSERT_TRUE(parent.setRotation(about(MVector::zAxis, kQuarter), MSpace::kTransform));
+        const double two[3] = {2, 2, 2};
+        ASSERT_TRUE(parent.setScale(two));
+        child.setObject(pathOf("child"));
+        ASSERT_TRUE(child.setTranslation(MVector(1, 2, 3), MSpace::kTransform));
+    }
+    MVector worldAxis(const MVector& axis) const
+    {
+        return (axis * pathOf("child").inclusiveMatrix()).normal();
+    }
+    MFnTransform child;
+};
+
+TEST_F(TransformSpacesTest, TranslationInEachSpace)
+{
+    ASSERT_TRUE(child.setRotation(about(MVector::zAxis, kQuarter), MSpace::kTransform));
+    MStatus status;
+    expectNear(child.translation(MSpace::kTransform, &status), {1, 2, 3});
+    EXPECT_TRUE(status);
+    expectNear(child.translation(MSpace::kPostTransform), {1, 2, 3});
+    // Along the child's own axes: T turned back by its rotation.
+    expectNear(child.translation(MSpace::kObject), {2, -1, 3});
+    expectNear(child.translation(MSpace::kWorld), {6, 2, 6});
+}
+
+TEST_F(TransformSpacesTest, TranslateByMovesAlongTheSpacesAxes)
+{
+    struct Case {
+        MSpace::Space space;
+        MVector translate; // the child's translate attribute after moving by +x
+        MVector world;     // its world translation after
+    };
+    const Case cases[] = {
+        {MSpace::kTransform, {2, 2, 3}, {6, 4, 6}},
+        {MSpace::kPostTransform, {2, 2, 3}, {6, 4, 6}},
+        {MSpace::kObject, {1, 3, 3}, {4, 2, 6}}, // the child is turned +90 about z: its x is the parent's y
+        {MSpace::kWorld, {1, 1.5, 3}, {7, 2, 6}}, // the world row moves by exactly (1, 0, 0)
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.space);
+        ASSERT_TRUE(child.setTranslation(MVector(1, 2, 3), MSpace::kTransform));
+        ASSERT_TRUE(child.setRotation(about(MVector::zAxis, kQuarter), MSpace::kTransform));
+        ASSERT_TRUE(child.translateBy(MVector(1, 0, 0), c.space));
+        expectNear(child.translation(MSpace::kTransform), c.translate);
+        expectNear(child.translation(MSpace::kWorld), c.world);
+    }
+}
+
+TEST_F(TransformSpacesTest, SetTranslationInWorldLandsThere)
+{
+    ASSERT_TRUE(child.setTranslation(MVector(0, 0, 0), MSpace::kWorld));
+    expectNear(child.translation(MSpace::kTransform), {0, 5, 0});
+    for (const MVector& v : {MVector(3.25, -7.5, 1e3), MVector(-1e-6, 0.1, 42)}) {
+        ASSERT_TRUE(child.setTranslation(v, MSpace::kWorld));
+        expectNear(child.translation(MSpace::kWorld), v, 1e-12);
+    }
+}
+
+TEST_F(TransformSpacesTest, RotateByInEachSpace)
+{
+    // Child turned +90 about z, then turned by +90 about x:
+    //   kTransform / kPostTransform  R' = R * q: its x axis goes x -> y -> z (local)
+    //   kObject                      R' = q * R: x -> x -> y
+    //   kWorld                       W' = W * q with W = R * Q: world x axis of the
+    //                                child: x -> (R) y -> (Q) -x -> (q) -x; its world
+    //                                y axis: y -> -x -> -y -> -z
+    struct Case {
+        MSpace::Space space;
+        MVector localX;
+    };
+    const Case local[] = {{MSpace::kTransform, {0, 0, 1}}, {MSpace::kPostTransform, {0, 0, 1}}, {MSpace::kObject, {0, 1, 0}}};
+    for (const Case& c : local) {
+        SCOPED_TRACE(c.space);
+        ASSERT_TRUE(child.setRotation(about(MVector::zAxis, kQuarter), MSpace::kTransform));
+        ASSERT_TRUE(child.rotateBy(about(MVector::xAxis, kQuarter), c.space));
+        MQuaternion r;
+        ASSERT_TRUE(child.getRotation(r, MSpace::kTransform));
+        expectNear(MVector::xAxis * r.asMatrix(), c.localX);
+    }
+    ASSERT_TRUE(child.setRotation(about(MVector::zAxis, kQuarter), MSpace::kTransform));
+    ASSERT_TRUE(child.rotateBy(about(MVector::xAxis, kQuarter), MSpace::kWorld));
+    expectNear(worldAxis(MVector::xAxis), {-1, 0, 0});
+    expectNear(worldAxis(MVector::yAxis), {0, 0, -1});
+}
+
+TEST_F(TransformSpacesTest, RotateByQuaternionAndEulerAgree)
+{
+    ASSERT_TRUE(child.rotateByQuaternion(0, 0, std::sin(kQuarter / 2), std::cos(kQuarter / 2), MSpace::kWorld));
+    MQuaternion viaComponents;
+    child.getRotation(viaComponents, MSpace::kTransform);
+    ASSERT_TRUE(child.setRotation(MQuaternion(), MSpace::kTransform));
+    ASSERT_TRUE(child.rotateBy(MEulerRotation(0, 0, kQuarter), MSpace::kWorld));
+    MQuaternion viaEuler;
+    child.getRotation(viaEuler, MSpace::kTransform);
+    EXPECT_TRUE(viaComponents.isEquivalent(viaEuler, 1e-12));
+    // World +90 about z under a parent turned +90 about z: the child's local turn is +90 about z too.
+    EXPECT_TRUE(viaEuler.isEquivalent(about(MVector::zAxis, kQuarter), 1e-12));
+}
+
+TEST_F(TransformSpacesTest, WorldOrientationIncludesTheParentsRotationOnly)
+{
+    MQuaternion w;
+    ASSERT_TRUE(child.getRotation(w, MSpace::kWorld));
+    EXPECT_TRUE(w.isEquivalent(about(MVector::zAxis, kQuarter), 1e-12));
+    ASSERT_TRUE(child.setRotation(about(MVector::xAxis, kQuarter), MSpace::kTransform));
+    ASSERT_TRUE(child.getRotation(w, MSpace::kWorld));
+    EXPECT_TRUE(w.isEquivalent(about(MVector::xAxis, kQuarter) * about(MVector::zAxis, kQuarter), 1e-12));
+}
+
+TEST_F(TransformSpacesTest, WorldValuesRoundTrip)
+{
+    const MQuaternion rotations[] = {about(MVector(1, 2, 3), 0.7), about(MVector::yAxis, -2.5),
+                                     about(MVector(0, 1, 1), std::numbers::pi), MQuaternion()};
+    for (const MQuaternion& q : rotations) {
+        ASSERT_TRUE(child.setRotation(q, MSpace::kWorld));
+        MQuaternion back;
+        ASSERT_TRUE(child.getRotation(back, MSpace::kWorld));
+        EXPECT_TRUE(back.isEquivalent(q, 1e-12)) << back.x << " " << back.y << " " << back.z << " " << back.w;
+    }
+    // A rotate axis and another rotate order do not break the round trip.
+    ASSERT_TRUE(child.setRotationOrder(MTransformationMatrix::kYXZ, true));
+    dvhost::scene::Node& node = *dvhost::scene::Scene::instance().find("child");
+    dvhost::scene::setTriple(node, *dvhost::scene::transformAttributes().rotateAxis, MVector(0.3, 0, -0.2));
+    for (const MQuaternion& q : rotations) {
+        ASSERT_TRUE(child.setRotation(q, MSpace::kWorld));
+        MQuaternion back;
+        ASSERT_TRUE(child.getRotation(back, MSpace::kWorld));
+        EXPECT_TRUE(back.isEquivalent(q, 1e-12));
+        ASSERT_TRUE(child.setTranslation(MVector(-4, 8, 0.5), MSpace::kWorld));
+        expectNear(child.translation(MSpace::kWorld), {-4, 8, 0.5}, 1e-12);
+    }
+}
+
+TEST_F(TransformSpacesTest, WorldTranslationFollowsPivots)
+{
+    // A rotate pivot moves the translation row; translation(kWorld) still reports that row.
+    ASSERT_TRUE(child.setRotation(about(MVector::zAxis, kQuarter), MSpace::kTransform));
+    ASSERT_TRUE(child.setRotatePivot(MPoint(1, 0, 0), MSpace::kTransform, false));
+    const MMatrix m = pathOf("child").inclusiveMatrix();
+    expectNear(child.translation(MSpace::kWorld), {m.matrix[3][0], m.matrix[3][1], m.matrix[3][2]});
+    ASSERT_TRUE(child.translateBy(MVector(0, 0, 5), MSpace::kWorld));
+    const MMatrix moved = pathOf("child").inclusiveMatrix();
+    expectNear(MVector(moved.matrix[3][0], moved.matrix[3][1], moved.matrix[3][2]),
+               MVector(m.matrix[3][0], m.matrix[3][1], m.matrix[3][2] + 5));
+}
+
+TEST_F(TransformSpacesTest, ScaleIsTheNodesOwn)
+{
+    double s[3];
+    ASSERT_TRUE(child.getScale(s));
+    expectNear(MVector(s), {1, 1, 1});
+    const double set[3] = {2, -1, 0.5};
+    ASSERT_TRUE(child.setScale(set));
+    const double by[3] = {3, 2, 0};
+    ASSERT_TRUE(child.scaleBy(by));
+    child.getScale(s);
+    expectNear(MVector(s), {6, -2, 0});
+}
+
+TEST_F(TransformSpacesTest, EulerRotationTakesItsOrder)
+{
+    ASSERT_TRUE(child.setRotation(MEulerRotation(0.1, 0.2, 0.3, MEulerRotation::kZXY)));
+    MEulerRotation e;
+    ASSERT_TRUE(child.getRotation(e));
+    EXPECT_EQ(e, MEulerRotation(0.1, 0.2, 0.3, MEulerRotation::kZXY));
+    EXPECT_EQ(child.rotationOrder(), MTransformationMatrix::kZXY);
+    // A quaternion keeps the node's order.
+    ASSERT_TRUE(child.setRotation(about(MVector::yAxis, 0.5), MSpace::kTransform));
+    child.getRotation(e);
+    EXPECT_EQ(e.order, MEulerRotation::kZXY);
+    EXPECT_NEAR(e.y, 0.5, 1e-12);
+}
+
+TEST_F(TransformSpacesTest, BadInputChangesNothing)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const MTransformationMatrix before = child.transformation();
+    EXPECT_EQ(child.translateBy(MVector(nan, 0, 0), MSpace::kWorld), MStatus::kInvalidParameter);
+    EXPECT_EQ(child.setTranslation(MVector(1, 2, 3), MSpace::kInvalid), MStatus::kInvalidParameter);
+    EXPECT_EQ(child.rotateBy(MQuaternion(0, 0, 0, 0), MSpace::kTransform), MStatus::kInvalidParameter);
+    EXPECT_EQ(child.rotateByQuaternion(nan, 0, 0, 1, MSpace::kWorld), MStatus::kInvalidParameter);
+    const double inf[3] = {1, std::numeric_limits<double>::infinity(), 1};
+    EXPECT_EQ(child.setScale(inf), MStatus::kInvalidParameter);
+    EXPECT_TRUE(child.transformation().isEquivalent(before, 0));
+
+    // Under a parent with a scale of 0 no world edit can be solved for.
+    melOk("setAttr parent.scaleY 0");
+    EXPECT_EQ(child.translateBy(MVector(1, 0, 0), MSpace::kWorld), MStatus::kFailure);
+    EXPECT_EQ(child.setTranslation(MVector(1, 0, 0), MSpace::kWorld), MStatus::kFailure);
+    EXPECT_TRUE(child.transformation().isEquivalent(before, 0));
+}
+
+TEST_F(TransformSpacesTest, AttachesOnlyToLiveTransforms)
+{
+    melOk("createNode nurbsCurve -n childShape -p child; createNode manip3D -n manip;");
+    MStatus status;
+    MFnTransform onShape(pathOf("childShape"), &status);
+    EXPECT_FALSE(status);
+    MFnTransform onDependencyNode(dvhost::scene::Scene::instance().find("manip")->object(), &status);
+    EXPECT_FALSE(status);
+    MFnTransform onEmptyPath(MDagPath(), &status);
+    EXPECT_FALSE(status);
+
+    MFnTransform onChild(pathOf("child"), &status);
+    ASSERT_TRUE(status);
+    melOk("delete child");
+    onChild.translation(MSpace::kWorld, &status);
+    EXPECT_FALSE(status);
+    EXPECT_FALSE(onChild.translateBy(MVector(1, 0, 0), MSpace::kTransform));
+}
+
+} // namespace
