@@ -3,8 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <sstream>
+
 #include "config/BuiltinConfig.h"
 #include "config/ConfigParser.h"
+#include "session/SessionFormat.h"
 
 namespace quelmar {
 namespace {
@@ -28,6 +32,55 @@ TEST(ConfigParser, BuiltinDefaultBindsTheSixActionsToAnInjectSource)
         EXPECT_EQ(map->bindings[i].action, expected[i]);
     }
     EXPECT_EQ(builtinConfigText("other"), nullptr);
+}
+
+std::string readFile(const std::string& path)
+{
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+TEST(Examples, TheAnnotatedConfigurationIsTheBuiltinDefault)
+{
+    const std::string file = std::string(QUELMAR_EXAMPLES_DIR) + "/maya-config.toml";
+    const ParsedConfig example = parseConfig(readFile(file), "maya-config", file, "");
+    const ParsedConfig builtin = parseConfig(builtinConfigText("maya-config"), "maya-config", "<built-in>", "");
+    ASSERT_TRUE(example.ok()) << describeProblems(example).front();
+    const MotionSettings& a = example.config.motion;
+    const MotionSettings& b = builtin.config.motion;
+    EXPECT_EQ(example.config.source.kind, builtin.config.source.kind);
+    EXPECT_EQ(a.translationScale, b.translationScale);
+    EXPECT_EQ(a.rotationScale, b.rotationScale);
+    EXPECT_EQ(a.deadZone, b.deadZone);
+    EXPECT_EQ(a.reportPeriod, b.reportPeriod);
+    EXPECT_EQ(a.maxReportPeriod, b.maxReportPeriod);
+    EXPECT_EQ(a.restTime, b.restTime);
+    EXPECT_EQ(a.coalesce, b.coalesce);
+    ASSERT_EQ(example.config.maps.size(), builtin.config.maps.size());
+    const auto& x = example.config.maps[0].bindings;
+    const auto& y = builtin.config.maps[0].bindings;
+    ASSERT_EQ(x.size(), y.size());
+    for (size_t i = 0; i < x.size(); ++i) {
+        EXPECT_EQ(x[i].button, y[i].button);
+        EXPECT_EQ(x[i].action, y[i].action);
+    }
+}
+
+TEST(Examples, TheRecordedSessionReadsWithoutErrors)
+{
+    std::istringstream text(readFile(std::string(QUELMAR_EXAMPLES_DIR) + "/orbit_session.qms"));
+    SessionReader reader;
+    std::string line;
+    int number = 0, events = 0;
+    while (std::getline(text, line)) {
+        ++number;
+        const SessionReader::Result r = reader.readLine(line);
+        EXPECT_TRUE(r.error.empty()) << "orbit_session.qms:" << number << ": " << r.error;
+        events += r.event.has_value();
+    }
+    EXPECT_GT(events, 100);
 }
 
 TEST(ConfigParser, ReadsEveryKey)
