@@ -53,6 +53,9 @@ public:
     // Identity kept across deletion and undo: a node an undo brings back has the id
     // of the one deleted. Undo entries refer to nodes by it (Scene::findById).
     unsigned long id() const { return m_id; }
+    // Made by the new-scene hooks (the default cameras): scene files write such
+    // nodes as shared ("createNode ... -s"), and opening a file reuses them.
+    bool isDefault() const { return m_default; }
     MObject object() { return MObject(shared_from_this()); }
 
     // DAG hierarchy (DAG nodes only; the scene keeps it). Names are unique across
@@ -106,6 +109,7 @@ private:
     const NodeType* m_type;
     std::string m_name;
     unsigned long m_id = 0;
+    bool m_default = false;
     bool m_alive = false;
     Node* m_parent = nullptr;
     std::vector<Node*> m_children;

@@ -166,8 +166,8 @@ void NodeType::close()
 std::shared_ptr<Node> NodeType::instantiate() const
 {
     if (m_abstract) throw SceneError("node type \"" + m_name + "\" is abstract; no node of it can be created");
-    if (m_plugin) {
-        MPxNode* user = m_creator ? static_cast<MPxNode*>(m_creator()) : nullptr;
+    if (m_creator) {
+        MPxNode* user = static_cast<MPxNode*>(m_creator());
         if (!user) throw SceneError("the creator of node type \"" + m_name + "\" returned no node");
         return std::make_shared<PluginNode>(*this, user);
     }

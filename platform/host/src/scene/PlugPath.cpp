@@ -120,7 +120,7 @@ std::vector<PlugRef> resolvePlugName(std::string_view plugName)
         throw SceneError("\"" + std::string(plugName) + "\" is not a plug name (node.attribute)");
     std::string_view nodeName = plugName.substr(0, dot);
     Node* node = Scene::instance().find(nodeName);
-    if (!node) throw SceneError("no object matches name: \"" + std::string(nodeName) + "\"");
+    if (!node) throw SceneError("No object matches name: " + std::string(nodeName));
     return resolvePlugs(Scene::instance().shared(*node), plugName.substr(dot + 1));
 }
 

@@ -67,12 +67,26 @@ bool PlugRef::isWithin(const PlugRef& other) const
 std::string PlugRef::attributePath(bool longNames) const
 {
     if (!attribute) return {};
+    // Names are unique on a node, so a compound's child stands alone ("translateX");
+    // below an array the path starts at the outermost array, which needs its index.
+    auto lineage = attribute->lineage();
+    size_t start = lineage.size() - 1;
+    for (size_t i = 0; i + 1 < lineage.size(); ++i)
+        if (lineage[i]->array) {
+            start = i;
+            break;
+        }
     std::string path;
     size_t index = 0;
-    for (const Attribute* a : attribute->lineage()) {
-        if (!path.empty()) path += '.';
-        path += longNames || a->shortName().empty() ? a->longName() : a->shortName();
-        if (a->array && index < indices.size()) path += "[" + std::to_string(indices[index++]) + "]";
+    for (size_t level = 0; level < lineage.size(); ++level) {
+        const Attribute* a = lineage[level];
+        bool indexed = a->array && index < indices.size();
+        if (level >= start) {
+            if (!path.empty()) path += '.';
+            path += longNames || a->shortName().empty() ? a->longName() : a->shortName();
+            if (indexed) path += "[" + std::to_string(indices[index]) + "]";
+        }
+        if (indexed) ++index;
     }
     return path;
 }

@@ -34,7 +34,8 @@ struct PlugRef {
     // True when this plug is `other` or lies below it (a child or element of it).
     bool isWithin(const PlugRef& other) const;
 
-    // "pts[3].px" with short names, or long names ("points[3].pointX").
+    // "pts[3].px" with short names, or long names ("points[3].pointX"). A child of
+    // a compound outside arrays is named alone ("tx"), as names are unique on a node.
     std::string attributePath(bool longNames = false) const;
     // "node.pts[3].px"; long names by default, as MPlug::name shows.
     std::string name(bool longNames = true) const;

@@ -228,6 +228,7 @@ void Scene::newScene()
         deleteNode(*top);
     }
     for (const auto& hook : m_newSceneHooks) hook(*this);
+    for (const auto& node : m_nodes) node->m_default = true;
     m_modified = false;
     m_sceneMade = true;
     m_fileName.clear();
@@ -238,6 +239,7 @@ void Scene::addNewSceneHook(NewSceneHook hook)
     m_newSceneHooks.push_back(std::move(hook));
     if (m_sceneMade && !m_modified) {
         m_newSceneHooks.back()(*this);
+        for (const auto& node : m_nodes) node->m_default = true;
         m_modified = false;
     }
 }

@@ -1,0 +1,114 @@
+#include "scene/files/StatementForms.h"
+
+#include <algorithm>
+#include <cctype>
+#include <map>
+
+namespace dvhost::scene::files {
+namespace {
+
+struct FlagRule {
+    const char* name;
+    bool takesArgument;
+};
+
+struct CommandRule {
+    std::vector<FlagRule> flags;
+    size_t minArgs;
+    size_t maxArgs; // SIZE_MAX: any number
+};
+
+const std::map<std::string, CommandRule>& rules()
+{
+    static const std::map<std::string, CommandRule> table{
+        // requires [-nodeType T]... [-dataType T]... PLUGIN VERSION
+        {"requires", {{{"nodeType", true}, {"dataType", true}}, 2, 2}},
+        // createNode TYPE [-n NAME] [-p PARENT] [-s] [-ss]
+        {"createNode", {{{"n", true}, {"p", true}, {"s", false}, {"ss", false}}, 1, 1}},
+        // setAttr [-s N] [-k B] [-l B] [-cb B] [-type T] PLUG VALUE...
+        {"setAttr", {{{"s", true}, {"k", true}, {"l", true}, {"cb", true}, {"type", true}, {"typ", true}}, 1, SIZE_MAX}},
+        // connectAttr [-f] [-na] SOURCE DESTINATION
+        {"connectAttr", {{{"f", false}, {"na", false}}, 2, 2}},
+        // parent [-s] [-r] [-nc] [-add] CHILD PARENT | parent -w CHILD
+        {"parent", {{{"s", false}, {"r", false}, {"nc", false}, {"add", false}, {"w", false}}, 1, 2}},
+        // select [-ne] [-r] [-add] NAME...
+        {"select", {{{"ne", false}, {"r", false}, {"add", false}, {"noExpand", false}}, 0, SIZE_MAX}},
+    };
+    return table;
+}
+
+// A flag is "-" and a letter; "-5" and "-0.25" are numbers.
+bool looksLikeFlag(const Word& word)
+{
+    return !word.quoted && word.text.size() > 1 && word.text[0] == '-' &&
+           std::isalpha(static_cast<unsigned char>(word.text[1]));
+}
+
+std::string splitInto(const Statement& statement, Form& form)
+{
+    const std::string& command = statement.words.front().text;
+    auto rule = rules().find(command);
+    if (rule == rules().end()) return {};
+    for (size_t i = 1; i < statement.words.size(); ++i) {
+        const Word& word = statement.words[i];
+        if (!looksLikeFlag(word)) {
+            form.args.push_back(word);
+            continue;
+        }
+        std::string name = word.text.substr(1);
+        auto flag = std::find_if(rule->second.flags.begin(), rule->second.flags.end(),
+                                 [&](const FlagRule& f) { return name == f.name; });
+        if (flag == rule->second.flags.end()) return command + ": unknown flag \"" + word.text + "\"";
+        if (!flag->takesArgument) {
+            form.flags.emplace_back(name, std::nullopt);
+            continue;
+        }
+        if (i + 1 >= statement.words.size()) return command + ": \"" + word.text + "\" needs a value";
+        form.flags.emplace_back(name, statement.words[++i]);
+    }
+    if (form.args.size() < rule->second.minArgs)
+        return command + ": " + std::to_string(rule->second.minArgs) + " argument" +
+               (rule->second.minArgs == 1 ? "" : "s") + " needed, " + std::to_string(form.args.size()) + " given";
+    if (form.args.size() > rule->second.maxArgs)
+        return command + ": at most " + std::to_string(rule->second.maxArgs) + " arguments, " +
+               std::to_string(form.args.size()) + " given";
+    return {};
+}
+
+} // namespace
+
+bool Form::has(const std::string& name) const
+{
+    return std::any_of(flags.begin(), flags.end(), [&](const auto& f) { return f.first == name; });
+}
+
+const Word* Form::flag(const std::string& name) const
+{
+    for (const auto& f : flags)
+        if (f.first == name && f.second) return &*f.second;
+    return nullptr;
+}
+
+bool isKnownCommand(const std::string& command) { return rules().count(command) > 0; }
+
+bool isIgnoredCommand(const std::string& command)
+{
+    static const char* const ignored[] = {"currentUnit", "fileInfo", "file", "lockNode", "relationship"};
+    return std::any_of(std::begin(ignored), std::end(ignored), [&](const char* c) { return command == c; });
+}
+
+std::string checkForm(const Statement& statement)
+{
+    if (statement.words.front().quoted) return "a statement starts with a command name, not a quoted text";
+    Form form;
+    return splitInto(statement, form);
+}
+
+Form formOf(const Statement& statement)
+{
+    Form form;
+    splitInto(statement, form);
+    return form;
+}
+
+} // namespace dvhost::scene::files
