@@ -143,6 +143,17 @@ TEST(MelLimits, RecursionBelowTheLimitRuns)
     EXPECT_EQ(r.out, "150");
 }
 
+TEST(MelLimits, DeepExpressionsInDeepRecursionEndInAnError)
+{
+    // Each call nests 190 operators; the evaluation limit stops it long before the stack runs out.
+    std::string negations;
+    for (int i = 0; i < 190; ++i) negations += "- ";
+    const meltest::Outcome r = meltest::run("global proc int mel_x_heavy(int $n) { return " + negations +
+                                            "mel_x_heavy($n + 1); }\nmel_x_heavy(0);");
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.err, "// Error: line 1: Recursion limit reached: more than 2000 levels of nested statements and expressions. //\n");
+}
+
 TEST(MelLimits, RecursionLimitLeavesTheInterpreterUsable)
 {
     meltest::run("global proc mel_x_again() { mel_x_again; } mel_x_again;");

@@ -42,7 +42,7 @@
 namespace dvhost::mel {
 
 constexpr int kMaxCallDepth = 200;
-constexpr int kMaxEvalDepth = 3000;
+constexpr int kMaxEvalDepth = 2000;
 // Arrays grow on assignment past their end; beyond this many elements it is an error, not an allocation.
 constexpr size_t kMaxArrayElements = size_t(1) << 24;
 
