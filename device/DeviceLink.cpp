@@ -79,6 +79,7 @@ void stopDeviceLink()
         // Nobody pumps the queue to deliver the stop event; release the device and the
         // queue now, so the library keeps no pointer into this module's records.
         qm_quelmar_destroy(&s.device);
-        qm_queue_mutex_destroy(&s.eventQueue);
+        // Releasing the device released its queue with it, unless it never got attached.
+        if (s.eventQueue.impl) qm_queue_mutex_destroy(&s.eventQueue);
     }
 }

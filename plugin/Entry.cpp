@@ -11,10 +11,17 @@
 
 PLUGIN_EXPORT const char MApiVersion[] = "400";
 
+namespace {
+// An unload that failed leaves the plug-in loaded; the next one must not take
+// the keyboard handling back a second time.
+bool keyboardInstalled = false;
+} // namespace
+
 PLUGIN_EXPORT MStatus initializePlugin(MObject obj)
 {
     MFnPlugin plugin(obj, "Dravelin Plugin", "0.1", "Any");
     qm_keyboard_win32_install(1);
+    keyboardInstalled = true;
     // Registering the dravelin node type starts the device link.
     return registerAll(plugin);
 }
@@ -24,6 +31,7 @@ PLUGIN_EXPORT MStatus uninitializePlugin(MObject obj)
     MFnPlugin plugin(obj, "Unknown", "Unknown", "Any");
     // The device stops while the node types are still registered.
     stopDeviceLink();
-    qm_keyboard_win32_uninstall();
+    if (keyboardInstalled) qm_keyboard_win32_uninstall();
+    keyboardInstalled = false;
     return deregisterAll(plugin);
 }

@@ -30,11 +30,19 @@ const Registration kRegistrations[] = {
     {Kind::Command, "dravelin_ON", nullptr, dravelinOnCmd::creator, nullptr},
 };
 
+constexpr size_t kRowCount = sizeof(kRegistrations) / sizeof(kRegistrations[0]);
+
+// Which rows this load registered and has not taken back yet. A load that
+// failed part-way, or an unload that failed part-way, leaves some rows out;
+// the next unload takes back only the others, so it can succeed.
+bool registered[kRowCount] = {};
+
 } // namespace
 
 MStatus registerAll(MFnPlugin& plugin)
 {
-    for (const Registration& row : kRegistrations) {
+    for (size_t i = 0; i < kRowCount; ++i) {
+        const Registration& row = kRegistrations[i];
         MStatus status;
         if (row.kind == Kind::Node) {
             status = plugin.registerNode(row.name, *row.typeId, row.creator, row.initialize,
@@ -50,13 +58,16 @@ MStatus registerAll(MFnPlugin& plugin)
                 return status;
             }
         }
+        registered[i] = true;
     }
     return MStatus::kSuccess;
 }
 
 MStatus deregisterAll(MFnPlugin& plugin)
 {
-    for (const Registration& row : kRegistrations) {
+    for (size_t i = 0; i < kRowCount; ++i) {
+        const Registration& row = kRegistrations[i];
+        if (!registered[i]) continue;
         MStatus status;
         if (row.kind == Kind::Node) {
             status = plugin.deregisterNode(*row.typeId);
@@ -71,6 +82,7 @@ MStatus deregisterAll(MFnPlugin& plugin)
                 return status;
             }
         }
+        registered[i] = false;
     }
     return MStatus::kSuccess;
 }

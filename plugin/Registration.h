@@ -11,6 +11,7 @@
 // registered and rows before it stay registered.
 MStatus registerAll(MFnPlugin& plugin);
 
-// Deregisters every row in registration order, reporting the first failure
-// ("deregisterNode" or "deregisterCmd") and returning it; rows after it stay registered.
+// Deregisters, in registration order, every row that registerAll registered and
+// no earlier call took back, reporting the first failure ("deregisterNode" or
+// "deregisterCmd") and returning it; rows after it stay registered.
 MStatus deregisterAll(MFnPlugin& plugin);
