@@ -33,6 +33,7 @@ TEST(Lifecycle, CreateCloseAndCreateAgainOnTheSameRecords)
 {
     CleanEnv env;
     const std::vector<qm_action> table = builtinActions();
+    gResets = 0;
     for (int round = 0; round < 3; ++round) {
         gRunning = 1;
         ASSERT_EQ(qm_quelmar_create(&gDevice, "maya-config"), QM_OK) << "round " << round;

@@ -135,7 +135,8 @@ TEST_F(Socket, APeerOfAnotherUserIsRefused)
         if (::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0)
             ::_exit(3);
         const char line[] = "0 press 1\n";
-        [[maybe_unused]] ssize_t n = ::write(fd, line, sizeof line - 1);
+        // The library may have refused it already: no SIGPIPE for that.
+        [[maybe_unused]] ssize_t n = ::send(fd, line, sizeof line - 1, MSG_NOSIGNAL);
         ::_exit(0);
     }
     int status = 0;
