@@ -1,9 +1,9 @@
 // Built-in string commands.
 #include <fnmatch.h>
+#include <regex.h>
 
 #include <algorithm>
 #include <cctype>
-#include <regex>
 
 #include "core/Init.h"
 #include "mel/Builtins.h"
@@ -11,10 +11,6 @@
 
 namespace dvhost::mel {
 namespace {
-
-// libstdc++'s regex matcher recurses once per character it consumes, so a very
-// long subject could overflow the stack; longer texts are refused with an error.
-constexpr size_t kMaxRegexSubject = 20000;
 
 std::vector<std::string> split(const std::string& text, const std::string& delimiters)
 {
@@ -30,29 +26,45 @@ std::vector<std::string> split(const std::string& text, const std::string& delim
 
 const std::string kWhitespace = " \t\n\r\f\v";
 
-std::regex compiled(const CommandCall& call, const std::string& pattern, const std::string& subject)
-{
-    if (subject.size() > kMaxRegexSubject)
-        throw MelError(call.name + ": the text is too long to match (" + std::to_string(subject.size()) + " characters; at most " +
-                       std::to_string(kMaxRegexSubject) + ").");
-    try {
-        return std::regex(pattern, std::regex::extended);
-    } catch (const std::regex_error& e) {
-        throw MelError(call.name + ": invalid regular expression \"" + pattern + "\": " + e.what() + ".");
+// A compiled POSIX extended expression (the dialect MEL's match and substitute
+// use). The C library's matcher is used rather than std::regex, whose recursive
+// matcher overflows the stack on long texts. Back-references are refused: they
+// make matching exponential.
+class Pattern {
+public:
+    Pattern(const CommandCall& call, const std::string& pattern)
+    {
+        for (size_t i = 0; i + 1 < pattern.size(); ++i) {
+            if (pattern[i] == '\\' && std::isdigit(static_cast<unsigned char>(pattern[i + 1])))
+                throw MelError(call.name + ": back-references (" + pattern.substr(i, 2) + ") are not supported in \"" + pattern + "\".");
+            if (pattern[i] == '\\') ++i;
+        }
+        const int rc = regcomp(&m_regex, pattern.c_str(), REG_EXTENDED);
+        if (rc != 0) {
+            char reason[256];
+            regerror(rc, &m_regex, reason, sizeof reason);
+            throw MelError(call.name + ": invalid regular expression \"" + pattern + "\": " + reason + ".");
+        }
     }
-}
+    ~Pattern() { regfree(&m_regex); }
+    Pattern(const Pattern&) = delete;
+    Pattern& operator=(const Pattern&) = delete;
 
-std::smatch search(const CommandCall& call, const std::string& pattern, const std::string& subject)
-{
-    const std::regex re = compiled(call, pattern, subject);
-    std::smatch found;
-    try {
-        std::regex_search(subject, found, re);
-    } catch (const std::regex_error& e) {
-        throw MelError(call.name + ": the regular expression \"" + pattern + "\" could not be matched: " + e.what() + ".");
+    // The first match in the text as [begin, end), or false.
+    bool search(const std::string& text, size_t& begin, size_t& end) const
+    {
+        regmatch_t match[1];
+        match[0].rm_so = 0;
+        match[0].rm_eo = static_cast<regoff_t>(text.size());
+        if (regexec(&m_regex, text.c_str(), 1, match, REG_STARTEND) != 0) return false;
+        begin = static_cast<size_t>(match[0].rm_so);
+        end = static_cast<size_t>(match[0].rm_eo);
+        return true;
     }
-    return found;
-}
+
+private:
+    regex_t m_regex;
+};
 
 void substringCommand(CommandCall& call)
 {
@@ -99,20 +111,21 @@ void gmatchCommand(CommandCall& call)
 void matchCommand(CommandCall& call)
 {
     const std::string subject = scalarText(call, 1);
-    const std::smatch found = search(call, scalarText(call, 0), subject);
-    call.result = Value(found.empty() ? std::string() : found.str(0));
+    size_t begin = 0, end = 0;
+    const bool found = Pattern(call, scalarText(call, 0)).search(subject, begin, end);
+    call.result = Value(found ? subject.substr(begin, end - begin) : std::string());
 }
 
 // substitute PATTERN TEXT REPLACEMENT: TEXT with its first match replaced by REPLACEMENT, taken literally.
 void substituteCommand(CommandCall& call)
 {
     const std::string subject = scalarText(call, 1);
-    const std::smatch found = search(call, scalarText(call, 0), subject);
-    if (found.empty()) {
+    size_t begin = 0, end = 0;
+    if (!Pattern(call, scalarText(call, 0)).search(subject, begin, end)) {
         call.result = Value(subject);
         return;
     }
-    call.result = Value(found.prefix().str() + scalarText(call, 2) + found.suffix().str());
+    call.result = Value(subject.substr(0, begin) + scalarText(call, 2) + subject.substr(end));
 }
 
 void stringArrayToStringCommand(CommandCall& call)
