@@ -5,12 +5,13 @@
 # NDEBUG, where the installed library reports a parse error.
 
 set(QUELMAR_DIR ${CMAKE_SOURCE_DIR}/platform/quelmar)
+find_package(tomlplusplus REQUIRED)
 
 function(quelmar_fuzz name)
-  cmake_parse_arguments(F "" "" "SOURCES" ${ARGN})
+  cmake_parse_arguments(F "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${name}.cpp ${F_SOURCES})
   target_include_directories(${name} PRIVATE ${QUELMAR_DIR}/include ${QUELMAR_DIR}/src)
-  target_link_libraries(${name} PRIVATE tomlplusplus::tomlplusplus)
+  target_link_libraries(${name} PRIVATE ${F_LIBS})
   target_compile_options(${name} PRIVATE -fsanitize=fuzzer)
   target_link_options(${name} PRIVATE -fsanitize=fuzzer)
   dv_warnings(${name})
@@ -22,6 +23,7 @@ function(quelmar_fuzz name)
   set_tests_properties(${name} PROPERTIES TIMEOUT 120 LABELS fuzz)
 endfunction()
 
-quelmar_fuzz(quelmar_config_fuzz SOURCES ${QUELMAR_DIR}/src/config/ConfigParser.cpp ${QUELMAR_DIR}/src/config/Config.cpp)
+quelmar_fuzz(quelmar_config_fuzz SOURCES ${QUELMAR_DIR}/src/config/ConfigParser.cpp ${QUELMAR_DIR}/src/config/Config.cpp
+             LIBS tomlplusplus::tomlplusplus)
 quelmar_fuzz(quelmar_session_fuzz SOURCES ${QUELMAR_DIR}/src/session/SessionFormat.cpp
              ${QUELMAR_DIR}/src/sources/SourceEvent.cpp)
