@@ -251,7 +251,7 @@ TEST_F(Delivery, ADisconnectedControllerComesBackWithAReset)
     d.process();
     d.clearEvents();
     ASSERT_EQ(qm_inject_disconnect(), QM_OK);
-    EXPECT_TRUE(messages.has(QM_MESSAGE_WARNING, {"disconnected"})) << messages.dump();
+    EXPECT_TRUE(messages.has(QM_MESSAGE_WARNING, {"inject: the controller was disconnected"})) << messages.dump();
     EXPECT_EQ(d.process(), 0);
     qm_inject_press(1);
     d.process();

@@ -107,6 +107,7 @@ int32_t Device::connect(const char* api)
     {
         std::lock_guard events(events_);
         accepting_ = true;
+        sourceName_ = source->describe();
         linkUp_ = false;
         moving_ = false;
         recorder_ = std::move(recorder);
@@ -335,7 +336,7 @@ void Device::emit(const SourceEvent& incoming)
             linkUp_ = false;
             moving_ = false;
             filter_.rest();
-            warning("the controller was disconnected; a reset follows when it is back");
+            warning(sourceName_ + ": the controller was disconnected; a reset follows when it is back");
         }
         return;
     }

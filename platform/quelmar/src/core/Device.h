@@ -95,6 +95,7 @@ private:
     mutable std::mutex events_;
     std::shared_ptr<EventQueue> queue_;
     bool accepting_ = false;
+    std::string sourceName_; // for messages about the link
     bool linkUp_ = false;
     bool moving_ = false;
     double lastMotionTime_ = 0;
