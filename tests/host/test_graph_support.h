@@ -8,7 +8,7 @@
 //   graphFailing  in -> out; compute fails
 //   graphWatcher  in -> out (copied), vec (3 floats) -> vecOut (copied);
 //                 records connectionMade / connectionBroken, counts destructions
-//   graphArray    pts (array of double3), label (string), xform (matrix)
+//   graphArray    pts (array of double3), label (string), xform (matrix), turn (an angle)
 
 #include <gtest/gtest.h>
 
@@ -152,7 +152,7 @@ struct Watcher : MPxNode {
 };
 
 struct ArrayNode : MPxNode {
-    static inline MObject px, py, pz, pts, label, xform;
+    static inline MObject px, py, pz, pts, label, xform, turn;
     static void* creator() { return new ArrayNode; }
     static MStatus initialize()
     {
@@ -166,8 +166,12 @@ struct ArrayNode : MPxNode {
         label = typed.create("label", "lb", MFnData::kString);
         MFnMatrixAttribute matrix;
         xform = matrix.create("xform", "xf");
+        turn = fn.create("turn", "tu", MFnNumericData::kDouble);
+        // Angles are marked on the host's side (built-in rotate attributes are).
+        if (auto* attribute = dvhost::objectAs<dvhost::scene::Attribute>(turn.impl())) attribute->angle = true;
         addAttribute(pts);
         addAttribute(label);
+        addAttribute(turn);
         return addAttribute(xform);
     }
 };

@@ -133,7 +133,12 @@ public:
     void undo() override
     {
         for (auto it = m_changes.rbegin(); it != m_changes.rend(); ++it)
-            attempt(m_label, [&] { it->made ? breakLink(it->link) : makeLink(it->link); });
+            attempt(m_label, [&] {
+                if (!it->made) return makeLink(it->link);
+                breakLink(it->link);
+                if (!it->destinationBefore.empty())
+                    setValues(plugAt(it->link.destinationId, it->link.destinationPath), it->destinationBefore);
+            });
     }
     void redo() override
     {
@@ -170,6 +175,7 @@ DeletionRecord recordDeletion(const std::vector<Node*>& roots)
             const auto& siblings = parent->children();
             entry.childIndex = static_cast<size_t>(std::find(siblings.begin(), siblings.end(), &node) - siblings.begin());
         }
+        entry.isDefault = node.isDefault();
         entry.values = collectValues(node, ValueFilter::Restorable);
         if (!record.plugin) record.plugin = node.type().plugin();
         record.nodes.push_back(std::move(entry));
@@ -199,6 +205,7 @@ void restoreRecorded(const DeletionRecord& record)
             Node* parent = entry.parentId ? scene.findById(entry.parentId) : nullptr;
             NodePtr node = scene.recreateNode(entry.type, entry.name, parent, entry.id);
             scene.setChildIndex(*node, entry.childIndex);
+            scene.setDefault(*node, entry.isDefault);
             applyValues(node, entry.values);
         });
     }

@@ -23,6 +23,7 @@ struct DeletionRecord {
         std::string name;
         unsigned long parentId = 0; // 0: the world, or no parent (DG nodes)
         size_t childIndex = 0;
+        bool isDefault = false;
         std::vector<SavedValue> values;
     };
     struct Link {
@@ -58,6 +59,8 @@ UndoEntryPtr valuesUndo(std::vector<ValueChange> changes, std::string label);
 struct LinkChange {
     DeletionRecord::Link link;
     bool made = true; // false: the connection was broken
+    // For a connection made: the destination's values before, which undo puts back.
+    std::vector<DataValue> destinationBefore;
 };
 DeletionRecord::Link linkOf(const Connection& connection);
 UndoEntryPtr connectionUndo(std::vector<LinkChange> changes, std::string label);

@@ -35,6 +35,8 @@ std::optional<Unit> unitValues(const PlugRef& plug, ValueFilter filter)
     for (const PlugRef& leaf : plug.leaves()) {
         const Attribute& a = *leaf.attribute;
         if (!a.writable || !plug.attribute->writable) return std::nullopt;
+        // A connected input takes its value from the connection, which is kept too.
+        if (!sourceOf(leaf).isNull()) return std::nullopt;
         if (filter == ValueFilter::Saved && !nodeSays && (!a.storable || !plug.attribute->storable)) return std::nullopt;
         DataValue value = storedValue(leaf);
         anyChanged = anyChanged || !(value == a.defaultValue());

@@ -24,9 +24,10 @@ struct SavedValue {
     unsigned elementCount = 0; // elements covered, for ranges (setAttr -s)
 };
 
+// Both skip outputs (not writable) and connected inputs (the connection gives their value).
 enum class ValueFilter {
-    Saved,      // what a scene file keeps: writable, storable (or the node says so), not the default
-    Restorable, // what undo restores: writable, not the default
+    Saved,      // what a scene file keeps: storable (or the node says so), not the default
+    Restorable, // what undo restores: not the default
 };
 
 // Stored values (no evaluation), top-level attributes in the node's order.

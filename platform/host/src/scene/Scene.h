@@ -69,6 +69,9 @@ public:
     using RemovalObserver = std::function<void(Node& node)>;
     void addRemovalObserver(RemovalObserver observer);
 
+    // Marks a node as one the new scene has (Node::isDefault), when undo brings it back.
+    void setDefault(Node& node, bool isDefault) { node.m_default = isDefault; }
+
     // Edits made since the last new scene, open or save.
     bool modified() const { return m_modified; }
     void setModified(bool modified) { m_modified = modified; }

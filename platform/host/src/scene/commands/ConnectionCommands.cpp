@@ -29,9 +29,10 @@ void connectAttrCommand(CommandCall& call)
                 if (connection->destination.node == destination.node &&
                     (connection->destination.isWithin(destination) || destination.isWithin(connection->destination)) &&
                     !(connection->source == source && connection->destination == destination))
-                    changes.push_back({linkOf(*connection), false});
+                    changes.push_back({linkOf(*connection), false, {}});
+        std::vector<DataValue> before = getValues(destination);
         auto made = connect(source, destination, force);
-        changes.push_back({linkOf(*made), true});
+        changes.push_back({linkOf(*made), true, std::move(before)});
         call.result = "Connected " + source.name() + " to " + destination.name() + ".";
         call.recordUndo(connectionUndo(std::move(changes), "connectAttr " + source.name() + " " + destination.name()));
     });
@@ -48,7 +49,7 @@ void disconnectAttrCommand(CommandCall& call)
             throw SceneError("\"" + source.name() + "\" is not connected to \"" + destination.name() + "\"");
         DeletionRecord::Link link = linkOf(*input);
         disconnect(source, destination);
-        call.recordUndo(connectionUndo({{link, false}}, "disconnectAttr " + source.name() + " " + destination.name()));
+        call.recordUndo(connectionUndo({{link, false, {}}}, "disconnectAttr " + source.name() + " " + destination.name()));
     });
 }
 

@@ -1,0 +1,147 @@
+// The scene's MEL commands: undo and redo of each edit, and bad input that
+// must give an error in the host's form and change nothing.
+#include <algorithm>
+#include <sstream>
+
+#include <maya/MFnDependencyNode.h>
+
+#include "scene/files/SceneFile.h"
+#include "test_graph_support.h"
+
+namespace {
+
+using namespace graphtest;
+using dvtest::melValue;
+using dvtest::runMel;
+
+class GraphCommands : public GraphTest {
+protected:
+    void SetUp() override
+    {
+        GraphTest::SetUp();
+        buildScene();
+    }
+    static void buildScene()
+    {
+        melValue("file -f -new");
+        melValue("createNode graphAdder -n a -ss; createNode graphAdder -n b -ss; createNode graphArray -n arr -ss");
+        melValue("createNode transform -n root -ss; createNode transform -n mid -p root -ss; createNode transform -n leaf -p mid -ss");
+        melValue("setAttr a.inA 1.5; setAttr arr.pts[0:1] 1 2 3 4 5 6; setAttr mid.tx 3");
+        melValue("connectAttr a.sum b.inA; connectAttr b.sum leaf.ty; connectAttr a.sum mid.tz");
+        dvhost::undo::UndoQueue::instance().flush();
+    }
+};
+
+// The scene as its file would hold it, line by line in sorted order: equal for
+// equal scenes whatever order nodes and connections were made in.
+std::vector<std::string> sceneLines()
+{
+    std::istringstream text(dvhost::scene::files::sceneText("s.ma"));
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(text, line);) lines.push_back(line);
+    std::sort(lines.begin(), lines.end());
+    return lines;
+}
+
+TEST_F(GraphCommands, EveryEditUndoesAndRedoes)
+{
+    const char* edits[] = {
+        "createNode graphAdder -n fresh -ss",
+        "createNode transform -n kid -p leaf -ss",
+        "delete a",
+        "delete root",
+        "delete persp",
+        "delete b arr",
+        "rename a renamed",
+        "setAttr b.inB 8",
+        "setAttr arr.pts[1:2] 9 9 9 7 7 7",
+        "setAttr arr.label -type \"string\" \"text\"",
+        "connectAttr a.sum arr.pts[0].px",
+        "connectAttr -f b.sum mid.tz",
+        "disconnectAttr a.sum b.inA",
+    };
+    for (const char* edit : edits) {
+        buildScene();
+        auto before = sceneLines();
+        auto r = runMel(edit);
+        ASSERT_TRUE(r.ok) << edit << "\n" << r.err;
+        auto after = sceneLines();
+        EXPECT_NE(before, after) << edit;
+        ASSERT_TRUE(runMel("undo").ok) << edit;
+        EXPECT_EQ(sceneLines(), before) << "undo of: " << edit;
+        ASSERT_TRUE(runMel("redo").ok) << edit;
+        EXPECT_EQ(sceneLines(), after) << "redo of: " << edit;
+        ASSERT_TRUE(runMel("undo").ok) << edit;
+        EXPECT_EQ(sceneLines(), before) << "second undo of: " << edit;
+    }
+}
+
+TEST_F(GraphCommands, UndoOfADeletionRestoresValuesAndConnections)
+{
+    melValue("delete a");
+    EXPECT_EQ(melValue("listConnections b").asStringArray(), (std::vector<std::string>{"leaf"}));
+    melValue("undo");
+    EXPECT_FLOAT_EQ(melValue("getAttr a.inA").asFloat(), 1.5f);
+    EXPECT_EQ(melValue("listConnections -d 1 -s 0 a").asStringArray(), (std::vector<std::string>{"b", "mid"}));
+    melValue("setAttr a.inB 2");
+    EXPECT_FLOAT_EQ(melValue("getAttr leaf.ty").asFloat(), 3.5f) << "the restored node computes again";
+}
+
+TEST_F(GraphCommands, BadInputGivesAnErrorAndChangesNothing)
+{
+    struct Case {
+        const char* text;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"createNode noSuchType", "createNode: unknown node type \"noSuchType\""},
+        {"createNode dependNode", "createNode: node type \"dependNode\" is abstract"},
+        {"createNode graphAdder -p root", "createNode: node type \"graphAdder\" is not a DAG type"},
+        {"createNode transform -p ghost", "createNode: No object matches name: ghost"},
+        {"delete a ghost", "delete: No object matches name: ghost"},
+        {"rename ghost other", "rename: No object matches name: ghost"},
+        {"setAttr a.nothing 1", "setAttr: node \"a\" has no attribute \"nothing\""},
+        {"setAttr ghost.tx 1", "setAttr: No object matches name: ghost"},
+        {"setAttr a.inA \"high\"", "setAttr: \"high\" is not a number for \"a.inA\""},
+        {"setAttr a.inA 1 2", "setAttr: \"a.inA\" takes 1 value, not 2"},
+        {"setAttr a.inA", "setAttr: \"a.inA\" takes 1 value, not 0"},
+        {"setAttr arr.pts[0:1] 1 2 3", "setAttr: 2 plugs take 6 values, not 3"},
+        {"setAttr a.sum 3", "setAttr: \"a.sum\" is not writable"},
+        {"setAttr b.inA 3", "setAttr: \"b.inA\" is connected from \"a.sum\" and cannot be set"},
+        {"setAttr -type double3 a.inA 1 2 3", "setAttr: \"a.inA\" is not of type \"double3\""},
+        {"setAttr -type \"vector9\" root.t 1 2 3", "setAttr: unknown value type \"vector9\""},
+        {"setAttr arr.label 3", "setAttr: \"arr.label\" takes a string"},
+        {"setAttr arr.pts 1 2 3", "setAttr: \"arr.pts\" is an array"},
+        {"setAttr arr.pts[2:1] 1 2 3", "is not a valid attribute name: the range runs backwards"},
+        {"setAttr arr.inA[0] 1", "setAttr: node \"arr\" has no attribute \"inA\""},
+        {"setAttr a.inA[0] 1", "setAttr: \"a.inA\" is not an array attribute"},
+        {"setAttr arr.px 1", "needs the element of \"pts\""},
+        {"getAttr a.nothing", "getAttr: node \"a\" has no attribute \"nothing\""},
+        {"getAttr a", "getAttr: \"a\" is not a plug name"},
+        {"dgdirty a ghost", "dgdirty: No object matches name: ghost"},
+        {"listConnections ghost", "listConnections: No object matches name: ghost"},
+        {"disconnectAttr a.sum leaf.ty", "\"a.sum\" is not connected to \"leaf.translateY\""},
+    };
+    auto before = sceneLines();
+    for (const Case& c : cases) {
+        auto r = runMel(c.text);
+        EXPECT_FALSE(r.ok) << c.text;
+        EXPECT_TRUE(contains(r.err, std::string("// Error: line 1: ") )) << r.err;
+        EXPECT_TRUE(contains(r.err, c.message)) << c.text << "\n" << r.err;
+        EXPECT_EQ(sceneLines(), before) << c.text;
+    }
+    EXPECT_EQ(dvhost::undo::UndoQueue::instance().size(), 0u) << "failed commands leave no undo entries";
+}
+
+TEST_F(GraphCommands, AnglesShowInDegreesAndHoldRadians)
+{
+    melValue("setAttr arr.turn 90");
+    EXPECT_NEAR(melValue("getAttr arr.turn").asFloat(), 90.0, 1e-9);
+    MFnDependencyNode fn(nodeNamed("arr"));
+    double held = 0;
+    fn.findPlug("tu").getValue(held);
+    EXPECT_NEAR(held, 1.5707963267948966, 1e-15);
+    EXPECT_TRUE(contains(dvhost::scene::files::sceneText("s.ma"), "setAttr \".tu\" 90;"));
+}
+
+} // namespace
