@@ -13,6 +13,7 @@
 // a deleted shape or with kInvalid fails with kFailure; a value that is not
 // finite, with kInvalidParameter. Main-thread only.
 
+#include <cstddef>
 #include <memory>
 
 #include <maya/MApiExport.h>
@@ -31,9 +32,24 @@ public:
     MItPointsBase(const MItPointsBase&) = delete;
     MItPointsBase& operator=(const MItPointsBase&) = delete;
 
-    bool isDone(MStatus* status = nullptr) const;
-    MStatus next();
-    MStatus reset();
+    // Inline: a walk over a million points should cost the moves, not the stepping.
+    bool isDone(MStatus* status = nullptr) const
+    {
+        if (status) *status = MStatus::kSuccess;
+        return m_position >= m_count;
+    }
+    MStatus next()
+    {
+        if (m_position >= m_count) return MStatus::kFailure;
+        ++m_position;
+        return MStatus::kSuccess;
+    }
+    MStatus reset()
+    {
+        m_position = 0;
+        m_row = 0;
+        return MStatus::kSuccess;
+    }
     unsigned int count(MStatus* status = nullptr) const;
     int index(MStatus* status = nullptr) const;
 
@@ -48,4 +64,7 @@ protected:
     MStatus updateShape();
 
     std::unique_ptr<dvhost::scene::PointIterator> m_walk;
+    size_t m_position = 0; // in the walk, 0 .. m_count
+    size_t m_count = 0;
+    size_t m_row = 0;      // surfaces: the row m_position is in
 };

@@ -23,6 +23,7 @@
 // the only one below it), runs of indices folded into ranges.
 // Calls that read the scene are main-thread only.
 
+#include <unordered_map>
 #include <vector>
 
 #include <maya/MApiExport.h>
@@ -75,6 +76,12 @@ private:
         bool operator==(const Item& other) const;
     };
     void mergeItem(const Item& item, MergeStrategy strategy);
+    void append(const Item& item);
+    void erase(std::vector<Item>::iterator it);
+    bool listed(const MObject& node) const;
 
     std::vector<Item> m_items;
+    // Items per node, so adding a node not on the list needs no search: building a
+    // list of many objects stays linear.
+    std::unordered_map<const dvhost::Object*, unsigned> m_itemsOf;
 };

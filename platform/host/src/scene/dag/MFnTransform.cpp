@@ -164,13 +164,13 @@ MStatus MFnTransform::translateBy(const MVector& vector, MSpace::Space space)
             MStatus inverted;
             const MMatrix parentInverse = sc::exclusiveMatrix(*n).inverse(&inverted);
             if (!inverted) return MStatus(MStatus::kFailure);
-            sc::setTriple(*n, *a.translate, t + vector * parentInverse);
+            sc::setTriple(*n, *a.translate, t + vector * parentInverse, t);
         } else if (space == MSpace::kObject) {
             MTransformationMatrix x = sc::readTransformation(*n);
             x.addTranslation(vector, MSpace::kObject);
             sc::setTriple(*n, *a.translate, x.translation(MSpace::kTransform));
         } else {
-            sc::setTriple(*n, *a.translate, t + vector);
+            sc::setTriple(*n, *a.translate, t + vector, t);
         }
         return MStatus(MStatus::kSuccess);
     });

@@ -98,7 +98,12 @@ MVector getTriple(Node& transform, const Attribute& triple)
 
 void setTriple(Node& transform, const Attribute& triple, const MVector& value)
 {
-    if (getTriple(transform, triple) == value) return;
+    setTriple(transform, triple, value, getTriple(transform, triple));
+}
+
+void setTriple(Node& transform, const Attribute& triple, const MVector& value, const MVector& current)
+{
+    if (current == value) return;
     setValues(transform.plug(triple), {value.x, value.y, value.z});
 }
 

@@ -58,6 +58,8 @@ bool isTransform(const Node& node);
 MVector getTriple(Node& transform, const Attribute& triple);
 // Writes the triple only when it changes, so unchanged attributes are not dirtied.
 void setTriple(Node& transform, const Attribute& triple, const MVector& value);
+// The same when the caller has just read the current value.
+void setTriple(Node& transform, const Attribute& triple, const MVector& value, const MVector& current);
 // rotate with rotateOrder.
 MEulerRotation getRotate(Node& transform);
 // Sets rotate and rotateOrder (the euler's order).

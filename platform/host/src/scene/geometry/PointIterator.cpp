@@ -6,6 +6,15 @@
 #include "scene/dag/TransformNode.h"
 
 namespace dvhost::scene {
+
+thread_local signed char t_onMainThread [[gnu::tls_model("initial-exec")]] = -1;
+
+bool onMainThreadFirstAsk()
+{
+    t_onMainThread = onMainThread() ? 1 : 0;
+    return t_onMainThread == 1;
+}
+
 namespace {
 
 GeometryShape* servedShape(Node& node, std::optional<ComponentKind> kind)
@@ -73,35 +82,33 @@ MStatus PointIterator::attach(const MDagPath& path, const MObject& component, st
 
     m_keep = shape->shared_from_this();
     m_shape = shape;
+    m_points = &shape->points();
     m_extent = extent;
     m_world = inclusiveMatrix(*shape);
     MStatus inverted;
     m_worldInverse = m_world.inverse(&inverted);
     m_invertible = static_cast<bool>(inverted);
+    if (!m_invertible) m_lastWorld = MVector(std::nan(""), 0, 0);
     return MStatus::kSuccess;
 }
 
-void PointIterator::nextRow()
+size_t PointIterator::rowStart(size_t row) const
 {
-    if (m_rowStarts.empty()) {
-        m_pos = m_count;
-        return;
-    }
-    if (m_row < m_rowStarts.size()) ++m_row;
-    m_pos = m_row < m_rowStarts.size() ? m_rowStarts[m_row] : m_count;
+    if (m_rowStarts.empty()) return row == 0 ? 0 : m_count;
+    return row < m_rowStarts.size() ? m_rowStarts[row] : m_count;
 }
 
-MStatus PointIterator::position(MPoint& out, MSpace::Space space) const
+MStatus PointIterator::position(size_t pos, MPoint& out, MSpace::Space space) const
 {
-    MPoint* p = const_cast<PointIterator*>(this)->current();
+    MPoint* p = at(pos);
     if (!p || space == MSpace::kInvalid || space >= MSpace::kLast) return MStatus::kFailure;
     out = space == MSpace::kWorld ? *p * m_world : *p;
     return MStatus::kSuccess;
 }
 
-MStatus PointIterator::setPosition(const MPoint& point, MSpace::Space space)
+MStatus PointIterator::setPosition(size_t pos, const MPoint& point, MSpace::Space space)
 {
-    MPoint* p = current();
+    MPoint* p = at(pos);
     if (!p || space == MSpace::kInvalid || space >= MSpace::kLast) return MStatus::kFailure;
     MPoint q = point;
     if (q.cartesianize() != MStatus::kSuccess || !std::isfinite(q.x) || !std::isfinite(q.y) || !std::isfinite(q.z))

@@ -24,10 +24,13 @@
 #include <maya/MTypes.h>
 #include <maya/MVector.h>
 
+#include "core/MainThread.h"
 #include "scene/geometry/ShapeNodes.h"
 
 namespace dvhost::scene {
 
+// Walk positions run from 0 to count() - 1; the public iterator keeps the current
+// one (so that its isDone and next cost no call) and hands it in.
 class PointIterator {
 public:
     // Attaches to the shape of the path (a transform's path stands for the first
@@ -39,72 +42,88 @@ public:
                    bool rowsInU = false);
 
     bool attached() const { return m_shape != nullptr; }
-    bool done() const { return m_pos >= m_count; }
-    void next()
-    {
-        if (m_pos < m_count) ++m_pos;
-    }
-    void reset()
-    {
-        m_pos = 0;
-        m_row = 0;
-    }
     size_t count() const { return m_count; }
 
-    // Rows (surfaces): the current row has been walked; go to the next one.
-    bool rowDone() const { return m_pos >= rowEnd(); }
-    void nextRow();
+    // Rows (surfaces; other shapes have one row): where a row starts and ends.
+    size_t rowStart(size_t row) const;
+    size_t rowEnd(size_t row) const { return row + 1 < m_rowStarts.size() ? m_rowStarts[row + 1] : m_count; }
 
-    // The current point's position in the shape's point array, and its element.
-    size_t flat() const { return m_order.empty() ? m_pos : m_order[m_pos]; }
-    Element element() const { return elementAt(m_extent, flat()); }
+    // The point's position in the shape's point array, and its element.
+    size_t flat(size_t pos) const { return m_order.empty() ? pos : m_order[pos]; }
+    Element element(size_t pos) const { return elementAt(m_extent, flat(pos)); }
     GeometryShape* shape() const { return m_shape; }
 
-    MStatus position(MPoint& out, MSpace::Space space) const;
-    MStatus setPosition(const MPoint& point, MSpace::Space space);
-    MStatus translateBy(const MVector& vector, MSpace::Space space)
+    MStatus position(size_t pos, MPoint& out, MSpace::Space space) const;
+    MStatus setPosition(size_t pos, const MPoint& point, MSpace::Space space);
+    // Inline: the per-point cost of moving a whole mesh is this and nothing else.
+    [[gnu::always_inline]] MStatus translateBy(size_t pos, const MVector& vector, MSpace::Space space)
     {
-        MPoint* p = current();
-        if (!p || space == MSpace::kInvalid || space >= MSpace::kLast) return MStatus::kFailure;
-        if (!std::isfinite(vector.x) || !std::isfinite(vector.y) || !std::isfinite(vector.z))
+        MPoint* p = at(pos);
+        if (!p) return MStatus::kFailure;
+        MVector move = vector;
+        if (space == MSpace::kWorld) {
+            // Walks usually move every point by the same vector: turn it into object
+            // space once. m_lastWorld is always finite (NaN while the world matrix
+            // has no inverse, so that nothing matches it).
+            if (vector != m_lastWorld) {
+                if (!finite(vector)) return MStatus::kInvalidParameter;
+                if (!m_invertible) return MStatus::kFailure;
+                const auto& m = m_worldInverse.matrix;
+                m_lastWorld = vector;
+                m_lastObject = {vector.x * m[0][0] + vector.y * m[1][0] + vector.z * m[2][0],
+                                vector.x * m[0][1] + vector.y * m[1][1] + vector.z * m[2][1],
+                                vector.x * m[0][2] + vector.y * m[1][2] + vector.z * m[2][2]};
+            }
+            move = m_lastObject;
+        } else if (static_cast<unsigned>(space) - 1u >= MSpace::kLast - 1u) {
+            return MStatus::kFailure;
+        } else if (!finite(vector)) {
             return MStatus::kInvalidParameter;
-        if (space != MSpace::kWorld) {
-            p->x += vector.x;
-            p->y += vector.y;
-            p->z += vector.z;
-            return MStatus::kSuccess;
         }
-        if (!m_invertible) return MStatus::kFailure;
-        const auto& m = m_worldInverse.matrix;
-        p->x += vector.x * m[0][0] + vector.y * m[1][0] + vector.z * m[2][0];
-        p->y += vector.x * m[0][1] + vector.y * m[1][1] + vector.z * m[2][1];
-        p->z += vector.x * m[0][2] + vector.y * m[1][2] + vector.z * m[2][2];
+        p->x += move.x;
+        p->y += move.y;
+        p->z += move.z;
         return MStatus::kSuccess;
     }
     // Tells the graph the shape's points changed.
     MStatus update();
 
 private:
-    MPoint* current()
+    // x - x is 0 for every finite x and NaN for an infinity or NaN: one test for all three.
+    static bool finite(const MVector& v) { return (v.x - v.x) + (v.y - v.y) + (v.z - v.z) == 0.0; }
+    MPoint* at(size_t pos) const
     {
-        if (done() || !m_shape->alive()) return nullptr;
-        std::vector<MPoint>& points = m_shape->points();
-        const size_t i = flat();
-        return i < points.size() ? &points[i] : nullptr;
+        if (pos >= m_count || !m_shape->alive()) return nullptr;
+        const size_t i = flat(pos);
+        return i < m_points->size() ? &(*m_points)[i] : nullptr;
     }
-    size_t rowEnd() const { return m_row + 1 < m_rowStarts.size() ? m_rowStarts[m_row + 1] : m_count; }
 
     NodePtr m_keep;                  // keeps the shape's memory while the iterator lives
     GeometryShape* m_shape = nullptr;
+    std::vector<MPoint>* m_points = nullptr; // the shape's; the vector lives as long as the shape
     ComponentExtent m_extent;
     std::vector<size_t> m_order;     // flat indices in walk order; empty: 0 .. count-1
     std::vector<size_t> m_rowStarts; // walk positions where rows start (surfaces)
     size_t m_count = 0;
-    size_t m_pos = 0;
-    size_t m_row = 0;
     MMatrix m_world;
     MMatrix m_worldInverse;
     bool m_invertible = true;
+    MVector m_lastWorld;  // the last world-space move and the object-space move it gave
+    MVector m_lastObject;
 };
+
+// The main-thread check of the per-point calls: the answer of onMainThread()
+// kept per thread (the main thread never changes once known), so it costs a
+// thread-local read instead of a call. Initial-exec: the host library is loaded
+// with the program, so its thread-locals sit in the static block, read directly.
+extern thread_local signed char t_onMainThread [[gnu::tls_model("initial-exec")]]; // -1 until asked
+bool onMainThreadFirstAsk();
+inline bool onMainThreadCached()
+{
+    const signed char known = t_onMainThread;
+    if (known > 0) [[likely]]
+        return true;
+    return known == 0 ? false : onMainThreadFirstAsk();
+}
 
 } // namespace dvhost::scene

@@ -20,26 +20,11 @@ MStatus MItPointsBase::attach(const MDagPath& path, const MObject& component, in
     if (kind == 0) served = sc::ComponentKind::CurveCV;
     else if (kind == 1) served = sc::ComponentKind::SurfaceCV;
     else if (kind == 2) served = sc::ComponentKind::MeshVertex;
-    return m_walk->attach(path, component, served, rowsInU);
-}
-
-bool MItPointsBase::isDone(MStatus* status) const
-{
-    dvSetStatus(status, MStatus::kSuccess);
-    return m_walk->done();
-}
-
-MStatus MItPointsBase::next()
-{
-    if (m_walk->done()) return MStatus::kFailure;
-    m_walk->next();
-    return MStatus::kSuccess;
-}
-
-MStatus MItPointsBase::reset()
-{
-    m_walk->reset();
-    return MStatus::kSuccess;
+    const MStatus status = m_walk->attach(path, component, served, rowsInU);
+    m_position = 0;
+    m_row = 0;
+    m_count = m_walk->count();
+    return status;
 }
 
 unsigned int MItPointsBase::count(MStatus* status) const
@@ -50,19 +35,19 @@ unsigned int MItPointsBase::count(MStatus* status) const
 
 int MItPointsBase::index(MStatus* status) const
 {
-    if (m_walk->done()) {
+    if (isDone()) {
         dvSetStatus(status, MStatus::kFailure);
         return -1;
     }
     dvSetStatus(status, MStatus::kSuccess);
-    return static_cast<int>(m_walk->flat());
+    return static_cast<int>(m_walk->flat(m_position));
 }
 
 MPoint MItPointsBase::position(MSpace::Space space, MStatus* status) const
 {
     DV_MAIN_THREAD_ONLY_STATUS("point iterator position", status, MPoint());
     MPoint p;
-    MStatus s = m_walk->position(p, space);
+    MStatus s = m_walk->position(m_position, p, space);
     dvSetStatus(status, s.statusCode());
     return p;
 }
@@ -70,13 +55,25 @@ MPoint MItPointsBase::position(MSpace::Space space, MStatus* status) const
 MStatus MItPointsBase::setPosition(const MPoint& point, MSpace::Space space)
 {
     DV_MAIN_THREAD_ONLY("point iterator setPosition", MStatus::kFailure);
-    return m_walk->setPosition(point, space);
+    return m_walk->setPosition(m_position, point, space);
 }
+
+namespace {
+
+// Out of the way of the per-point path.
+[[gnu::cold, gnu::noinline]] MStatus refuseOffMainThread(const char* entry)
+{
+    dvhost::reportOffMainThread(entry);
+    return MStatus::kFailure;
+}
+
+} // namespace
 
 MStatus MItPointsBase::translateBy(const MVector& vector, MSpace::Space space)
 {
-    DV_MAIN_THREAD_ONLY("point iterator translateBy", MStatus::kFailure);
-    return m_walk->translateBy(vector, space);
+    if (!sc::onMainThreadCached()) [[unlikely]]
+        return refuseOffMainThread("point iterator translateBy");
+    return m_walk->translateBy(m_position, vector, space);
 }
 
 MStatus MItPointsBase::updateShape()
@@ -112,20 +109,21 @@ MItSurfaceCV::MItSurfaceCV(const MDagPath& surface, const MObject& component, bo
 bool MItSurfaceCV::isRowDone(MStatus* status) const
 {
     dvSetStatus(status, MStatus::kSuccess);
-    return m_walk->rowDone();
+    return m_position >= m_walk->rowEnd(m_row);
 }
 
 MStatus MItSurfaceCV::nextRow()
 {
-    if (m_walk->done()) return MStatus::kFailure;
-    m_walk->nextRow();
+    if (isDone()) return MStatus::kFailure;
+    ++m_row;
+    m_position = m_walk->rowStart(m_row);
     return MStatus::kSuccess;
 }
 
 MStatus MItSurfaceCV::getIndex(int& indexU, int& indexV) const
 {
-    if (m_walk->done()) return MStatus::kFailure;
-    const sc::Element e = m_walk->element();
+    if (isDone()) return MStatus::kFailure;
+    const sc::Element e = m_walk->element(m_position);
     indexU = e[0];
     indexV = e[1];
     return MStatus::kSuccess;

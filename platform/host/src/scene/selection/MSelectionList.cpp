@@ -45,8 +45,24 @@ bool MSelectionList::Item::operator==(const Item& other) const
 MStatus MSelectionList::clear()
 {
     m_items.clear();
+    m_itemsOf.clear();
     return MStatus::kSuccess;
 }
+
+void MSelectionList::append(const Item& item)
+{
+    m_items.push_back(item);
+    ++m_itemsOf[item.node.impl().get()];
+}
+
+void MSelectionList::erase(std::vector<Item>::iterator it)
+{
+    auto count = m_itemsOf.find(it->node.impl().get());
+    if (count != m_itemsOf.end() && --count->second == 0) m_itemsOf.erase(count);
+    m_items.erase(it);
+}
+
+bool MSelectionList::listed(const MObject& node) const { return m_itemsOf.count(node.impl().get()) != 0; }
 
 bool MSelectionList::isEmpty(MStatus* status) const
 {
@@ -87,7 +103,7 @@ MStatus MSelectionList::add(const MDagPath& path, const MObject& component, bool
 MStatus MSelectionList::remove(unsigned int index)
 {
     if (index >= m_items.size()) return MStatus::kInvalidParameter;
-    m_items.erase(m_items.begin() + index);
+    erase(m_items.begin() + index);
     return MStatus::kSuccess;
 }
 
@@ -123,14 +139,18 @@ MStatus MSelectionList::getDagPath(unsigned int index, MDagPath& path, MObject& 
 void MSelectionList::mergeItem(const Item& item, MergeStrategy strategy)
 {
     const sc::Component* incoming = componentOf(item.component);
+    if (!listed(item.node)) {
+        if (strategy != kRemoveFromList && !(incoming && incoming->empty())) append(item);
+        return;
+    }
     if (!incoming) {
         auto it = std::find(m_items.begin(), m_items.end(), item);
         if (strategy == kMergeNormal) {
-            if (it == m_items.end()) m_items.push_back(item);
+            if (it == m_items.end()) append(item);
         } else if (it != m_items.end()) {
-            m_items.erase(it);
+            erase(it);
         } else if (strategy == kXORWithList) {
-            m_items.push_back(item);
+            append(item);
         }
         return;
     }
@@ -141,14 +161,14 @@ void MSelectionList::mergeItem(const Item& item, MergeStrategy strategy)
         return existing.node == item.node && c && c->kind() == incoming->kind();
     });
     if (it == m_items.end()) {
-        if (strategy != kRemoveFromList) m_items.push_back(item);
+        if (strategy != kRemoveFromList) append(item);
         return;
     }
     const sc::Component& current = *componentOf(it->component);
     const sc::ComponentPtr combined = strategy == kXORWithList    ? sc::symmetricDifference(current, *incoming)
                                       : strategy == kRemoveFromList ? sc::subtract(current, *incoming)
                                                                     : sc::unite(current, *incoming);
-    if (combined->empty()) m_items.erase(it);
+    if (combined->empty()) erase(it);
     else it->component = MObject(combined);
 }
 
@@ -188,6 +208,7 @@ MStatus MSelectionList::toggle(const MDagPath& path, const MObject& component)
 bool MSelectionList::hasItem(const MObject& item, MStatus* status) const
 {
     dvSetStatus(status, MStatus::kSuccess);
+    if (!listed(item)) return false;
     return std::find(m_items.begin(), m_items.end(), Item{item, MObject()}) != m_items.end();
 }
 
