@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "mel/Command.h"
@@ -178,6 +179,17 @@ TEST_F(MelCommandRows, HandlerMayChangeTheTableWhileItRuns)
     const meltest::Outcome r = meltest::run("print `mel_testAdder -n still`;");
     EXPECT_EQ(r.out, "still");
     for (int i = 0; i < 200; ++i) CommandTable::instance().remove("mel_testAdded" + std::to_string(i));
+}
+
+TEST(MelThreads, ExecuteOffTheMainThreadIsRefused)
+{
+    dvhost::messages::Capture capture;
+    dvhost::mel::ExecResult result;
+    std::thread other([&] { result = dvhost::mel::execute("$mel_c_fromThread = 1;"); });
+    other.join();
+    EXPECT_FALSE(result.ok);
+    EXPECT_NE(capture.err().find("dvhost::mel::execute was called from a thread other than the main thread"), std::string::npos);
+    EXPECT_EQ(meltest::run("print (whatIs(\"$mel_c_fromThread\"));").out, "Unknown");
 }
 
 TEST(MelCommandTable, RowsAreFoundByNameAndNamesAreUnique)
