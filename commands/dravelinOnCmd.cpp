@@ -20,7 +20,6 @@ MStatus dravelinOnCmd::doIt(const MArgList& args)
     std::optional<bool> on = booleanArgument(args, 0, kUsage);
     if (!on) return MStatus::kInvalidParameter;
     int value = *on ? 1 : 0;
-    // The mode first, then the device, so the device never locks the mouse for a mode that is off.
     pluginState.mode3D = value;
     qm_quelmar_mouselock(&pluginState.device, value);
     return MStatus::kSuccess;

@@ -40,6 +40,7 @@ unsigned long pump()
 
 void startDeviceLink()
 {
+    if (linkStarted) return;
     PluginState& s = pluginState;
     qm_quelmar_create(&s.device, "maya-config");
     qm_queue_mutex_create(&s.eventQueue, 5, handleDeviceEvent, 0);
