@@ -236,7 +236,6 @@ struct ProcDef {
 };
 
 struct Program {
-    std::string file; // "" for texts without a file
     std::vector<StmtPtr> statements;
     std::vector<std::shared_ptr<const ProcDef>> procs; // defined before the statements run
 };

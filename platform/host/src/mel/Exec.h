@@ -1,7 +1,8 @@
 #pragma once
 // Running MEL texts and files. Every route into the interpreter goes through
 // here: dvhost's -c and files, the prompt, MGlobal::executeCommand, `eval`,
-// `source`, the idle queue.
+// `source`, the idle queue. Main thread only: called from another thread they
+// report the refusal and return ok = false without running anything.
 
 #include <string>
 #include <string_view>

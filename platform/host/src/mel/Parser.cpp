@@ -48,7 +48,6 @@ public:
     std::unique_ptr<Program> program()
     {
         auto result = std::make_unique<Program>();
-        result->file = m_file;
         while (m_tok.kind != Tok::End) {
             if (startsProcDef()) result->procs.push_back(procDef());
             else result->statements.push_back(statement());

@@ -17,7 +17,7 @@ namespace dvhost::mel {
 
 constexpr int kMaxNesting = 200;
 
-// `file` is recorded in the Program and its procedures (for error locations);
+// `file` is recorded in the text's procedures (for error locations);
 // `firstLine` numbers the text's first line.
 std::unique_ptr<Program> parse(std::string_view text, const std::string& file, int firstLine);
 
