@@ -1,6 +1,7 @@
 // The mapper node's compute called directly, so every computation is counted
 // exactly and requests the host's evaluation never makes (an input plug) can be
-// shown. The node is the real one, from the loaded plug-in module.
+// shown. The nodes are the real ones, from the loaded plug-in module; the
+// initializer's failure path runs on the plug-in code linked into this test.
 #include <array>
 #include <cmath>
 #include <limits>
@@ -8,6 +9,8 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+
+#include "nodes/dravelinMapperNode.h"
 
 #include <maya/MDataBlock.h>
 #include <maya/MFnDependencyNode.h>
@@ -207,5 +210,21 @@ TEST_P(MapperInputRequest, IsRefusedAndChangesNothing)
 INSTANTIATE_TEST_SUITE_P(Plugs, MapperInputRequest,
                          testing::Values("TranslateXin", "TranslateYin", "TranslateZin", "Translate_in",
                                          "RotateXin", "RotateYin", "RotateZin", "Rotate_in"));
+
+// Outside a type's registration the host refuses every addition: the initializer
+// reports the first one with its operation's name and stops there.
+TEST(MapperInitialize, StopsAtTheFirstFailedAddition)
+{
+    testing::internal::CaptureStderr();
+    const MStatus status = dravelinMapperNode::initialize();
+    const std::string reported = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(status, MStatus::kFailure);
+
+    const std::string line = "addAttribute: " + std::string(status.errorString().asChar()) + "\n";
+    const std::size_t at = reported.find(line);
+    ASSERT_NE(at, std::string::npos) << reported;
+    EXPECT_EQ(reported.find(line, at + 1), std::string::npos) << reported;
+    EXPECT_EQ(reported.find("attributeAffects()"), std::string::npos) << reported;
+}
 
 } // namespace
