@@ -1,0 +1,130 @@
+// Node types of a loaded plug-in: registration through MFnPlugin, the unload
+// guard, placeholders on a forced unload, requires lines in scene files and
+// callbacks a plug-in leaves installed.
+#include <maya/MFnDependencyNode.h>
+
+#include "core/Idle.h"
+#include "plugins/FailRegistration.h"
+#include "scene/NodeType.h"
+#include "test_files_support.h"
+
+namespace {
+
+using namespace filestest;
+using dvtest::melValue;
+using dvtest::runMel;
+using graphtest::contains;
+using Names = std::vector<std::string>;
+
+class GraphPlugin : public FilesTest {
+protected:
+    void SetUp() override
+    {
+        FilesTest::SetUp();
+        auto r = runMel("loadPlugin graph_nodes");
+        if (!r.ok && contains(r.err, "cannot find plug-in \"graph_nodes\""))
+            GTEST_SKIP() << "the graph_nodes test plug-in is not built (it belongs in DV_TEST_PLUGINS of "
+                            "tests/host/plugins/CMakeLists.txt)";
+        ASSERT_TRUE(r.ok) << r.err;
+    }
+    void TearDown() override
+    {
+        {
+            dvhost::messages::Capture quiet;
+            dvhost::scene::Scene::instance().newScene();
+        }
+        FilesTest::TearDown();
+    }
+};
+
+TEST_F(GraphPlugin, RegisteredTypesMakeNodesThatCompute)
+{
+    EXPECT_EQ(melValue("pluginInfo -q -dependNode graph_nodes").asStringArray(), (Names{"graphPlugNode", "graphPlugOther"}));
+    melValue("createNode graphPlugNode -n p; setAttr p.in 3");
+    EXPECT_FLOAT_EQ(melValue("getAttr p.out").asFloat(), 6.0f);
+    EXPECT_NE(MFnDependencyNode(graphtest::nodeNamed("p")).userNode(), nullptr);
+}
+
+TEST_F(GraphPlugin, TakenNamesAndIdsAndForeignTypesAreRefused)
+{
+    dvhost::messages::Capture quiet;
+    for (const char* op : {"name", "id", "foreign"})
+        EXPECT_EQ(melValue(std::string("graphPlugTry ") + op).asInt(), MStatus::kFailure) << op;
+    EXPECT_NE(dvhost::scene::TypeRegistry::instance().find("graphAdder"), nullptr) << "the foreign type stays";
+    EXPECT_EQ(dvhost::scene::TypeRegistry::instance().find("graphPlugFresh"), nullptr);
+}
+
+TEST_F(GraphPlugin, UnloadingIsRefusedWhileItsNodesExistAndNamesThem)
+{
+    melValue("createNode graphPlugNode; createNode graphPlugOther -n level");
+    auto r = runMel("unloadPlugin graph_nodes");
+    EXPECT_FALSE(r.ok);
+    EXPECT_TRUE(contains(r.err, "nodes of type \"graphPlugNode\" exist: graphPlugNode1")) << r.err;
+    EXPECT_TRUE(contains(r.err, "nodes of type \"graphPlugOther\" exist: level")) << r.err;
+    EXPECT_EQ(melValue("pluginInfo -q -loaded graph_nodes").asInt(), 1);
+    melValue("delete graphPlugNode1 level; flushUndo");
+    r = runMel("unloadPlugin graph_nodes");
+    EXPECT_TRUE(r.ok) << r.err;
+}
+
+TEST_F(GraphPlugin, ScenesRequireThePlugInAndOpeningLoadsIt)
+{
+    melValue("createNode graphPlugNode -n p; setAttr p.in 1.25");
+    fs::path file = folder / "plug.ma";
+    dvhost::scene::files::saveScene(file.string());
+    std::string text = readFile(file);
+    EXPECT_TRUE(contains(text, "requires \"graph_nodes\" \"1.0\";")) << text;
+    melValue("file -f -new; unloadPlugin graph_nodes");
+    auto r = runMel("file -o " + melPath(file));
+    ASSERT_TRUE(r.ok) << r.err;
+    EXPECT_EQ(melValue("pluginInfo -q -loaded graph_nodes").asInt(), 1);
+    EXPECT_FLOAT_EQ(melValue("getAttr p.out").asFloat(), 2.5f);
+}
+
+TEST_F(GraphPlugin, AForcedUnloadKeepsNodesAsPlaceholdersThatSaveBack)
+{
+    melValue("createNode graphPlugNode -n p; createNode transform -n t; setAttr p.in 4; connectAttr p.out t.tx");
+    auto r = runMel("unloadPlugin -f graph_nodes");
+    ASSERT_TRUE(r.ok) << r.err;
+    EXPECT_TRUE(contains(r.err, "node \"p\" of type \"graphPlugNode\" is kept as a placeholder")) << r.err;
+    EXPECT_EQ(melValue("pluginInfo -q -loaded graph_nodes").asInt(), 0);
+    EXPECT_EQ(melValue("ls p").asStringArray(), Names{"p"});
+    EXPECT_FLOAT_EQ(melValue("getAttr t.tx").asFloat(), 8.0f) << "the last value stays where it was";
+
+    fs::path file = folder / "kept.ma";
+    dvhost::scene::files::saveScene(file.string());
+    std::string text = readFile(file);
+    EXPECT_TRUE(contains(text, "requires \"graph_nodes\" \"1.0\";")) << text;
+    EXPECT_TRUE(contains(text, "createNode graphPlugNode -n \"p\";\n\tsetAttr \".i\" 4;")) << text;
+    EXPECT_TRUE(contains(text, "connectAttr \"p.o\" \"t.tx\";")) << text;
+
+    melValue("file -f -new");
+    r = runMel("file -o " + melPath(file));
+    ASSERT_TRUE(r.ok) << r.err;
+    EXPECT_EQ(r.err, "");
+    melValue("setAttr p.in 5");
+    EXPECT_FLOAT_EQ(melValue("getAttr t.tx").asFloat(), 10.0f);
+}
+
+TEST_F(GraphPlugin, CallbacksLeftInstalledAreReportedAndRemovedAtUnload)
+{
+    melValue("graphPlugLeaveIdle");
+    dvhost::idle::runPass();
+    auto r = runMel("unloadPlugin graph_nodes");
+    ASSERT_TRUE(r.ok) << r.err;
+    EXPECT_TRUE(contains(r.err, "\"graph_nodes\" left its \"idle\" callback")) << r.err;
+    EXPECT_TRUE(contains(r.err, "it was removed")) << r.err;
+    dvhost::idle::runPass(); // would call into the closed module if it were still installed
+}
+
+TEST_F(GraphPlugin, TheRegistrationSwitchFailsTheNamedType)
+{
+    melValue("unloadPlugin graph_nodes");
+    EXPECT_EQ(dvhost::plugins::addFailingRegistrations("registerNode:graphPlugOther"), "");
+    auto r = runMel("loadPlugin graph_nodes");
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(dvhost::scene::TypeRegistry::instance().find("graphPlugOther"), nullptr);
+    EXPECT_NE(dvhost::scene::TypeRegistry::instance().find("graphPlugNode"), nullptr);
+}
+
+} // namespace
