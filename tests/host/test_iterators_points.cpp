@@ -1,9 +1,16 @@
 // The point iterators on whole shapes and on components: counts, indices, walk
 // order (rows of surfaces), positions in object and world space, edits, and which
 // shapes each one attaches to.
+#include <functional>
 #include <limits>
+#include <thread>
 #include <utility>
 #include <vector>
+
+#include <maya/M3dView.h>
+#include <maya/MFnTransform.h>
+#include <maya/MGlobal.h>
+#include <maya/MItSelectionList.h>
 
 #include <maya/MItCurveCV.h>
 #include <maya/MItGeometry.h>
@@ -254,6 +261,61 @@ TEST_F(PointIteratorsTest, GeometryIteratorServesEveryShapeInItsOwnOrder)
     // Points spread over the unit cube: s along x, t along y, u along z.
     lattice.next();
     expectNear(lattice.position(MSpace::kObject), MPoint(-0.5, -0.5, 0.5));
+}
+
+} // namespace
+
+namespace {
+
+class OffMainThreadTest : public PointIteratorsTest {};
+
+// The DAG entries the plug-in's idle work calls, made from another thread: each
+// is refused with the host's error and nothing changes.
+TEST_F(OffMainThreadTest, DagEntriesAreRefused)
+{
+    melOk("select box");
+    MItMeshVertex vertices(pathOf("box"));
+    MFnTransform transform(pathOf("box"));
+    const MPoint before = vertices.position();
+    struct Case {
+        const char* entry;
+        std::function<MStatus()> call;
+    };
+    const Case cases[] = {
+        {"point iterator translateBy", [&] { return vertices.translateBy(MVector(1, 0, 0), MSpace::kWorld); }},
+        {"point iterator setPosition", [&] { return vertices.setPosition(MPoint(9, 9, 9), MSpace::kObject); }},
+        {"MFnTransform::translateBy", [&] { return transform.translateBy(MVector(1, 0, 0), MSpace::kWorld); }},
+        {"MGlobal::setActiveSelectionList", [&] { return MGlobal::setActiveSelectionList(MSelectionList()); }},
+        {"MItSelectionList::MItSelectionList",
+         [&] {
+             MStatus status;
+             MItSelectionList it(MSelectionList(), MFn::kInvalid, &status);
+             return status;
+         }},
+        {"M3dView::getCamera",
+         [&] {
+             MDagPath camera;
+             return M3dView().getCamera(camera);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.entry);
+        MStatus status;
+        std::string err;
+        {
+            dvhost::messages::Capture capture;
+            std::thread other([&] { status = c.call(); });
+            other.join();
+            err = capture.err();
+        }
+        EXPECT_EQ(status, MStatus::kFailure);
+        EXPECT_NE(err.find(std::string(c.entry) + " was called from a thread other than the main thread"),
+                  std::string::npos)
+            << err;
+    }
+    expectNear(vertices.position(), before);
+    expectNear(transform.translation(MSpace::kWorld), MVector(0, 0, 0));
+    EXPECT_EQ(melOk("ls -sl").asStringArray(), std::vector<std::string>{"box"});
 }
 
 } // namespace
