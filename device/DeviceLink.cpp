@@ -52,6 +52,7 @@ void startDeviceLink()
 
     // The handler's first motion report needs the camera before any idle pass has run.
     publishCameraSnapshot();
+    s.pumpRunning = 1;
     s.pumpStopping = false;
     if (!pumpThread.start(pump))
         MGlobal::displayWarning("dravelin: the device thread could not be started; the controller is not read");
