@@ -6,7 +6,8 @@
 //   graphAdder    inA, inB (float) -> sum (float, computed: inA + inB)
 //   graphStale    in -> out; compute succeeds but leaves out dirty
 //   graphFailing  in -> out; compute fails
-//   graphWatcher  in -> out (copied), vec (3 floats) -> vecOut (copied);
+//   graphWatcher  in -> out (copied), vec (3 floats) -> vecOut (copied, computed
+//                 child by child: compute answers kUnknownParameter for vecOut);
 //                 records connectionMade / connectionBroken, counts destructions
 //   graphArray    pts (array of double3), label (string), xform (matrix), turn (an angle)
 
@@ -130,7 +131,8 @@ struct Watcher : MPxNode {
             data.setClean(out);
             return MStatus::kSuccess;
         }
-        if (plug == vecOut || plug == ox || plug == oy || plug == oz) {
+        // Only the children: asked for the compound, the host asks for each child.
+        if (plug == ox || plug == oy || plug == oz) {
             const MObject ins[] = {vx, vy, vz};
             const MObject outs[] = {ox, oy, oz};
             for (int i = 0; i < 3; ++i) data.outputValue(outs[i]).set(data.inputValue(ins[i]).asFloat());

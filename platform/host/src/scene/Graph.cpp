@@ -155,9 +155,10 @@ bool isBeingComputed(const PlugRef& plug)
 
 void evaluate(const PlugRef& plug);
 
-void computeAt(const PlugRef& plug)
+// Runs the node's compute for the plug; a plug already being computed is not asked again.
+MStatus computeAt(const PlugRef& plug)
 {
-    if (isBeingComputed(plug)) return;
+    if (isBeingComputed(plug)) return MStatus::kSuccess;
     g_computing.push_back(plug);
     MStatus status = MStatus::kFailure;
     try {
@@ -167,8 +168,7 @@ void computeAt(const PlugRef& plug)
         throw;
     }
     g_computing.pop_back();
-    // A node that does not compute the plug (or fails) leaves its stored value standing.
-    if (!status && plug.node->alive()) setClean(plug);
+    return status;
 }
 
 bool hasInputWithin(const PlugRef& plug)
@@ -214,11 +214,21 @@ void evaluate(const PlugRef& plug)
         for (unsigned index : plug.node->elementIndices(plug)) evaluate(plug.element(index));
         return;
     }
-    if (!plug.attribute->isLeaf() && hasInputWithin(plug)) {
+    bool compound = !plug.attribute->isLeaf();
+    if (compound && hasInputWithin(plug)) {
         for (unsigned i = 0; i < plug.attribute->children().size(); ++i) evaluate(plug.child(i));
         if (!isDirty(plug)) return;
     }
-    if (isDirty(plug)) computeAt(plug);
+    if (!isDirty(plug)) return;
+    MStatus status = computeAt(plug);
+    if (status || !plug.node->alive()) return;
+    // A node that computes only the children of a compound is asked for each of them.
+    if (compound && status == MStatus::kUnknownParameter) {
+        for (unsigned i = 0; i < plug.attribute->children().size(); ++i) evaluate(plug.child(i));
+        return;
+    }
+    // A node that does not compute the plug (or fails) leaves its stored value standing.
+    setClean(plug);
 }
 
 bool shapesMatch(const PlugRef& a, const PlugRef& b)

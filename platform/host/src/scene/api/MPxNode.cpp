@@ -25,15 +25,28 @@ bool MPxNode::isAbstractClass() const { return false; }
 
 MObject MPxNode::thisMObject() const
 {
+    DV_MAIN_THREAD_ONLY("MPxNode::thisMObject", MObject());
     if (!m_host) return MObject();
     return MObject(std::const_pointer_cast<Node>(m_host->shared_from_this()));
 }
 
-MString MPxNode::name() const { return m_host ? MString(m_host->name()) : MString(); }
+MString MPxNode::name() const
+{
+    DV_MAIN_THREAD_ONLY("MPxNode::name", MString());
+    return m_host ? MString(m_host->name()) : MString();
+}
 
-MTypeId MPxNode::typeId() const { return m_host ? MTypeId(m_host->type().id()) : MTypeId(); }
+MTypeId MPxNode::typeId() const
+{
+    DV_MAIN_THREAD_ONLY("MPxNode::typeId", MTypeId());
+    return m_host ? MTypeId(m_host->type().id()) : MTypeId();
+}
 
-MString MPxNode::typeName() const { return m_host ? MString(m_host->type().name()) : MString(); }
+MString MPxNode::typeName() const
+{
+    DV_MAIN_THREAD_ONLY("MPxNode::typeName", MString());
+    return m_host ? MString(m_host->type().name()) : MString();
+}
 
 void MPxNode::setExistWithoutInConnections(bool flag) { m_existWithoutInConnections = flag; }
 
