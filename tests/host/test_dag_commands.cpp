@@ -1,5 +1,7 @@
 // The DAG's MEL rows: xform, move, rotate, scale, parent and the creators, with
 // undo and redo, and their errors (which change nothing).
+#include <numbers>
+
 #include <maya/MFnTransform.h>
 #include <maya/MItCurveCV.h>
 #include <maya/MItGeometry.h>
@@ -78,6 +80,17 @@ TEST_F(DagCommandsTest, XformPivotsKeepTheObjectInPlace)
     expectFloats(melOk("xform -q -rp obj"), {1, 0, 0});
     expectFloats(melOk("xform -q -ws -t obj"), before);
     expectFloats(melOk("xform -q -piv obj"), {1, 0, 0, 0, 0, 0});
+}
+
+TEST_F(DagCommandsTest, RotateAttributesShowDegreesAndHoldRadians)
+{
+    melOk("rotate 0 45 0 obj");
+    EXPECT_NEAR(melOk("getAttr obj.rotateY").asFloat(), 45, 1e-9);
+    melOk("setAttr obj.rotateX 90");
+    MEulerRotation r;
+    ASSERT_TRUE(MFnTransform(pathOf("obj")).getRotation(r));
+    EXPECT_NEAR(r.x, std::numbers::pi / 2, 1e-12);
+    EXPECT_NEAR(r.y, std::numbers::pi / 4, 1e-12);
 }
 
 TEST_F(DagCommandsTest, MoveRotateScaleTransforms)

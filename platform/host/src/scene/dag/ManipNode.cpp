@@ -50,7 +50,9 @@ void registerManipType()
             return a.get();
         };
         g_localTranslate = add(double3("localTranslate", "lt"));
-        g_localRotate = add(double3("localRotate", "lr"));
+        AttributePtr localRotate = double3("localRotate", "lr");
+        localRotate->angle = true;
+        g_localRotate = add(localRotate);
         AttributePtr target = Attribute::matrix("target", "tgt");
         target->storable = false;
         add(target);

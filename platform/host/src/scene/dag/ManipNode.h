@@ -4,7 +4,8 @@
 //
 // Attributes (long / short):
 //   localTranslate lt (localTranslateX ltx, ...Y lty, ...Z ltz), doubles
-//   localRotate lr (localRotateX lrx, ...Y lry, ...Z lrz), doubles, radians
+//   localRotate lr (localRotateX lrx, ...Y lry, ...Z lrz), doubles, an angle (radians;
+//     degrees in MEL and files)
 //   target tgt: matrix input; connecting a transform's matrix or worldMatrix to it
 //     puts the manip downstream of that transform, where it is looked for
 //   matrix m: output, the rotation lr (order XYZ) followed by the translation lt

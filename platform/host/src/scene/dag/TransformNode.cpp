@@ -24,14 +24,18 @@ void setUpTransform(NodeType& type)
 {
     TransformAttributes& a = g_attrs;
     a.translate = add(type, double3("translate", "t"));
-    a.rotate = add(type, double3("rotate", "r"));
+    AttributePtr rotate = double3("rotate", "r");
+    rotate->angle = true;
+    a.rotate = add(type, rotate);
     a.scale = add(type, double3("scale", "s", 1.0));
     a.shear = add(type, double3("shear", "sh", {"shearXY", "shearXZ", "shearYZ"}, {"shxy", "shxz", "shyz"}));
     a.rotatePivot = add(type, double3("rotatePivot", "rp"));
     a.scalePivot = add(type, double3("scalePivot", "sp"));
     a.rotatePivotTranslate = add(type, double3("rotatePivotTranslate", "rpt"));
     a.scalePivotTranslate = add(type, double3("scalePivotTranslate", "spt"));
-    a.rotateAxis = add(type, double3("rotateAxis", "ra"));
+    AttributePtr rotateAxis = double3("rotateAxis", "ra");
+    rotateAxis->angle = true;
+    a.rotateAxis = add(type, rotateAxis);
     AttributePtr order = Attribute::numeric("rotateOrder", "ro", MFnNumericData::kInt, 0);
     order->minimum = 0;
     order->maximum = 5;

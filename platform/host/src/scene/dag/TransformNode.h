@@ -2,9 +2,10 @@
 // The transform type: a DAG node that places everything below it.
 //
 // Attributes (long / short; children long+X/Y/Z, short+x/y/z):
-//   translate t, rotate r (radians), scale s (default 1), shear sh (shearXY shxy,
-//   shearXZ shxz, shearYZ shyz), rotatePivot rp, scalePivot sp, rotatePivotTranslate
-//   rpt, scalePivotTranslate spt, rotateAxis ra (radians), rotateOrder ro (int:
+//   translate t, rotate r (an angle: radians, degrees in MEL and files), scale s
+//   (default 1), shear sh (shearXY shxy, shearXZ shxz, shearYZ shyz), rotatePivot
+//   rp, scalePivot sp, rotatePivotTranslate
+//   rpt, scalePivotTranslate spt, rotateAxis ra (an angle), rotateOrder ro (int:
 //   0 xyz, 1 yzx, 2 zxy, 3 xzy, 4 yxz, 5 zyx), and the outputs matrix m (local),
 //   inverseMatrix im, worldMatrix wm, worldInverseMatrix wim, parentMatrix pm and
 //   parentInverseMatrix pim. The outputs are computed whenever they are read, so
