@@ -186,6 +186,28 @@ TEST_F(DagPathsTest, ManipNodeIsFoundDownstreamOfItsTransformAndHoldsItsMatrix)
     expectNear(x.translation(MSpace::kTransform), {1, 2, 3});
 }
 
+TEST_F(DagPathsTest, ConnectedWorldMatricesFollowTheirParents)
+{
+    melOk("createNode transform -n top1; createNode transform -n mid -p top1; createNode transform -n leaf -p mid;"
+          "createNode manip3D -n watcher; connectAttr leaf.worldMatrix watcher.target;");
+    auto translationSeen = [] {
+        MObject data;
+        MFnDependencyNode watcher(dvhost::scene::Scene::instance().find("watcher")->object());
+        EXPECT_TRUE(watcher.findPlug("target", true).getValue(data));
+        const MMatrix m = MFnMatrixData(data).matrix();
+        return MVector(m.matrix[3][0], m.matrix[3][1], m.matrix[3][2]);
+    };
+    expectNear(translationSeen(), {0, 0, 0});
+    MFnTransform(pathOf("top1")).translateBy(MVector(1, 0, 0), MSpace::kTransform);
+    expectNear(translationSeen(), {1, 0, 0});
+    melOk("move -r 0 2 0 mid");
+    expectNear(translationSeen(), {1, 2, 0});
+    melOk("createNode transform -n elsewhere; move 0 0 5 elsewhere; parent -r mid elsewhere");
+    expectNear(translationSeen(), {0, 2, 5});
+    melOk("undo");
+    expectNear(translationSeen(), {1, 2, 0});
+}
+
 TEST_F(DagPathsTest, BuiltInTypesAnswerToTheirFunctionSets)
 {
     melOk("createNode transform -n t;");

@@ -105,10 +105,32 @@ void setTriple(Node& transform, const Attribute& triple, const MVector& value)
     setTriple(transform, triple, value, getTriple(transform, triple));
 }
 
+namespace {
+
+void dirtyWorldMatricesBelow(Node& node)
+{
+    for (Node* child : node.children()) worldPlacementChanged(*child);
+}
+
+} // namespace
+
+void worldPlacementChanged(Node& node)
+{
+    // The world matrices below a transform follow it, but the graph knows only
+    // connections and affects, not the hierarchy: tell it they changed.
+    if (isTransform(node)) {
+        const TransformAttributes& a = g_attrs;
+        for (const Attribute* m : {a.worldMatrix, a.worldInverseMatrix, a.parentMatrix, a.parentInverseMatrix})
+            dirtyPlug(node.plug(*m));
+    }
+    dirtyWorldMatricesBelow(node);
+}
+
 void setTriple(Node& transform, const Attribute& triple, const MVector& value, const MVector& current)
 {
     if (current == value) return;
     setValues(transform.plug(triple), {value.x, value.y, value.z});
+    dirtyWorldMatricesBelow(transform);
 }
 
 MEulerRotation getRotate(Node& transform)
@@ -121,8 +143,10 @@ MEulerRotation getRotate(Node& transform)
 void setRotate(Node& transform, const MEulerRotation& rotation)
 {
     const PlugRef orderPlug = transform.plug(*g_attrs.rotateOrder);
-    if (static_cast<int>(toDouble(getValue(orderPlug))) != static_cast<int>(rotation.order))
+    if (static_cast<int>(toDouble(getValue(orderPlug))) != static_cast<int>(rotation.order)) {
         setValue(orderPlug, static_cast<int>(rotation.order));
+        dirtyWorldMatricesBelow(transform);
+    }
     setTriple(transform, *g_attrs.rotate, rotation.asVector());
 }
 

@@ -66,6 +66,12 @@ MEulerRotation getRotate(Node& transform);
 // Sets rotate and rotateOrder (the euler's order).
 void setRotate(Node& transform, const MEulerRotation& rotation);
 
+// Tells the graph that the node's place in the world changed (it was moved under
+// another parent): its world matrices and those of everything below it are dirty.
+// Setting a transform's values through the functions here does this for the
+// nodes below it.
+void worldPlacementChanged(Node& node);
+
 MTransformationMatrix readTransformation(Node& transform);
 // Writes every component of the transformation that differs from the node's.
 void writeTransformation(Node& transform, const MTransformationMatrix& xform);
