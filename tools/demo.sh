@@ -8,6 +8,5 @@ tools/bootstrap.sh
 cmake --preset default >/dev/null
 cmake --build --preset default
 export QUELMAR_SOURCE=replay:examples/sessions/drive_outputs.qms QUELMAR_REPLAY_PACE=consumer
-export DVHOST_SCRIPT_PATH=scripts
 exec build/default/bin/dvhost -c 'string $demoResult = "build/default/drive_outputs_result.ma";' \
   examples/drive_outputs.mel

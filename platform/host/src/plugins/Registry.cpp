@@ -17,6 +17,7 @@
 
 #include "core/Messages.h"
 #include "mel/Command.h"
+#include "mel/Exec.h"
 #include "plugins/HookCalls.h"
 #include "plugins/PluginHooks.h"
 #include "undo/UndoQueue.h"
@@ -215,6 +216,22 @@ void takeBackLeftovers(Plugin& plugin)
                         " could not be taken back: " + joined(stuck, ", "));
 }
 
+// A plug-in's user interface (menus, the globals its menu items use) ships as
+// a MEL script named after the module, beside it; it runs once the plug-in has
+// initialised, as a host runs a plug-in's UI script. Its errors are reported
+// but do not fail the load: the plug-in itself is working.
+void sourceUiScript(const Plugin& plugin)
+{
+    std::filesystem::path script = std::filesystem::path(plugin.path).replace_extension(".mel");
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(script, error)) return;
+    mel::ExecOptions options;
+    options.undo = false;
+    if (!mel::sourceFile(script.string(), options).ok)
+        messages::warning("loadPlugin: the user interface script " + inQuotes(script.string()) + " of " +
+                          inQuotes(plugin.name) + " failed; the plug-in is loaded without it");
+}
+
 } // namespace
 
 LoadResult load(std::string_view nameOrPath)
@@ -273,6 +290,7 @@ LoadResult load(std::string_view nameOrPath)
     std::string failure = callEntry(added, added.initialize, true);
     if (!failure.empty())
         return {&plugin, false, "initializePlugin of " + inQuotes(plugin.name) + " failed: " + failure};
+    sourceUiScript(plugin);
     return {&plugin, false, {}};
 }
 

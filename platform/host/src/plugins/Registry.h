@@ -2,7 +2,8 @@
 // The loaded plug-ins, in load order, and the two operations on them. Main
 // thread only. Loading finds the module (by name on the search path, or by file
 // path), opens it, checks its entry points and API version and runs its
-// initializePlugin; unloading asks the unload guards, flushes the plug-in's undo
+// initializePlugin, then sources the plug-in's user interface script (the
+// module's name with .mel, beside it) when there is one; unloading asks the unload guards, flushes the plug-in's undo
 // entries, runs its uninitializePlugin, tells the observers, takes back what it
 // left registered and closes the module.
 //
