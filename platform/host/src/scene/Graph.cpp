@@ -260,7 +260,8 @@ void checkWritableDestination(const PlugRef& destination)
     }
 }
 
-void breakConnection(const std::shared_ptr<Connection>& connection)
+// By value: the lists it is erased from may hold its last owners.
+void breakConnection(std::shared_ptr<Connection> connection)
 {
     // The destination keeps the value it last took from the source.
     if (connection->source.node->alive()) evaluate(connection->destination);

@@ -220,6 +220,16 @@ std::vector<Node*> Scene::nodesOfType(std::string_view typeName) const
 
 void Scene::newScene()
 {
+    clear();
+    for (const auto& hook : m_newSceneHooks) hook(*this);
+    for (const auto& node : m_nodes) node->m_default = true;
+    m_modified = false;
+    m_sceneMade = true;
+    m_fileName.clear();
+}
+
+void Scene::clear()
+{
     while (!m_nodes.empty()) {
         // Newest first; a DAG node takes what is below it along.
         Node& last = *m_nodes.back();
@@ -227,11 +237,7 @@ void Scene::newScene()
         while (top->m_parent && !top->m_parent->isWorld()) top = top->m_parent;
         deleteNode(*top);
     }
-    for (const auto& hook : m_newSceneHooks) hook(*this);
-    for (const auto& node : m_nodes) node->m_default = true;
     m_modified = false;
-    m_sceneMade = true;
-    m_fileName.clear();
 }
 
 void Scene::addNewSceneHook(NewSceneHook hook)

@@ -63,6 +63,8 @@ public:
     // The host makes the first new scene at the end of initialisation. A hook added
     // later, while that scene is still untouched, runs on it at once.
     void newScene();
+    // Deletes every node and runs no hooks (shutdown, before plug-ins unload).
+    void clear();
     using NewSceneHook = std::function<void(Scene& scene)>;
     void addNewSceneHook(NewSceneHook hook);
     // Told, while the node is still alive, that it is leaving the scene.
