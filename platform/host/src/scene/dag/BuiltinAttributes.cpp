@@ -34,6 +34,4 @@ Matrix4 toMatrix4(const MMatrix& m)
     return out;
 }
 
-MMatrix toMMatrix(const Matrix4& m) { return MMatrix(m.m); }
-
 } // namespace dvhost::scene

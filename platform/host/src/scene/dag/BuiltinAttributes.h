@@ -22,6 +22,5 @@ AttributePtr double3(const std::string& longName, const std::string& shortName,
 AttributePtr outputMatrix(const std::string& longName, const std::string& shortName);
 
 Matrix4 toMatrix4(const MMatrix& m);
-MMatrix toMMatrix(const Matrix4& m);
 
 } // namespace dvhost::scene

@@ -51,7 +51,6 @@ public:
     // The point's position in the shape's point array, and its element.
     size_t flat(size_t pos) const { return m_order.empty() ? pos : m_order[pos]; }
     Element element(size_t pos) const { return elementAt(m_extent, flat(pos)); }
-    GeometryShape* shape() const { return m_shape; }
 
     MStatus position(size_t pos, MPoint& out, MSpace::Space space) const;
     MStatus setPosition(size_t pos, const MPoint& point, MSpace::Space space);

@@ -63,46 +63,4 @@ std::string checkGeometry(const CurveGeometry& g)
     return "";
 }
 
-std::string checkGeometry(const SurfaceGeometry& g)
-{
-    if (!degreeOk(g.degreeU) || !degreeOk(g.degreeV))
-        return "surface degrees " + std::to_string(g.degreeU) + " x " + std::to_string(g.degreeV) +
-               " are not between 1 and 7";
-    if (g.cvsInU < g.degreeU + 1) return needs(g.degreeU, "surface", static_cast<size_t>(g.cvsInU)) + " in u";
-    if (g.cvsInV < g.degreeV + 1) return needs(g.degreeV, "surface", static_cast<size_t>(g.cvsInV)) + " in v";
-    if (g.cvs.size() != static_cast<size_t>(g.cvsInU) * static_cast<size_t>(g.cvsInV))
-        return "a surface of " + std::to_string(g.cvsInU) + " x " + std::to_string(g.cvsInV) + " CVs holds " +
-               std::to_string(g.cvs.size());
-    return "";
-}
-
-std::string checkGeometry(const MeshGeometry& g)
-{
-    size_t used = 0;
-    for (int count : g.faceCounts) {
-        if (count < 3) return "a mesh face needs at least 3 vertices, got " + std::to_string(count);
-        used += static_cast<size_t>(count);
-    }
-    if (used != g.faceVertices.size())
-        return "the mesh's face counts add up to " + std::to_string(used) + " vertices but " +
-               std::to_string(g.faceVertices.size()) + " are listed";
-    for (int v : g.faceVertices)
-        if (v < 0 || static_cast<size_t>(v) >= g.vertices.size())
-            return "mesh face vertex " + std::to_string(v) + " is out of range (the mesh has " +
-                   std::to_string(g.vertices.size()) + " vertices)";
-    return "";
-}
-
-std::string checkGeometry(const LatticeGeometry& g)
-{
-    if (g.divisionsS < 2 || g.divisionsT < 2 || g.divisionsU < 2)
-        return "lattice divisions " + std::to_string(g.divisionsS) + " " + std::to_string(g.divisionsT) + " " +
-               std::to_string(g.divisionsU) + " must each be at least 2";
-    const size_t n = static_cast<size_t>(g.divisionsS) * static_cast<size_t>(g.divisionsT) *
-                     static_cast<size_t>(g.divisionsU);
-    if (g.points.size() != n)
-        return "a lattice of " + std::to_string(n) + " points holds " + std::to_string(g.points.size());
-    return "";
-}
-
 } // namespace dvhost::scene

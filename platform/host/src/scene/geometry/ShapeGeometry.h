@@ -57,12 +57,10 @@ size_t flatIndex(const ComponentExtent& extent, const Element& element);
 // The element at a position of the point array.
 Element elementAt(const ComponentExtent& extent, size_t index);
 
-// Checks a geometry's sizes; "" when it is sound, else what is wrong ("a degree 3
-// curve needs at least 4 CVs, got 2"). Creators and file loading check before
-// they build anything.
+// Checks a curve's degree and CV count; "" when it is sound, else what is wrong
+// ("a degree 3 curve needs at least 4 CVs, got 2"). The curve command checks
+// before it builds anything; the other creators build sound geometry from sizes
+// they check themselves.
 std::string checkGeometry(const CurveGeometry& g);
-std::string checkGeometry(const SurfaceGeometry& g);
-std::string checkGeometry(const MeshGeometry& g);
-std::string checkGeometry(const LatticeGeometry& g);
 
 } // namespace dvhost::scene
