@@ -142,6 +142,14 @@ TEST_F(GraphCommands, AnglesShowInDegreesAndHoldRadians)
     fn.findPlug("tu").getValue(held);
     EXPECT_NEAR(held, 1.5707963267948966, 1e-15);
     EXPECT_TRUE(contains(dvhost::scene::files::sceneText("s.ma"), "setAttr \".tu\" 90;"));
+
+    // A plain number connected to an angle counts as degrees, and back.
+    melValue("connectAttr a.sum arr.turn; setAttr a.inA 45; setAttr a.inB 0");
+    EXPECT_NEAR(melValue("getAttr arr.turn").asFloat(), 45.0, 1e-5);
+    fn.findPlug("tu").getValue(held);
+    EXPECT_NEAR(held, 0.7853981633974483, 1e-7);
+    melValue("connectAttr arr.turn b.inB");
+    EXPECT_NEAR(melValue("getAttr b.inB").asFloat(), 45.0, 1e-4);
 }
 
 } // namespace

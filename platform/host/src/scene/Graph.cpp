@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 #include <set>
 #include <tuple>
 
@@ -192,9 +193,14 @@ void copyValues(const PlugRef& from, const PlugRef& to)
             copyValues(sources[i], targets[i]);
             continue;
         }
+        DataValue value = readStored(sources[i]);
+        // Between an angle and a plain number the number is in degrees, as the user sees angles.
+        bool fromAngle = sources[i].attribute->isAngle();
+        bool toAngle = targets[i].attribute->isAngle();
+        if (fromAngle != toAngle && isNumeric(value))
+            value = toDouble(value) * (toAngle ? std::numbers::pi / 180.0 : 180.0 / std::numbers::pi);
         DataValue converted;
-        if (convertLike(targets[i].attribute->defaultValue(), readStored(sources[i]), converted))
-            writeStored(targets[i], converted);
+        if (convertLike(targets[i].attribute->defaultValue(), value, converted)) writeStored(targets[i], converted);
     }
 }
 

@@ -8,6 +8,9 @@
 // the data block's value as it stands. A plug being computed is not computed again
 // from inside its own compute (its data block value is read).
 //
+// A connection between an angle and a plain number carries the number as
+// degrees, the unit users see angles in (Attribute::angle).
+//
 // Compound plugs read and write as their leaves, in child order. Functions
 // that can fail throw SceneError naming the plug (and the other end).
 
