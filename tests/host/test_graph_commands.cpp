@@ -153,3 +153,25 @@ TEST_F(GraphCommands, AnglesShowInDegreesAndHoldRadians)
 }
 
 } // namespace
+
+namespace {
+
+using graphtest::GraphTest;
+using dvtest::melValue;
+using dvtest::runMel;
+
+class GraphComponents : public GraphTest {};
+
+TEST_F(GraphComponents, ATransformsNameReachesItsShapesPointAttributes)
+{
+    melValue("curve -d 1 -p 0 0 0 -p 1 0 0 -p 2 0 0 -n bend");
+    melValue("setAttr bend.cv[1] 5 6 7");
+    EXPECT_EQ(melValue("getAttr bend.cv[0:2]").asFloatArray(), (std::vector<double>{0, 0, 0, 5, 6, 7, 2, 0, 0}));
+    melValue("undo");
+    EXPECT_EQ(melValue("getAttr bend.cv[1]").asFloatArray(), (std::vector<double>{1, 0, 0}));
+    auto r = runMel("getAttr bend.nothing");
+    EXPECT_FALSE(r.ok);
+    EXPECT_TRUE(graphtest::contains(r.err, "node \"bend\" has no attribute \"nothing\"")) << r.err;
+}
+
+} // namespace

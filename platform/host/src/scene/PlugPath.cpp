@@ -121,7 +121,16 @@ std::vector<PlugRef> resolvePlugName(std::string_view plugName)
     std::string_view nodeName = plugName.substr(0, dot);
     Node* node = Scene::instance().find(nodeName);
     if (!node) throw SceneError("No object matches name: " + std::string(nodeName));
-    return resolvePlugs(Scene::instance().shared(*node), plugName.substr(dot + 1));
+    std::string_view path = plugName.substr(dot + 1);
+    std::string_view first = path.substr(0, path.find_first_of(".["));
+    // A transform's name stands for its shape's attributes it lacks ("curve1.cv[0]").
+    if (!node->findAttribute(first) && node->isDag())
+        for (Node* child : node->children())
+            if (child->hasFn(MFn::kShape) && child->findAttribute(first)) {
+                node = child;
+                break;
+            }
+    return resolvePlugs(Scene::instance().shared(*node), path);
 }
 
 PlugRef resolveSinglePlugName(std::string_view plugName)

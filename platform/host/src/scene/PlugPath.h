@@ -24,7 +24,9 @@ namespace dvhost::scene {
 PlugRef resolvePlug(const NodePtr& node, std::string_view attributePath);
 // Every plug the path names, ranges expanded in index order ("pts[0:2]" gives three).
 std::vector<PlugRef> resolvePlugs(const NodePtr& node, std::string_view attributePath);
-// "node.attrPath" split at the first dot, the node found in the scene.
+// "node.attrPath" split at the first dot, the node found in the scene. A DAG
+// node's name also reaches the attributes of its first shape below it that has
+// them, when it has none of that name itself ("curve1.cv[0]" on curve1's shape).
 std::vector<PlugRef> resolvePlugName(std::string_view plugName);
 PlugRef resolveSinglePlugName(std::string_view plugName);
 
