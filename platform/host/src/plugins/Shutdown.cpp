@@ -1,14 +1,19 @@
-// Host shutdown: plug-ins go first (their threads and callbacks with them), then
-// what is left of the host's own queues.
+// Host shutdown: the scene goes first, so plug-in nodes are destroyed while
+// their code is still loaded (and are not kept as placeholders of a forced
+// unload); then the undo queue, whose entries may name those nodes; then the
+// plug-ins (their threads and callbacks with them) and the idle queue.
 #include "core/IdleQueue.h"
 #include "core/Init.h"
 #include "plugins/Registry.h"
+#include "scene/Scene.h"
 #include "undo/UndoQueue.h"
 
 namespace dvhost {
 
 void shutdown()
 {
+    scene::Scene::instance().clear();
+    undo::UndoQueue::instance().flush();
     plugins::unloadAll();
     undo::UndoQueue::instance().flush();
     idle::clearQueuedCommands();
