@@ -13,6 +13,7 @@
 
 #include <quelmar_inject.h>
 
+#include "DeviceMessages.h"
 #include "core/Idle.h"
 #include "core/Init.h"
 #include "mel/Command.h"
@@ -58,6 +59,7 @@ std::vector<double> numbers(const CommandCall& call, const char* flag)
 
 void injectCommand(CommandCall& call)
 {
+    DeviceMessagesReportedByCaller reportedHere;
     std::string action;
     for (const char* name : kActions) {
         if (!call.has(name)) continue;
