@@ -14,9 +14,40 @@
 
 namespace {
 
+constexpr unsigned int kPumpStopLimitMs = 5000;
+
 // Main thread only.
 dvos::Thread pumpThread;
 bool linkStarted = false;
+
+// Waits up to about `limitMs` for the pump to handle the stop event; false when it did not.
+bool waitForPumpStop(unsigned int limitMs)
+{
+    for (unsigned int waited = 0; pluginState.pumpRunning.load(); waited += 10) {
+        if (waited >= limitMs) return false;
+        dvos::sleepMs(10);
+    }
+    return true;
+}
+
+// A process that ends without unloading the plug-in never runs stopDeviceLink:
+// the pump would stay in the device queue's wait and the thread's destructor
+// would wait for it for ever, so the process could not exit. When the module's
+// statics go (defined after pumpThread, so this runs first) the pump is stopped
+// the way an unload stops it, without host calls (the host may be gone), and
+// given a moment; one that does not come out is left to the ending process.
+struct StopPumpAtExit {
+    ~StopPumpAtExit()
+    {
+        if (!linkStarted || !pumpThread.started()) return;
+        pluginState.pumpStopping = true;
+        qm_quelmar_close(&pluginState.device);
+        if (waitForPumpStop(1000))
+            pumpThread.join();
+        else
+            pumpThread.detach();
+    }
+} stopPumpAtExit;
 
 // One pass of queue processing per consumed motion: while a report waits for
 // the idle dispatcher, the next events stay in the device library's queue.
@@ -60,21 +91,26 @@ void startDeviceLink()
     linkStarted = true;
 }
 
-void stopDeviceLink()
+bool stopDeviceLink()
 {
-    if (!linkStarted) return;
-    linkStarted = false;
+    if (!linkStarted) return true;
     PluginState& s = pluginState;
 
     qm_quelmar_close(&s.device);
-    MMessage::removeCallback(s.idleCallbackId);
+    if (s.idleCallbackId != 0) MMessage::removeCallback(s.idleCallbackId);
     s.idleCallbackId = 0;
 
     // With the idle callback gone nobody consumes a pending motion; the pump
     // must not wait for that, or it never reaches the stop event.
     s.pumpStopping = true;
     if (pumpThread.started()) {
-        while (s.pumpRunning.load()) dvos::sleepMs(10);
+        // The device library delivers the stop event after close; a pump that has
+        // not handled it in this time is stuck, and closing the module under it
+        // would crash, so the unload is refused instead of hanging.
+        if (!waitForPumpStop(kPumpStopLimitMs)) {
+            MGlobal::displayError("dravelin: the device thread did not stop; the plug-in stays loaded");
+            return false;
+        }
         // pumpRunning drops inside the handler; the thread is still on its way out of our code.
         pumpThread.join();
     } else {
@@ -84,4 +120,6 @@ void stopDeviceLink()
         // Releasing the device released its queue with it, unless it never got attached.
         if (s.eventQueue.impl) qm_queue_mutex_destroy(&s.eventQueue);
     }
+    linkStarted = false;
+    return true;
 }

@@ -11,5 +11,7 @@ void startDeviceLink();
 
 // Closes the device, removes the idle callback and waits for the pump thread
 // to end, so no thread is left in the plug-in's code. Returns at once when the
-// link was never started. A motion still pending is not consumed.
-void stopDeviceLink();
+// link was never started. A motion still pending is not consumed. False (with
+// an error shown) when the pump did not stop within a few seconds: the module
+// must then stay loaded.
+bool stopDeviceLink();

@@ -29,8 +29,10 @@ PLUGIN_EXPORT MStatus initializePlugin(MObject obj)
 PLUGIN_EXPORT MStatus uninitializePlugin(MObject obj)
 {
     MFnPlugin plugin(obj, "Unknown", "Unknown", "Any");
-    // The device stops while the node types are still registered.
-    stopDeviceLink();
+    // The device stops while the node types are still registered. A device
+    // thread that would not stop must keep the module loaded: nothing is
+    // deregistered and the host is told the unload failed.
+    if (!stopDeviceLink()) return MStatus::kFailure;
     if (keyboardInstalled) qm_keyboard_win32_uninstall();
     keyboardInstalled = false;
     return deregisterAll(plugin);

@@ -37,7 +37,8 @@ using ThreadRoutine = unsigned long (*)();
 
 // One thread: start() creates it (running the routine at once), join() waits for
 // it to end and releases it. A Thread that was never started, or whose start
-// failed, has nothing to wait for: join() returns at once. The destructor joins.
+// failed, has nothing to wait for: join() returns at once. The destructor joins
+// a thread that was neither joined nor detached.
 class DVOS_API Thread {
 public:
     Thread() = default;
@@ -49,6 +50,10 @@ public:
     bool start(ThreadRoutine routine);
     bool started() const { return m_native != nullptr; }
     void join();
+    // Lets the thread run on, unwaited: only for a process that is ending with
+    // the thread still inside a wait it will never leave. Its bookkeeping is
+    // left to the ending process, since the thread may still be reading it.
+    void detach();
 
     struct Native; // the system's handle, opaque here
 

@@ -87,6 +87,17 @@ void Thread::join()
     m_native = nullptr;
 }
 
+void Thread::detach()
+{
+    if (!m_native) return;
+#if defined(_WIN32)
+    CloseHandle(m_native->handle);
+#else
+    pthread_detach(m_native->handle);
+#endif
+    m_native = nullptr;
+}
+
 namespace standin {
 
 void setThreadStartFails(bool fails) { g_startFails.store(fails); }
