@@ -8,7 +8,6 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libedit-dev            # dvhost's interactive prompt (line editing, history)
   libtomlplusplus-dev    # device configuration files
-  libspnav-dev           # real 6DOF controllers through spacenavd
   clang libclang-rt-14-dev  # libFuzzer targets
 )
 
