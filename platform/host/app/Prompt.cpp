@@ -73,7 +73,12 @@ void onLine(char* line)
     add_history(entry.c_str());
     mel::ExecOptions options;
     options.echo = true;
+    // The line editor draws the next prompt as soon as it hands a line over;
+    // taking the handler off while the text runs keeps its output above that
+    // prompt instead of after it.
+    rl_callback_handler_remove();
     g_allOk = mel::execute(text, options).ok && g_allOk;
+    rl_callback_handler_install(kPrompt, onLine);
 }
 
 std::string historyPath()
