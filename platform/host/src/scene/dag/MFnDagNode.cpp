@@ -24,12 +24,7 @@ MFnDagNode::MFnDagNode(const MObject& node, MStatus* status)
     dvSetStatus(status, s.statusCode());
 }
 
-MFnDagNode::MFnDagNode(const MDagPath& path, MStatus* status)
-{
-    DV_MAIN_THREAD_ONLY_STATUS("MFnDagNode::MFnDagNode", status, );
-    MStatus s = setObject(path);
-    dvSetStatus(status, s.statusCode());
-}
+MFnDagNode::MFnDagNode(const MDagPath& path, MStatus* status) : MFnDagNode(path.node(), status) {}
 
 MFn::Type MFnDagNode::type() const { return MFn::kDagNode; }
 

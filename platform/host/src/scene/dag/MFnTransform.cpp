@@ -61,12 +61,40 @@ MVector worldTranslation(Node& n)
     return {m.matrix[3][0], m.matrix[3][1], m.matrix[3][2]};
 }
 
-// Scene errors cannot cross the API; an edit the graph refuses fails the call.
-template <class Edit>
-MStatus guarded(Edit edit)
+// Reads from the attached transform; an unattached set fails.
+template <class Read>
+MStatus readAttached(const MFnTransform& fn, Read read)
 {
+    MStatus status;
+    Node* n = attached(fn, &status);
+    if (!n) return status;
+    return read(*n);
+}
+
+// Reads a value given in a space: kInvalidParameter for a space that is none.
+template <class T, class Read>
+T readInSpace(const MFnTransform& fn, MSpace::Space space, MStatus* status, Read read)
+{
+    Node* n = attached(fn, status);
+    if (!n) return T();
+    if (!validSpace(space)) {
+        dvSetStatus(status, MStatus::kInvalidParameter);
+        return T();
+    }
+    return read(*n);
+}
+
+// Edits the attached transform once the input is known good. Scene errors cannot
+// cross the API; an edit the graph refuses fails the call.
+template <class Edit>
+MStatus editAttached(const MFnTransform& fn, bool inputValid, Edit edit)
+{
+    MStatus status;
+    Node* n = attached(fn, &status);
+    if (!n) return status;
+    if (!inputValid) return MStatus::kInvalidParameter;
     try {
-        return edit();
+        return edit(*n);
     } catch (const sc::SceneError&) {
         return MStatus::kFailure;
     }
@@ -81,12 +109,7 @@ MFnTransform::MFnTransform(const MObject& node, MStatus* status)
     dvSetStatus(status, s.statusCode());
 }
 
-MFnTransform::MFnTransform(const MDagPath& path, MStatus* status)
-{
-    DV_MAIN_THREAD_ONLY_STATUS("MFnTransform::MFnTransform", status, );
-    MStatus s = setObject(path);
-    dvSetStatus(status, s.statusCode());
-}
+MFnTransform::MFnTransform(const MDagPath& path, MStatus* status) : MFnTransform(path.node(), status) {}
 
 MFn::Type MFnTransform::type() const { return MFn::kTransform; }
 
@@ -100,11 +123,8 @@ MTransformationMatrix MFnTransform::transformation(MStatus* status) const
 MStatus MFnTransform::set(const MTransformationMatrix& transformation)
 {
     DV_MAIN_THREAD_ONLY("MFnTransform::set", MStatus::kFailure);
-    MStatus status;
-    Node* n = attached(*this, &status);
-    if (!n) return status;
-    return guarded([&] {
-        sc::writeTransformation(*n, transformation);
+    return editAttached(*this, true, [&](Node& n) {
+        sc::writeTransformation(n, transformation);
         return MStatus(MStatus::kSuccess);
     });
 }
@@ -112,39 +132,30 @@ MStatus MFnTransform::set(const MTransformationMatrix& transformation)
 MVector MFnTransform::translation(MSpace::Space space, MStatus* status) const
 {
     DV_MAIN_THREAD_ONLY_STATUS("MFnTransform::translation", status, MVector());
-    Node* n = attached(*this, status);
-    if (!n) return MVector();
-    if (!validSpace(space)) {
-        dvSetStatus(status, MStatus::kInvalidParameter);
-        return MVector();
-    }
-    if (space == MSpace::kWorld) return worldTranslation(*n);
-    return sc::readTransformation(*n).translation(space);
+    return readInSpace<MVector>(*this, space, status, [&](Node& n) {
+        return space == MSpace::kWorld ? worldTranslation(n) : sc::readTransformation(n).translation(space);
+    });
 }
 
 MStatus MFnTransform::setTranslation(const MVector& vector, MSpace::Space space)
 {
     DV_MAIN_THREAD_ONLY("MFnTransform::setTranslation", MStatus::kFailure);
-    MStatus status;
-    Node* n = attached(*this, &status);
-    if (!n) return status;
-    if (!validSpace(space) || !finite(vector)) return MStatus::kInvalidParameter;
     const sc::TransformAttributes& a = sc::transformAttributes();
-    return guarded([&] {
+    return editAttached(*this, validSpace(space) && finite(vector), [&](Node& n) {
         if (space == MSpace::kWorld) {
             MStatus inverted;
-            const MMatrix parentInverse = sc::exclusiveMatrix(*n).inverse(&inverted);
+            const MMatrix parentInverse = sc::exclusiveMatrix(n).inverse(&inverted);
             if (!inverted) return MStatus(MStatus::kFailure);
             // The local translation row must land on `vector`; T is its last term.
             const MVector target(MPoint(vector) * parentInverse);
-            const MMatrix local = sc::localMatrix(*n);
+            const MMatrix local = sc::localMatrix(n);
             const MVector row(local.matrix[3][0], local.matrix[3][1], local.matrix[3][2]);
-            const MVector t = sc::getTriple(*n, *a.translate);
-            sc::setTriple(*n, *a.translate, target - (row - t));
+            const MVector t = sc::getTriple(n, *a.translate);
+            sc::setTriple(n, *a.translate, target - (row - t));
         } else {
-            MTransformationMatrix x = sc::readTransformation(*n);
+            MTransformationMatrix x = sc::readTransformation(n);
             x.setTranslation(vector, space);
-            sc::setTriple(*n, *a.translate, x.translation(MSpace::kTransform));
+            sc::setTriple(n, *a.translate, x.translation(MSpace::kTransform));
         }
         return MStatus(MStatus::kSuccess);
     });
@@ -153,24 +164,20 @@ MStatus MFnTransform::setTranslation(const MVector& vector, MSpace::Space space)
 MStatus MFnTransform::translateBy(const MVector& vector, MSpace::Space space)
 {
     DV_MAIN_THREAD_ONLY("MFnTransform::translateBy", MStatus::kFailure);
-    MStatus status;
-    Node* n = attached(*this, &status);
-    if (!n) return status;
-    if (!validSpace(space) || !finite(vector)) return MStatus::kInvalidParameter;
     const sc::TransformAttributes& a = sc::transformAttributes();
-    return guarded([&] {
-        const MVector t = sc::getTriple(*n, *a.translate);
+    return editAttached(*this, validSpace(space) && finite(vector), [&](Node& n) {
+        const MVector t = sc::getTriple(n, *a.translate);
         if (space == MSpace::kWorld) {
             MStatus inverted;
-            const MMatrix parentInverse = sc::exclusiveMatrix(*n).inverse(&inverted);
+            const MMatrix parentInverse = sc::exclusiveMatrix(n).inverse(&inverted);
             if (!inverted) return MStatus(MStatus::kFailure);
-            sc::setTriple(*n, *a.translate, t + vector * parentInverse, t);
+            sc::setTriple(n, *a.translate, t + vector * parentInverse, t);
         } else if (space == MSpace::kObject) {
-            MTransformationMatrix x = sc::readTransformation(*n);
+            MTransformationMatrix x = sc::readTransformation(n);
             x.addTranslation(vector, MSpace::kObject);
-            sc::setTriple(*n, *a.translate, x.translation(MSpace::kTransform));
+            sc::setTriple(n, *a.translate, x.translation(MSpace::kTransform));
         } else {
-            sc::setTriple(*n, *a.translate, t + vector, t);
+            sc::setTriple(n, *a.translate, t + vector, t);
         }
         return MStatus(MStatus::kSuccess);
     });
@@ -179,26 +186,20 @@ MStatus MFnTransform::translateBy(const MVector& vector, MSpace::Space space)
 MStatus MFnTransform::getRotation(MQuaternion& quaternion, MSpace::Space space) const
 {
     DV_MAIN_THREAD_ONLY("MFnTransform::getRotation", MStatus::kFailure);
-    MStatus status;
-    Node* n = attached(*this, &status);
-    if (!n) return status;
-    if (!validSpace(space)) return MStatus::kInvalidParameter;
-    quaternion = space == MSpace::kWorld ? worldOrientation(*n) : sc::getRotate(*n).asQuaternion();
-    return MStatus::kSuccess;
+    return readAttached(*this, [&](Node& n) {
+        if (!validSpace(space)) return MStatus(MStatus::kInvalidParameter);
+        quaternion = space == MSpace::kWorld ? worldOrientation(n) : sc::getRotate(n).asQuaternion();
+        return MStatus(MStatus::kSuccess);
+    });
 }
 
 MStatus MFnTransform::setRotation(const MQuaternion& quaternion, MSpace::Space space)
 {
     DV_MAIN_THREAD_ONLY("MFnTransform::setRotation", MStatus::kFailure);
-    MStatus status;
-    Node* n = attached(*this, &status);
-    if (!n) return status;
-    if (!validSpace(space) || !usable(quaternion)) return MStatus::kInvalidParameter;
-    return guarded([&] {
+    return editAttached(*this, validSpace(space) && usable(quaternion), [&](Node& n) {
         const MQuaternion q = quaternion.normal();
         // World: W = Ro * R * Q, so R = Ro^-1 * W * Q^-1.
-        setRotationNear(*n, space == MSpace::kWorld ? rotateAxisOf(*n).inverse() * q * parentRotation(*n).inverse()
-                                                    : q);
+        setRotationNear(n, space == MSpace::kWorld ? rotateAxisOf(n).inverse() * q * parentRotation(n).inverse() : q);
         return MStatus(MStatus::kSuccess);
     });
 }
@@ -206,23 +207,18 @@ MStatus MFnTransform::setRotation(const MQuaternion& quaternion, MSpace::Space s
 MStatus MFnTransform::getRotation(MEulerRotation& rotation) const
 {
     DV_MAIN_THREAD_ONLY("MFnTransform::getRotation", MStatus::kFailure);
-    MStatus status;
-    Node* n = attached(*this, &status);
-    if (!n) return status;
-    rotation = sc::getRotate(*n);
-    return MStatus::kSuccess;
+    return readAttached(*this, [&](Node& n) {
+        rotation = sc::getRotate(n);
+        return MStatus(MStatus::kSuccess);
+    });
 }
 
 MStatus MFnTransform::setRotation(const MEulerRotation& rotation)
 {
     DV_MAIN_THREAD_ONLY("MFnTransform::setRotation", MStatus::kFailure);
-    MStatus status;
-    Node* n = attached(*this, &status);
-    if (!n) return status;
-    if (!finite(rotation.asVector()) || rotation.order < MEulerRotation::kXYZ || rotation.order > MEulerRotation::kZYX)
-        return MStatus::kInvalidParameter;
-    return guarded([&] {
-        sc::setRotate(*n, rotation);
+    const bool knownOrder = rotation.order >= MEulerRotation::kXYZ && rotation.order <= MEulerRotation::kZYX;
+    return editAttached(*this, finite(rotation.asVector()) && knownOrder, [&](Node& n) {
+        sc::setRotate(n, rotation);
         return MStatus(MStatus::kSuccess);
     });
 }
@@ -248,21 +244,17 @@ MStatus MFnTransform::setRotationQuaternion(double x, double y, double z, double
 MStatus MFnTransform::rotateBy(const MQuaternion& quaternion, MSpace::Space space)
 {
     DV_MAIN_THREAD_ONLY("MFnTransform::rotateBy", MStatus::kFailure);
-    MStatus status;
-    Node* n = attached(*this, &status);
-    if (!n) return status;
-    if (!validSpace(space) || !usable(quaternion)) return MStatus::kInvalidParameter;
-    return guarded([&] {
+    return editAttached(*this, validSpace(space) && usable(quaternion), [&](Node& n) {
         const MQuaternion q = quaternion.normal();
-        const MQuaternion r = sc::getRotate(*n).asQuaternion();
+        const MQuaternion r = sc::getRotate(n).asQuaternion();
         MQuaternion turned;
         if (space == MSpace::kWorld)
-            turned = rotateAxisOf(*n).inverse() * worldOrientation(*n) * q * parentRotation(*n).inverse();
+            turned = rotateAxisOf(n).inverse() * worldOrientation(n) * q * parentRotation(n).inverse();
         else if (space == MSpace::kObject)
             turned = q * r;
         else
             turned = r * q;
-        setRotationNear(*n, turned);
+        setRotationNear(n, turned);
         return MStatus(MStatus::kSuccess);
     });
 }
@@ -289,15 +281,11 @@ MTransformationMatrix::RotationOrder MFnTransform::rotationOrder(MStatus* status
 MStatus MFnTransform::setRotationOrder(MTransformationMatrix::RotationOrder order, bool reorder)
 {
     DV_MAIN_THREAD_ONLY("MFnTransform::setRotationOrder", MStatus::kFailure);
-    MStatus status;
-    Node* n = attached(*this, &status);
-    if (!n) return status;
-    if (order <= MTransformationMatrix::kInvalid || order >= MTransformationMatrix::kLast)
-        return MStatus::kInvalidParameter;
-    const auto eulerOrder = static_cast<MEulerRotation::RotationOrder>(order - 1);
-    return guarded([&] {
-        const MEulerRotation current = sc::getRotate(*n);
-        sc::setRotate(*n, reorder ? current.reorder(eulerOrder) : MEulerRotation(current.asVector(), eulerOrder));
+    const bool known = order > MTransformationMatrix::kInvalid && order < MTransformationMatrix::kLast;
+    return editAttached(*this, known, [&](Node& n) {
+        const auto eulerOrder = static_cast<MEulerRotation::RotationOrder>(order - 1);
+        const MEulerRotation current = sc::getRotate(n);
+        sc::setRotate(n, reorder ? current.reorder(eulerOrder) : MEulerRotation(current.asVector(), eulerOrder));
         return MStatus(MStatus::kSuccess);
     });
 }
@@ -305,21 +293,14 @@ MStatus MFnTransform::setRotationOrder(MTransformationMatrix::RotationOrder orde
 MStatus MFnTransform::getScale(double scale[3]) const
 {
     DV_MAIN_THREAD_ONLY("MFnTransform::getScale", MStatus::kFailure);
-    MStatus status;
-    Node* n = attached(*this, &status);
-    if (!n) return status;
-    return sc::getTriple(*n, *sc::transformAttributes().scale).get(scale);
+    return readAttached(*this, [&](Node& n) { return sc::getTriple(n, *sc::transformAttributes().scale).get(scale); });
 }
 
 MStatus MFnTransform::setScale(const double scale[3])
 {
     DV_MAIN_THREAD_ONLY("MFnTransform::setScale", MStatus::kFailure);
-    MStatus status;
-    Node* n = attached(*this, &status);
-    if (!n) return status;
-    if (!finite(scale)) return MStatus::kInvalidParameter;
-    return guarded([&] {
-        sc::setTriple(*n, *sc::transformAttributes().scale, MVector(scale));
+    return editAttached(*this, finite(scale), [&](Node& n) {
+        sc::setTriple(n, *sc::transformAttributes().scale, MVector(scale));
         return MStatus(MStatus::kSuccess);
     });
 }
@@ -337,21 +318,14 @@ MStatus MFnTransform::scaleBy(const double scale[3])
 MStatus MFnTransform::getShear(double shear[3]) const
 {
     DV_MAIN_THREAD_ONLY("MFnTransform::getShear", MStatus::kFailure);
-    MStatus status;
-    Node* n = attached(*this, &status);
-    if (!n) return status;
-    return sc::getTriple(*n, *sc::transformAttributes().shear).get(shear);
+    return readAttached(*this, [&](Node& n) { return sc::getTriple(n, *sc::transformAttributes().shear).get(shear); });
 }
 
 MStatus MFnTransform::setShear(const double shear[3])
 {
     DV_MAIN_THREAD_ONLY("MFnTransform::setShear", MStatus::kFailure);
-    MStatus status;
-    Node* n = attached(*this, &status);
-    if (!n) return status;
-    if (!finite(shear)) return MStatus::kInvalidParameter;
-    return guarded([&] {
-        sc::setTriple(*n, *sc::transformAttributes().shear, MVector(shear));
+    return editAttached(*this, finite(shear), [&](Node& n) {
+        sc::setTriple(n, *sc::transformAttributes().shear, MVector(shear));
         return MStatus(MStatus::kSuccess);
     });
 }
@@ -390,43 +364,25 @@ MStatus setPivotOf(Node& n, Pivot which, const MPoint& point, MSpace::Space spac
 MPoint MFnTransform::rotatePivot(MSpace::Space space, MStatus* status) const
 {
     DV_MAIN_THREAD_ONLY_STATUS("MFnTransform::rotatePivot", status, MPoint());
-    Node* n = attached(*this, status);
-    if (!n) return MPoint();
-    if (!validSpace(space)) {
-        dvSetStatus(status, MStatus::kInvalidParameter);
-        return MPoint();
-    }
-    return pivotOf(*n, Pivot::Rotate, space);
+    return readInSpace<MPoint>(*this, space, status, [&](Node& n) { return pivotOf(n, Pivot::Rotate, space); });
 }
 
 MStatus MFnTransform::setRotatePivot(const MPoint& point, MSpace::Space space, bool balance)
 {
     DV_MAIN_THREAD_ONLY("MFnTransform::setRotatePivot", MStatus::kFailure);
-    MStatus status;
-    Node* n = attached(*this, &status);
-    if (!n) return status;
-    if (!validSpace(space) || !finite(point)) return MStatus::kInvalidParameter;
-    return guarded([&] { return setPivotOf(*n, Pivot::Rotate, point, space, balance); });
+    return editAttached(*this, validSpace(space) && finite(point),
+                        [&](Node& n) { return setPivotOf(n, Pivot::Rotate, point, space, balance); });
 }
 
 MPoint MFnTransform::scalePivot(MSpace::Space space, MStatus* status) const
 {
     DV_MAIN_THREAD_ONLY_STATUS("MFnTransform::scalePivot", status, MPoint());
-    Node* n = attached(*this, status);
-    if (!n) return MPoint();
-    if (!validSpace(space)) {
-        dvSetStatus(status, MStatus::kInvalidParameter);
-        return MPoint();
-    }
-    return pivotOf(*n, Pivot::Scale, space);
+    return readInSpace<MPoint>(*this, space, status, [&](Node& n) { return pivotOf(n, Pivot::Scale, space); });
 }
 
 MStatus MFnTransform::setScalePivot(const MPoint& point, MSpace::Space space, bool balance)
 {
     DV_MAIN_THREAD_ONLY("MFnTransform::setScalePivot", MStatus::kFailure);
-    MStatus status;
-    Node* n = attached(*this, &status);
-    if (!n) return status;
-    if (!validSpace(space) || !finite(point)) return MStatus::kInvalidParameter;
-    return guarded([&] { return setPivotOf(*n, Pivot::Scale, point, space, balance); });
+    return editAttached(*this, validSpace(space) && finite(point),
+                        [&](Node& n) { return setPivotOf(n, Pivot::Scale, point, space, balance); });
 }
