@@ -72,6 +72,26 @@ TEST_F(DagCommandsTest, XformSetsRelativeAndWorldValues)
     expectFloats(melOk("xform -q -ws -ro obj"), {0, 60, 0});
 }
 
+// crv's points sit under grp (world = 2 * local + (10, 0, 0)).
+TEST_F(DagCommandsTest, XformQueriesAndSetsPointsInObjectAndWorldSpace)
+{
+    expectFloats(melOk("xform -q -t crv.cv[1:2]"), {1, 0, 0, 2, 0, 0});
+    melOk("parent -r crv grp");
+    expectFloats(melOk("xform -q -os -t crv.cv[1]"), {1, 0, 0});
+    expectFloats(melOk("xform -q -ws -t crv.cv[1]"), {12, 0, 0});
+
+    melOk("xform -ws -t 14 2 0 crv.cv[1]");
+    expectFloats(melOk("xform -q -t crv.cv[1]"), {2, 1, 0});
+    melOk("select crv.cv[0]; xform -r -t 0 0 3");
+    expectFloats(melOk("xform -q -t crv.cv[0]"), {0, 0, 3});
+    melOk("undo");
+    expectFloats(melOk("xform -q -t crv.cv[0]"), {0, 0, 0});
+
+    MelRun r = mel("xform -q -ro crv.cv[0]");
+    EXPECT_FALSE(r.ok);
+    EXPECT_NE(r.err.find("points take only -t"), std::string::npos) << r.err;
+}
+
 TEST_F(DagCommandsTest, XformPivotsKeepTheObjectInPlace)
 {
     melOk("xform -ro 0 0 90 obj");
@@ -257,7 +277,7 @@ TEST_F(DagCommandsTest, BadInputIsAnErrorAndChangesNothing)
         {"xform -t 1 2 obj", "expects a float"},
         {"xform -q -t -ro obj", "exactly one of"},
         {"xform -t 1 1 1 crvShape", "is not a transform"},
-        {"xform -t 1 1 1 obj crv.cv[0]", "is not a transform"},
+        {"xform -t 1 1 1 -s 2 2 2 obj crv.cv[0]", "points take only -t"},
         {"parent obj obj", "cannot go under obj"},
         {"parent grp obj", "cannot go under obj"},
         {"parent obj crvShape", "is not a transform"},

@@ -29,10 +29,14 @@
 //   matrix), -rp / -sp / -piv the pivots (object space, or world with -ws; -piv
 //   is both; setting keeps the object in place). A query of several objects gives
 //   their values one after another. -r adds to -t and -ro and multiplies -s.
+//   Components (such as box.vtx[0:3]) take only -t: their positions in the shape's object space (-os, the default) or in
+//   world space (-ws), queried one after another or set (moved with -r).
 #include <algorithm>
 #include <functional>
 
+#include <maya/MDagPath.h>
 #include <maya/MFnTransform.h>
+#include <maya/MItSelectionList.h>
 
 #include "core/Init.h"
 #include "mel/MelError.h"
@@ -230,13 +234,24 @@ void scaleCommand(CommandCall& call)
     record.finish();
 }
 
-std::vector<Node*> xformTargets(CommandCall& call)
+EditTargets xformTargets(CommandCall& call)
 {
     const MSelectionList items = namedOrSelected(call, wordsFrom(call, 0), true);
+    // A shape named whole is not a transform (its points are reached as components).
+    for (MItSelectionList it(items); !it.isDone(); it.next()) {
+        MDagPath path;
+        MObject component;
+        if (it.getDagPath(path, component) && component.isNull() && !path.hasFn(MFn::kTransform))
+            throw MelError("xform: " + std::string(path.partialPathName().asChar()) + " is not a transform");
+    }
     EditTargets targets = editTargets(call, items);
+    // Components have a position and nothing else: only -t applies to them.
     if (!targets.points.empty())
-        throw MelError("xform: " + targets.points.front().shape->name() + " is not a transform");
-    return targets.transforms;
+        for (const char* flag : {"rotation", "scale", "rotatePivot", "scalePivot", "pivots"})
+            if (call.has(flag))
+                throw MelError("xform: -" + std::string(flag) + " does not apply to the points of " +
+                               targets.points.front().shape->name() + "; points take only -t");
+    return targets;
 }
 
 void appendVector(std::vector<double>& out, const MVector& v)
@@ -246,8 +261,9 @@ void appendVector(std::vector<double>& out, const MVector& v)
     out.push_back(v.z);
 }
 
-void xformQuery(CommandCall& call, const std::vector<Node*>& nodes, bool world)
+void xformQuery(CommandCall& call, const EditTargets& targets, bool world)
 {
+    const std::vector<Node*>& nodes = targets.transforms;
     const char* queries[] = {"translation", "rotation", "scale", "rotatePivot", "scalePivot", "pivots"};
     int asked = 0;
     for (const char* q : queries) asked += call.has(q) ? 1 : 0;
@@ -276,6 +292,10 @@ void xformQuery(CommandCall& call, const std::vector<Node*>& nodes, bool world)
             if (!call.has("rotatePivot")) appendVector(out, MVector(fn.scalePivot(space)));
         }
     }
+    for (const PointSet& set : targets.points) {
+        const PointSpace points = spaceOf(call, *set.shape, world);
+        for (size_t i : set.indices) appendVector(out, MVector(cartesian(set.shape->points()[i] * points.toSpace)));
+    }
     call.result = mel::Value(std::move(out));
 }
 
@@ -284,8 +304,9 @@ void xformCommand(CommandCall& call)
     if (call.has("relative") && call.has("absolute")) throw MelError("xform: give only one of -r and -a");
     if (call.has("worldSpace") && call.has("objectSpace")) throw MelError("xform: give only one of -ws and -os");
     const bool world = call.has("worldSpace");
-    const std::vector<Node*> nodes = xformTargets(call);
-    if (call.query()) return xformQuery(call, nodes, world);
+    const EditTargets targets = xformTargets(call);
+    if (call.query()) return xformQuery(call, targets, world);
+    const std::vector<Node*>& nodes = targets.transforms;
 
     const bool relative = call.has("relative");
     const MSpace::Space space = world ? MSpace::kWorld : MSpace::kTransform;
@@ -294,8 +315,6 @@ void xformCommand(CommandCall& call)
     const auto t = optional("translation"), ro = optional("rotation"), s = optional("scale");
     const auto rp = optional("rotatePivot"), sp = optional("scalePivot"), piv = optional("pivots");
 
-    EditTargets targets;
-    targets.transforms = nodes;
     RecordedEdit record(call, targets);
     for (Node* n : nodes) {
         MFnTransform fn(pathTo(*n));
@@ -319,6 +338,13 @@ void xformCommand(CommandCall& call)
             check(call, relative ? fn.scaleBy(f) : fn.setScale(f), *n, "scale");
         }
         if (t) check(call, relative ? fn.translateBy(*t, world ? MSpace::kWorld : MSpace::kTransform) : fn.setTranslation(*t, space), *n, "move");
+    }
+    for (const PointSet& set : targets.points) {
+        if (!t) continue;
+        const PointSpace points = spaceOf(call, *set.shape, world);
+        const MVector v = *t;
+        if (relative) mapPoints(set, points, [&](const MPoint& p) { return p + v; });
+        else mapPoints(set, points, [&](const MPoint&) { return MPoint(v); });
     }
     record.finish();
 }
