@@ -3,6 +3,7 @@
 #include <numbers>
 
 #include "scene/Scene.h"
+#include "scene/selection/ActiveSelection.h"
 
 namespace dvhost::scene {
 
@@ -42,6 +43,18 @@ Node& namedNode(const std::string& name)
     Node* node = Scene::instance().find(name);
     if (!node) throw SceneError("No object matches name: " + name);
     return *node;
+}
+
+std::vector<Node*> selectedNodes()
+{
+    std::vector<Node*> nodes;
+    const MSelectionList& selection = activeSelection();
+    for (unsigned i = 0; i < selection.length(); ++i) {
+        MObject object;
+        selection.getDependNode(i, object);
+        if (Node* node = objectAs<Node>(object.impl()); node && node->alive()) nodes.push_back(node);
+    }
+    return nodes;
 }
 
 std::string quoted(const std::string& text)

@@ -29,6 +29,9 @@ std::vector<AttrArg> attrArgs(const mel::CommandCall& call, size_t first);
 
 // The named node; throws SceneError "No object matches name: foo".
 Node& namedNode(const std::string& name);
+// The live nodes of the active selection, in its order: what a command without
+// names works on.
+std::vector<Node*> selectedNodes();
 
 // Quotes a text for MEL and scene files: "..." with \", \\, \n and \t escaped.
 std::string quoted(const std::string& text);

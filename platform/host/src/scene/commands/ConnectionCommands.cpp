@@ -1,6 +1,4 @@
 // MEL rows for connections: connectAttr, disconnectAttr, listConnections.
-#include <maya/MSelectionList.h>
-
 #include "core/Init.h"
 #include "mel/Command.h"
 #include "scene/EditUndo.h"
@@ -8,7 +6,6 @@
 #include "scene/PlugPath.h"
 #include "scene/Scene.h"
 #include "scene/commands/CommandSupport.h"
-#include "scene/selection/ActiveSelection.h"
 
 namespace dvhost::scene {
 namespace {
@@ -75,15 +72,8 @@ void listConnectionsCommand(CommandCall& call)
         };
         std::vector<Subject> subjects;
         std::vector<std::string> names = call.stringArgs();
-        if (names.empty()) {
-            const MSelectionList& selection = activeSelection();
-            for (unsigned i = 0; i < selection.length(); ++i) {
-                MObject object;
-                selection.getDependNode(i, object);
-                if (Node* node = objectAs<Node>(object.impl()); node && node->alive())
-                    subjects.push_back({scene.shared(*node), {}});
-            }
-        }
+        if (names.empty())
+            for (Node* node : selectedNodes()) subjects.push_back({scene.shared(*node), {}});
         for (const std::string& name : names) {
             if (name.find('.') == std::string::npos) subjects.push_back({scene.shared(namedNode(name)), {}});
             else for (auto& plug : resolvePlugName(name)) subjects.push_back({plug.node, plug});

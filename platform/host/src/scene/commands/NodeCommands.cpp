@@ -51,12 +51,7 @@ std::vector<Node*> nodesToDelete(CommandCall& call)
     std::vector<Node*> nodes;
     std::vector<std::string> names = call.stringArgs();
     if (names.empty()) {
-        const MSelectionList& selection = activeSelection();
-        for (unsigned i = 0; i < selection.length(); ++i) {
-            MObject object;
-            selection.getDependNode(i, object);
-            if (Node* node = objectAs<Node>(object.impl()); node && node->alive()) nodes.push_back(node);
-        }
+        nodes = selectedNodes();
         if (nodes.empty()) throw SceneError("nothing is named or selected to delete");
     }
     for (const std::string& name : names) nodes.push_back(&namedNode(name));
