@@ -13,9 +13,33 @@ T* load(T*& field)
 }
 
 template <typename T>
+void publish(T*& field, T* value)
+{
+    std::atomic_ref<T*>(field).store(value, std::memory_order_release);
+}
+
+template <typename T>
 void clear(T*& field, T* expected)
 {
     std::atomic_ref<T*>(field).compare_exchange_strong(expected, nullptr, std::memory_order_acq_rel);
+}
+
+// The object a record's key names, provided that object still belongs to the
+// record: a copied or reused record names nothing.
+template <typename Object, typename Record>
+std::shared_ptr<Object> lookup(std::mutex& mutex, const std::unordered_map<const void*, std::shared_ptr<Object>>& objects,
+                               Record* record)
+{
+    if (!record)
+        return nullptr;
+    const void* key = load(record->impl);
+    if (!key)
+        return nullptr;
+    std::lock_guard lock(mutex);
+    const auto it = objects.find(key);
+    if (it == objects.end() || it->second->record() != record)
+        return nullptr;
+    return it->second;
 }
 
 } // namespace
@@ -27,19 +51,7 @@ Registry& Registry::instance()
     return *registry;
 }
 
-std::shared_ptr<Device> Registry::device(qm_device* record)
-{
-    if (!record)
-        return nullptr;
-    const void* key = load(record->impl);
-    if (!key)
-        return nullptr;
-    std::lock_guard lock(mutex_);
-    const auto it = devices_.find(key);
-    if (it == devices_.end() || it->second->record() != record)
-        return nullptr;
-    return it->second;
-}
+std::shared_ptr<Device> Registry::device(qm_device* record) { return lookup(mutex_, devices_, record); }
 
 void Registry::add(const std::shared_ptr<Device>& device)
 {
@@ -47,8 +59,7 @@ void Registry::add(const std::shared_ptr<Device>& device)
     std::lock_guard lock(mutex_);
     devices_[device.get()] = device;
     record->config = device->configHandle();
-    std::atomic_ref<qm_device_impl*>(record->impl).store(reinterpret_cast<qm_device_impl*>(device.get()),
-                                                         std::memory_order_release);
+    publish(record->impl, reinterpret_cast<qm_device_impl*>(device.get()));
 }
 
 void Registry::release(const std::shared_ptr<Device>& device)
@@ -64,26 +75,13 @@ void Registry::release(const std::shared_ptr<Device>& device)
             release(queue);
 }
 
-std::shared_ptr<EventQueue> Registry::queue(qm_event_queue* record)
-{
-    if (!record)
-        return nullptr;
-    const void* key = load(record->impl);
-    if (!key)
-        return nullptr;
-    std::lock_guard lock(mutex_);
-    const auto it = queues_.find(key);
-    if (it == queues_.end() || it->second->record() != record)
-        return nullptr;
-    return it->second;
-}
+std::shared_ptr<EventQueue> Registry::queue(qm_event_queue* record) { return lookup(mutex_, queues_, record); }
 
 void Registry::add(const std::shared_ptr<EventQueue>& queue)
 {
     std::lock_guard lock(mutex_);
     queues_[queue.get()] = queue;
-    std::atomic_ref<qm_queue_impl*>(queue->record()->impl)
-        .store(reinterpret_cast<qm_queue_impl*>(queue.get()), std::memory_order_release);
+    publish(queue->record()->impl, reinterpret_cast<qm_queue_impl*>(queue.get()));
 }
 
 void Registry::release(const std::shared_ptr<EventQueue>& queue)
