@@ -37,6 +37,14 @@ Plugin* livePlugin(Plugin* plugin, const char* entry)
     return nullptr;
 }
 
+// One identity text of the function set's plug-in; empty (kFailure) when it is not loaded.
+MString identity(Plugin* attached, const char* entry, std::string Plugin::*field, MStatus* status)
+{
+    Plugin* plugin = livePlugin(attached, entry);
+    dvSetStatus(status, plugin ? MStatus::kSuccess : MStatus::kFailure);
+    return plugin ? MString(plugin->*field) : MString();
+}
+
 } // namespace
 
 MFnPlugin::MFnPlugin(MObject& obj, const char* vendor, const char* version, const char* requiredApiVersion,
@@ -72,33 +80,25 @@ MFnPlugin::~MFnPlugin() = default;
 MString MFnPlugin::vendor(MStatus* status) const
 {
     DV_MAIN_THREAD_ONLY_STATUS("MFnPlugin::vendor", status, MString());
-    Plugin* plugin = livePlugin(m_plugin, "MFnPlugin::vendor");
-    dvSetStatus(status, plugin ? MStatus::kSuccess : MStatus::kFailure);
-    return plugin ? MString(plugin->vendor) : MString();
+    return identity(m_plugin, "MFnPlugin::vendor", &Plugin::vendor, status);
 }
 
 MString MFnPlugin::version(MStatus* status) const
 {
     DV_MAIN_THREAD_ONLY_STATUS("MFnPlugin::version", status, MString());
-    Plugin* plugin = livePlugin(m_plugin, "MFnPlugin::version");
-    dvSetStatus(status, plugin ? MStatus::kSuccess : MStatus::kFailure);
-    return plugin ? MString(plugin->version) : MString();
+    return identity(m_plugin, "MFnPlugin::version", &Plugin::version, status);
 }
 
 MString MFnPlugin::name(MStatus* status) const
 {
     DV_MAIN_THREAD_ONLY_STATUS("MFnPlugin::name", status, MString());
-    Plugin* plugin = livePlugin(m_plugin, "MFnPlugin::name");
-    dvSetStatus(status, plugin ? MStatus::kSuccess : MStatus::kFailure);
-    return plugin ? MString(plugin->name) : MString();
+    return identity(m_plugin, "MFnPlugin::name", &Plugin::name, status);
 }
 
 MString MFnPlugin::loadPath(MStatus* status) const
 {
     DV_MAIN_THREAD_ONLY_STATUS("MFnPlugin::loadPath", status, MString());
-    Plugin* plugin = livePlugin(m_plugin, "MFnPlugin::loadPath");
-    dvSetStatus(status, plugin ? MStatus::kSuccess : MStatus::kFailure);
-    return plugin ? MString(plugin->path) : MString();
+    return identity(m_plugin, "MFnPlugin::loadPath", &Plugin::path, status);
 }
 
 MStatus MFnPlugin::registerCommand(const MString& commandName, MCreatorFunction creator,
