@@ -17,6 +17,14 @@ Node* tip(const MObject& node, MStatus* status)
     return n;
 }
 
+// Runs a step on the live last node of the path; a path to nothing fails with kFailure.
+template <class Step>
+MStatus atTip(const MObject& node, Step step)
+{
+    Node* n = dvhost::scene::dagNodeOf(node);
+    return n ? step(*n) : MStatus(MStatus::kFailure);
+}
+
 MObject objectOf(Node* node) { return node ? node->object() : MObject(); }
 
 } // namespace
@@ -116,51 +124,48 @@ MStatus MDagPath::push(const MObject& child)
 MStatus MDagPath::pop(unsigned int count)
 {
     DV_MAIN_THREAD_ONLY("MDagPath::pop", MStatus::kFailure);
-    MStatus status;
-    Node* n = tip(m_node, &status);
-    if (!n) return status;
-    for (unsigned int i = 0; i < count; ++i) {
-        if (n->isWorld() || !n->parent()) return MStatus::kInvalidParameter;
-        n = n->parent();
-    }
-    m_node = objectOf(n);
-    return MStatus::kSuccess;
+    return atTip(m_node, [&](Node& last) {
+        Node* n = &last;
+        for (unsigned int i = 0; i < count; ++i) {
+            if (n->isWorld() || !n->parent()) return MStatus(MStatus::kInvalidParameter);
+            n = n->parent();
+        }
+        m_node = objectOf(n);
+        return MStatus(MStatus::kSuccess);
+    });
 }
 
 MStatus MDagPath::extendToShape()
 {
     DV_MAIN_THREAD_ONLY("MDagPath::extendToShape", MStatus::kFailure);
-    MStatus status;
-    Node* n = tip(m_node, &status);
-    if (!n) return status;
-    if (n->type().hasFn(MFn::kShape)) return MStatus::kSuccess;
-    const std::vector<Node*> shapes = dvhost::scene::shapesBelow(*n);
-    if (shapes.size() != 1) return MStatus::kFailure;
-    m_node = shapes.front()->object();
-    return MStatus::kSuccess;
+    return atTip(m_node, [&](Node& n) {
+        if (n.type().hasFn(MFn::kShape)) return MStatus(MStatus::kSuccess);
+        const std::vector<Node*> shapes = dvhost::scene::shapesBelow(n);
+        if (shapes.size() != 1) return MStatus(MStatus::kFailure);
+        m_node = shapes.front()->object();
+        return MStatus(MStatus::kSuccess);
+    });
 }
 
 MStatus MDagPath::extendToShapeDirectlyBelow(unsigned int index)
 {
     DV_MAIN_THREAD_ONLY("MDagPath::extendToShapeDirectlyBelow", MStatus::kFailure);
-    MStatus status;
-    Node* n = tip(m_node, &status);
-    if (!n) return status;
-    const std::vector<Node*> shapes = dvhost::scene::shapesBelow(*n);
-    if (index >= shapes.size()) return MStatus::kInvalidParameter;
-    m_node = shapes[index]->object();
-    return MStatus::kSuccess;
+    return atTip(m_node, [&](Node& n) {
+        const std::vector<Node*> shapes = dvhost::scene::shapesBelow(n);
+        if (index >= shapes.size()) return MStatus(MStatus::kInvalidParameter);
+        m_node = shapes[index]->object();
+        return MStatus(MStatus::kSuccess);
+    });
 }
 
 MStatus MDagPath::numberOfShapesDirectlyBelow(unsigned int& count) const
 {
     DV_MAIN_THREAD_ONLY("MDagPath::numberOfShapesDirectlyBelow", MStatus::kFailure);
     count = 0;
-    MStatus status;
-    Node* n = tip(m_node, &status);
-    if (!n) return status;
-    count = static_cast<unsigned int>(dvhost::scene::shapesBelow(*n).size());
-    return MStatus::kSuccess;
+    return atTip(m_node, [&](Node& n) {
+        count = static_cast<unsigned int>(dvhost::scene::shapesBelow(n).size());
+        return MStatus(MStatus::kSuccess);
+    });
 }
 
 MMatrix MDagPath::inclusiveMatrix(MStatus* status) const
