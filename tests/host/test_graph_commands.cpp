@@ -103,6 +103,8 @@ TEST_F(GraphCommands, BadInputGivesAnErrorAndChangesNothing)
         {"setAttr a.nothing 1", "setAttr: node \"a\" has no attribute \"nothing\""},
         {"setAttr ghost.tx 1", "setAttr: No object matches name: ghost"},
         {"setAttr a.inA \"high\"", "setAttr: \"high\" is not a number for \"a.inA\""},
+        {"setAttr a.inA 1e39", "setAttr: \"a.inA\" holds a float; 1e+39 is out of its range"},
+        {"setAttr root.rotateOrder 3e9", "setAttr: \"root.rotateOrder\" holds an int; 3e+09 is out of its range"},
         {"setAttr a.inA 1 2", "setAttr: \"a.inA\" takes 1 value, not 2"},
         {"setAttr a.inA", "setAttr: \"a.inA\" takes 1 value, not 0"},
         {"setAttr arr.pts[0:1] 1 2 3", "setAttr: 2 plugs take 6 values, not 3"},

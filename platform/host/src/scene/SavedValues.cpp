@@ -1,6 +1,10 @@
 #include "scene/SavedValues.h"
 
+#include <cmath>
+#include <cstdio>
+#include <limits>
 #include <numbers>
+#include <string>
 
 #include "core/Messages.h"
 #include "scene/Graph.h"
@@ -133,6 +137,24 @@ std::string typeFlagOf(const PlugRef& plug)
     }
 }
 
+// A number the attribute's kind cannot hold is refused rather than stored as
+// inf or clamped: the value the user sees must be the value given.
+void checkRange(const PlugRef& leaf, const DataValue& like, double n)
+{
+    auto refuse = [&](const char* kind) {
+        char text[32];
+        std::snprintf(text, sizeof text, "%g", n);
+        throw SceneError("\"" + leaf.name() + "\" holds " + kind + "; " + text + " is out of its range");
+    };
+    if (std::holds_alternative<float>(like)) {
+        if (std::isfinite(n) && std::fabs(n) > static_cast<double>(std::numeric_limits<float>::max())) refuse("a float");
+    } else if (std::holds_alternative<int>(like)) {
+        if (!(n >= std::numeric_limits<int>::lowest() && n <= std::numeric_limits<int>::max())) refuse("an int");
+    } else if (std::holds_alternative<short>(like)) {
+        if (!(n >= std::numeric_limits<short>::lowest() && n <= std::numeric_limits<short>::max())) refuse("a short");
+    }
+}
+
 std::vector<std::vector<DataValue>> valuesForPlugs(const std::vector<PlugRef>& plugs, std::string_view typeFlag,
                                                    const std::vector<AttrArg>& args, bool degrees)
 {
@@ -189,6 +211,7 @@ std::vector<std::vector<DataValue>> valuesForPlugs(const std::vector<PlugRef>& p
                 DataValue converted;
                 double n = number(leaf);
                 if (degrees && a.isAngle()) n = n * std::numbers::pi / 180.0;
+                checkRange(leaf, a.defaultValue(), n);
                 convertLike(a.defaultValue(), DataValue(n), converted);
                 values.push_back(std::move(converted));
             }
