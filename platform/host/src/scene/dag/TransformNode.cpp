@@ -128,10 +128,29 @@ void worldPlacementChanged(Node& node)
     dirtyWorldMatricesBelow(node);
 }
 
+namespace {
+
+// A channel fed by a connection follows its source: a value set on it would be
+// lost at the next evaluation and show meanwhile what the scene does not hold,
+// so the edit is refused whole, as setAttr refuses it.
+void refuseIfFed(const PlugRef& triple)
+{
+    for (unsigned i = 0; i < 3; ++i) {
+        const PlugRef channel = triple.child(i);
+        if (!inputOf(channel)) continue;
+        throw SceneError("\"" + channel.name() + "\" is connected from \"" + sourceOf(channel).name() +
+                         "\" and cannot be set");
+    }
+}
+
+} // namespace
+
 void setTriple(Node& transform, const Attribute& triple, const MVector& value, const MVector& current)
 {
     if (current == value) return;
-    setValues(transform.plug(triple), {value.x, value.y, value.z});
+    const PlugRef plug = transform.plug(triple);
+    refuseIfFed(plug);
+    setValues(plug, {value.x, value.y, value.z});
     dirtyWorldMatricesBelow(transform);
 }
 
