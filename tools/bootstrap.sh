@@ -8,7 +8,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libedit-dev            # dvhost's interactive prompt (line editing, history)
   libtomlplusplus-dev    # device configuration files
-  clang libclang-rt-14-dev  # libFuzzer targets
+  clang libclang-rt-14-dev  # the clang build and the libFuzzer targets
 )
 
 missing=()
