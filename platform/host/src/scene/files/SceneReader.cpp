@@ -16,6 +16,7 @@
 #include "scene/SavedValues.h"
 #include "scene/Scene.h"
 #include "scene/SceneError.h"
+#include "scene/files/GeometryData.h"
 #include "scene/files/SceneFile.h"
 #include "scene/files/StatementForms.h"
 #include "scene/files/ValueText.h"
@@ -37,7 +38,11 @@ bool isPlainModuleName(const std::string& name)
 
 class Reader {
 public:
-    Reader(const std::string& label, const OpenOptions& options) : m_label(label), m_options(options) {}
+    Reader(const std::string& label, const OpenOptions& options)
+        : m_label(label), m_options(options),
+          m_geometry([this](int line, const std::string& message) { warnAt(line, message); })
+    {
+    }
 
     void requirePlugins(const std::vector<Statement>& statements)
     {
@@ -70,6 +75,8 @@ public:
         if (isKnownCommand(command))
             for (const std::string& flag : formOf(statement).unknownFlags)
                 warn(statement, command + ": unknown flag \"" + flag + "\"; ignored");
+        // A mesh's lines end where another statement starts: its faces can be built.
+        if (command != "setAttr") m_geometry.flush();
         try {
             if (command == "requires") return;
             if (command == "createNode") return createNode(statement, formOf(statement));
@@ -87,6 +94,7 @@ public:
 
     void finishSelection()
     {
+        m_geometry.flush();
         if (m_selection) setActiveSelection(*m_selection);
     }
 
@@ -114,9 +122,10 @@ private:
         return owners;
     }
 
-    void warn(const Statement& statement, const std::string& message)
+    void warn(const Statement& statement, const std::string& message) { warnAt(statement.line, message); }
+    void warnAt(int line, const std::string& message)
     {
-        messages::warning(m_label + ":" + std::to_string(statement.line) + ": " + message);
+        messages::warning(m_label + ":" + std::to_string(line) + ": " + message);
     }
 
     // ":time1" is "time1" in the root namespace, the only one this host has.
@@ -202,6 +211,7 @@ private:
                 placeholder->valueLines.push_back(statementLine(statement));
                 return;
             }
+            if (m_geometry.apply(m_current, path.substr(1), form, statement.line, m_centimetresPerUnit)) return;
             const Attribute* top = m_current->findAttribute(path.substr(1, path.find_first_of(".[", 1) - 1));
             if (!top) {
                 warn(statement, "unknown attribute \"" + path.substr(1) + "\" on \"" + m_current->name() + "\"; skipped");
@@ -331,6 +341,7 @@ private:
 
     const std::string& m_label;
     const OpenOptions& m_options;
+    GeometryReader m_geometry;
     NodePtr m_current;
     double m_centimetresPerUnit = 1.0;
     bool m_angleInDegrees = true;

@@ -18,6 +18,7 @@
 #include "scene/Scene.h"
 #include "scene/SceneError.h"
 #include "scene/commands/CommandSupport.h"
+#include "scene/files/GeometryData.h"
 #include "scene/files/SceneFile.h"
 #include "scene/files/ValueText.h"
 #include "scene/selection/ActiveSelection.h"
@@ -45,7 +46,10 @@ void writeNode(std::string& out, Node& node)
     if (placeholder) {
         for (const std::string& line : placeholder->valueLines) out += line;
     } else {
-        out += setAttrLines(scene.shared(node), collectValues(node, ValueFilter::Saved));
+        std::vector<SavedValue> values = collectValues(node, ValueFilter::Saved);
+        std::erase_if(values, [&](const SavedValue& value) { return isWrittenAsGeometry(node, value); });
+        out += setAttrLines(scene.shared(node), values);
+        out += geometryLines(node);
     }
 }
 

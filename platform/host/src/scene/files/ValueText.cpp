@@ -52,6 +52,8 @@ std::vector<bool> angleLeaves(const NodePtr& node, const SavedValue& saved)
 
 } // namespace
 
+std::string numberText(double value) { return number(value); }
+
 std::string setAttrLines(const NodePtr& node, const std::vector<SavedValue>& values)
 {
     std::string out;

@@ -11,6 +11,9 @@
 
 namespace dvhost::scene::files {
 
+// The shortest text that reads back as the same number.
+std::string numberText(double value);
+
 // "\tsetAttr ".path" [-type T] values;\n" for each value, angles in degrees.
 std::string setAttrLines(const NodePtr& node, const std::vector<SavedValue>& values);
 
