@@ -1,6 +1,7 @@
-// The camera shape. Attributes: focalLength fl (mm), orthographic o,
-// orthographicWidth ow, nearClipPlane ncp, farClipPlane fcp, centerOfInterest coi.
-// A camera looks down its transform's -z axis with +y up.
+// The camera shape. Attributes: focalLength fl (mm), horizontalFilmAperture hfa
+// and verticalFilmAperture vfa (inches: a 36 x 24 mm gate), orthographic o,
+// orthographicWidth ow (cm across the view), nearClipPlane ncp, farClipPlane fcp,
+// centerOfInterest coi. A camera looks down its transform's -z axis with +y up.
 #include "scene/NodeType.h"
 #include "scene/SceneError.h"
 #include "scene/dag/DagTypeIds.h"
@@ -16,13 +17,21 @@ void registerCameraType()
     spec.apiType = MFn::kCamera;
     spec.base = "shape";
     spec.setUp = [](NodeType& type) {
-        const std::pair<const char*, const char*> names[] = {{"focalLength", "fl"},       {"orthographicWidth", "ow"},
-                                                             {"nearClipPlane", "ncp"},    {"farClipPlane", "fcp"},
-                                                             {"centerOfInterest", "coi"}};
-        const double defaults[] = {35.0, 30.0, 0.1, 10000.0, 5.0};
-        for (size_t i = 0; i < std::size(names); ++i) {
+        struct Numeric {
+            const char* longName;
+            const char* shortName;
+            double value;
+        };
+        const Numeric numbers[] = {{"focalLength", "fl", 35.0},
+                                   {"horizontalFilmAperture", "hfa", 1.41732},
+                                   {"verticalFilmAperture", "vfa", 0.94488},
+                                   {"orthographicWidth", "ow", 30.0},
+                                   {"nearClipPlane", "ncp", 0.1},
+                                   {"farClipPlane", "fcp", 10000.0},
+                                   {"centerOfInterest", "coi", 5.0}};
+        for (const Numeric& n : numbers) {
             std::string error;
-            AttributePtr a = Attribute::numeric(names[i].first, names[i].second, MFnNumericData::kDouble, defaults[i]);
+            AttributePtr a = Attribute::numeric(n.longName, n.shortName, MFnNumericData::kDouble, n.value);
             if (!type.addAttribute(a, &error)) throw SceneError("camera: " + error);
         }
         std::string error;
