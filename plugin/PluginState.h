@@ -92,6 +92,7 @@ struct PluginState {
     std::atomic<bool> vssMode{false};    // while the VSSMode action is held
     int lockCycle = 0;                    // pump thread only: 0 all free, 1 rotation only, 2 translation only
     std::atomic<bool> undoEntryPending{false};
+    int undoEntryCount = 0; // main thread: undo entries recorded since load, numbering the next one
 
     // MEL of button actions, queued by the handler, run by the idle dispatcher.
     MelQueue melQueue;
