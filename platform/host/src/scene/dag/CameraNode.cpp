@@ -21,17 +21,19 @@ void registerCameraType()
             const char* longName;
             const char* shortName;
             double value;
+            bool distance; // in the scene's unit; the lens and the film back are not
         };
-        const Numeric numbers[] = {{"focalLength", "fl", 35.0},
-                                   {"horizontalFilmAperture", "hfa", 1.41732},
-                                   {"verticalFilmAperture", "vfa", 0.94488},
-                                   {"orthographicWidth", "ow", 30.0},
-                                   {"nearClipPlane", "ncp", 0.1},
-                                   {"farClipPlane", "fcp", 10000.0},
-                                   {"centerOfInterest", "coi", 5.0}};
+        const Numeric numbers[] = {{"focalLength", "fl", 35.0, false},
+                                   {"horizontalFilmAperture", "hfa", 1.41732, false},
+                                   {"verticalFilmAperture", "vfa", 0.94488, false},
+                                   {"orthographicWidth", "ow", 30.0, true},
+                                   {"nearClipPlane", "ncp", 0.1, true},
+                                   {"farClipPlane", "fcp", 10000.0, true},
+                                   {"centerOfInterest", "coi", 5.0, true}};
         for (const Numeric& n : numbers) {
             std::string error;
             AttributePtr a = Attribute::numeric(n.longName, n.shortName, MFnNumericData::kDouble, n.value);
+            a->distance = n.distance;
             if (!type.addAttribute(a, &error)) throw SceneError("camera: " + error);
         }
         std::string error;

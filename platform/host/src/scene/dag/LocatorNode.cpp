@@ -18,7 +18,9 @@ void registerLocatorType()
     spec.base = "shape";
     spec.setUp = [](NodeType& type) {
         std::string error;
-        if (!type.addAttribute(double3("localPosition", "lp"), &error) ||
+        AttributePtr position = double3("localPosition", "lp");
+        position->distance = true;
+        if (!type.addAttribute(position, &error) ||
             !type.addAttribute(double3("localScale", "ls", 1.0), &error))
             throw SceneError("locator: " + error);
     };
