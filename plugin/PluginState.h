@@ -100,6 +100,10 @@ struct PluginState {
     // The newest dravelin node, which receives the outputs; null when it was deleted. Main thread.
     dravelinNode* outputNode = nullptr;
     DravelinAttributes attributes; // main thread
+
+    // The point camera mode orbits: the last selected item's centre, kept while
+    // nothing is selected. Main thread.
+    MPoint orbitPivot;
 };
 
 extern PluginState pluginState;

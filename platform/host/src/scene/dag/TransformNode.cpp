@@ -41,6 +41,8 @@ void setUpTransform(NodeType& type)
     order->maximum = 5;
     a.rotateOrder = add(type, order);
     for (const Attribute* keyed : {a.translate, a.rotate, a.scale}) const_cast<Attribute*>(keyed)->keyable = true;
+    for (const Attribute* length : {a.translate, a.rotatePivot, a.scalePivot, a.rotatePivotTranslate, a.scalePivotTranslate})
+        const_cast<Attribute*>(length)->distance = true;
 
     auto internalOutput = [&](const char* longName, const char* shortName) {
         AttributePtr m = outputMatrix(longName, shortName);
