@@ -296,6 +296,18 @@ QM_API int32_t qm_queue_mutex_create(qm_event_queue* queue, int32_t capacity_hin
  * event, so a thread waiting here reaches it. Thread-safe. */
 QM_API int32_t qm_queue_mutex_wait(qm_event_queue* queue);
 
+enum {
+    QM_WAIT_NOTHING = 0, /* no event can ever arrive (as qm_queue_mutex_wait's 0) */
+    QM_WAIT_EVENTS = 1,  /* events are queued */
+    QM_WAIT_TIMEOUT = 2  /* the time ran out with nothing queued */
+};
+
+/* As qm_queue_mutex_wait, but waits at most `timeout_ms` milliseconds (0:
+ * only looks) and answers QM_WAIT_EVENTS as soon as an event is queued,
+ * QM_WAIT_NOTHING at once when no event can ever arrive, QM_WAIT_TIMEOUT when
+ * the time ran out first; QM_ERR_ARGUMENT for a negative timeout. Thread-safe. */
+QM_API int32_t qm_queue_mutex_wait_timeout(qm_event_queue* queue, int32_t timeout_ms);
+
 /* Releases a queue that has no device attached. Returns QM_OK, QM_ERR_STATE
  * when devices are attached. Thread-safe. */
 QM_API int32_t qm_queue_mutex_destroy(qm_event_queue* queue);

@@ -87,6 +87,14 @@ bool EventQueue::wait()
     return !events_.empty() && !shutdown_;
 }
 
+EventQueue::WaitResult EventQueue::waitFor(std::chrono::milliseconds timeout)
+{
+    std::unique_lock lock(mutex_);
+    if (!ready_.wait_for(lock, timeout, [&] { return !events_.empty() || attached_.empty() || shutdown_; }))
+        return WaitResult::Timeout;
+    return !events_.empty() && !shutdown_ ? WaitResult::Events : WaitResult::Nothing;
+}
+
 void EventQueue::shutdown()
 {
     {

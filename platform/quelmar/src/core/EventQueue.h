@@ -3,6 +3,7 @@
 // queued and hands it to the handler on its own thread. Adjacent motion
 // reports of one device merge (when the device coalesces) while they wait.
 
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
@@ -49,6 +50,9 @@ public:
 
     // true when events are waiting; false at once when nothing can arrive.
     bool wait();
+    enum class WaitResult { Nothing, Events, Timeout };
+    // As wait(), for at most `timeout`.
+    WaitResult waitFor(std::chrono::milliseconds timeout);
     // Wakes waiters for good: the queue is going away.
     void shutdown();
 
