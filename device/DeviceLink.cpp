@@ -6,11 +6,11 @@
 #include <dvos.h>
 #include <quelmar.h>
 
+#include "device/BindingMap.h"
 #include "device/CameraSnapshot.h"
 #include "device/DeviceEventHandler.h"
 #include "device/HandOver.h"
 #include "nodes/IdleDispatch.h"
-#include "plugin/ActionTable.h"
 #include "plugin/PluginState.h"
 
 namespace {
@@ -72,8 +72,7 @@ void startDeviceLink()
     qm_quelmar_create(&s.device, "maya-config");
     qm_queue_mutex_create(&s.eventQueue, 5, handleDeviceEvent, 0);
     qm_quelmar_queue_config_set(&s.device, &s.eventQueue);
-    qm_quelmar_binding_map_read(&s.device, s.device.config, "stager_binding_map", &s.bindingMap, ActionTable);
-    qm_quelmar_binding_map_set(&s.device, &s.bindingMap);
+    installBindingMap();
     qm_quelmar_connect(&s.device);
     qm_quelmar_loop(&s.device, QM_LOOP_THREAD);
 

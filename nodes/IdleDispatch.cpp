@@ -12,6 +12,7 @@
 
 #include "device/CameraSnapshot.h"
 #include "device/HandOver.h"
+#include "manip/ApplyMotion.h"
 #include "nodes/dravelinNode.h"
 #include "plugin/MelText.h"
 #include "plugin/PluginState.h"
@@ -99,8 +100,8 @@ void idleDispatch(void*)
     }
 
     if (s.mode3D.load() || s.cameraMode.load() || s.vssMode.load()) {
-        // Direct manipulation is not built yet: in these modes the motion is
-        // consumed without being applied, and the outputs keep their values.
+        // Direct manipulation; the outputs keep their values meanwhile.
+        applyMotion(motion);
     } else if (s.outputNode) {
         publishOutputs(*s.outputNode, motion);
     }

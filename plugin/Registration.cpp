@@ -2,6 +2,7 @@
 
 #include <maya/MTypeId.h>
 
+#include "commands/dravelinBindingCmd.h"
 #include "commands/dravelinLockCmd.h"
 #include "commands/dravelinOnCmd.h"
 #include "commands/dravelinVpCompCmd.h"
@@ -28,6 +29,7 @@ const Registration kRegistrations[] = {
     {Kind::Command, "dravelin_lock", nullptr, dravelinLockCmd::creator, nullptr},
     {Kind::Command, "dravelin_vpComp", nullptr, dravelinVpCompCmd::creator, nullptr},
     {Kind::Command, "dravelin_ON", nullptr, dravelinOnCmd::creator, nullptr},
+    {Kind::Command, "dv_BM", nullptr, dravelinBindingCmd::creator, nullptr},
 };
 
 constexpr size_t kRowCount = sizeof(kRegistrations) / sizeof(kRegistrations[0]);

@@ -80,6 +80,10 @@ public:
     // scene files. Set on a compound, it holds for its children.
     bool angle = false;
     bool isAngle() const { return angle || (m_parent && m_parent->angle); }
+    // A distance: held in centimetres; a scene file in other linear units is
+    // converted on reading. Set on a compound, it holds for its children.
+    bool distance = false;
+    bool isDistance() const { return distance || (m_parent && m_parent->distance); }
 
     const std::vector<std::shared_ptr<Attribute>>& children() const { return m_children; }
     Attribute* parent() const { return m_parent; }

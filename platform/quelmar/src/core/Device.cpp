@@ -245,7 +245,7 @@ int32_t Device::readMap(qm_config* config, const char* name, qm_binding_map* rec
     if (!settings)
         return fail(QM_ERR_CONFIG, say(api, "configuration " + quoted(c.name) + " (" + c.origin +
                                                 ") has no binding map " + quoted(name)));
-    auto map = std::make_shared<const qm_binding_map_impl>(resolveBindings(*settings, table));
+    auto map = std::make_shared<const qm_binding_map_impl>(resolveBindings(*settings, table, &reportedBindings_));
     std::lock_guard lock(maps_);
     record->impl = const_cast<qm_binding_map_impl*>(map.get());
     readMaps_[record] = std::move(map);

@@ -23,6 +23,7 @@ void registerCameraType()
         for (size_t i = 0; i < std::size(names); ++i) {
             std::string error;
             AttributePtr a = Attribute::numeric(names[i].first, names[i].second, MFnNumericData::kDouble, defaults[i]);
+            a->distance = i > 0; // the focal length is in millimetres whatever the scene's unit
             if (!type.addAttribute(a, &error)) throw SceneError("camera: " + error);
         }
         std::string error;

@@ -99,17 +99,23 @@ void writeNode(std::string& out, Node& node)
 }
 
 // DAG nodes parents first, in child order; then the others in creation order.
+// The walk keeps its own stack: a hierarchy may be deeper than the thread's stack.
 std::vector<Node*> nodesInFileOrder()
 {
     Scene& scene = Scene::instance();
     std::vector<Node*> order;
-    auto visit = [&](auto& self, Node& node) -> void {
-        for (Node* child : node.children()) {
-            order.push_back(child);
-            self(self, *child);
-        }
+    std::vector<Node*> pending;
+    auto pushChildren = [&](Node& node) {
+        const auto& children = node.children();
+        for (auto it = children.rbegin(); it != children.rend(); ++it) pending.push_back(*it);
     };
-    visit(visit, scene.world());
+    pushChildren(scene.world());
+    while (!pending.empty()) {
+        Node* node = pending.back();
+        pending.pop_back();
+        order.push_back(node);
+        pushChildren(*node);
+    }
     for (const auto& node : scene.nodes())
         if (!node->isDag()) order.push_back(node.get());
     return order;
