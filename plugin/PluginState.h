@@ -80,6 +80,7 @@ struct PluginState {
     // A motion report waits for the idle dispatcher; the pump starts no new pass meanwhile.
     std::atomic<int> motionPending{0};
     MCallbackId idleCallbackId = 0; // main thread
+    MCallbackId selectionCallbackId = 0; // main thread
 
     std::mutex motionMutex;
     MotionState motion;    // under motionMutex
