@@ -6,11 +6,13 @@
 #include <dvos.h>
 #include <quelmar.h>
 
+#include "device/BindingMap.h"
 #include "device/CameraSnapshot.h"
 #include "device/DeviceEventHandler.h"
 #include "nodes/IdleDispatch.h"
-#include "plugin/ActionTable.h"
 #include "plugin/PluginState.h"
+#include "plugin/TraceSink.h"
+#include "undo/SelectionTracking.h"
 
 namespace {
 
@@ -76,8 +78,7 @@ void startDeviceLink()
     qm_quelmar_create(&s.device, "maya-config");
     qm_queue_mutex_create(&s.eventQueue, 5, handleDeviceEvent, 0);
     qm_quelmar_queue_config_set(&s.device, &s.eventQueue);
-    qm_quelmar_binding_map_read(&s.device, s.device.config, "stager_binding_map", &s.bindingMap, ActionTable);
-    qm_quelmar_binding_map_set(&s.device, &s.bindingMap);
+    installBindingMap();
     qm_quelmar_connect(&s.device);
     qm_quelmar_loop(&s.device, QM_LOOP_THREAD);
 
@@ -88,6 +89,9 @@ void startDeviceLink()
     if (!pumpThread.start(pump))
         MGlobal::displayWarning("dravelin: the device thread could not be started; the controller is not read");
     s.idleCallbackId = MEventMessage::addEventCallback("idle", idleDispatch);
+    TraceSink("starting selchange CB\n");
+    s.selectionCallbackId = MEventMessage::addEventCallback("SelectionChanged", selectionChangedCallback);
+    TraceSink("started selchange CB\n");
     linkStarted = true;
 }
 
@@ -99,6 +103,8 @@ bool stopDeviceLink()
     qm_quelmar_close(&s.device);
     if (s.idleCallbackId != 0) MMessage::removeCallback(s.idleCallbackId);
     s.idleCallbackId = 0;
+    if (s.selectionCallbackId != 0) MMessage::removeCallback(s.selectionCallbackId);
+    s.selectionCallbackId = 0;
 
     // With the idle callback gone nobody consumes a pending motion; the pump
     // must not wait for that, or it never reaches the stop event.

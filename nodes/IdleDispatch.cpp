@@ -11,6 +11,7 @@
 #include <dvos.h>
 
 #include "device/CameraSnapshot.h"
+#include "manip/ApplyMotion.h"
 #include "nodes/dravelinNode.h"
 #include "plugin/MelText.h"
 #include "plugin/PluginState.h"
@@ -91,8 +92,8 @@ void idleDispatch(void*)
     }
 
     if (s.mode3D.load() || s.cameraMode.load() || s.vssMode.load()) {
-        // Direct manipulation is not built yet: in these modes the motion is
-        // consumed without being applied, and the outputs keep their values.
+        // Direct manipulation; the outputs keep their values meanwhile.
+        applyMotion(motion);
     } else if (s.outputNode) {
         publishOutputs(*s.outputNode, motion);
     }

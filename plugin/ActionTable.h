@@ -9,7 +9,9 @@
 // thread only.
 //
 // The user actions' MEL texts are written on the main thread and read by the
-// device event handler on the pump thread, so they live behind a mutex.
+// device event handler on the pump thread, so they live behind a mutex; a
+// change of the user actions is made whole under it, so a press meets either
+// the texts from before the change or those from after it.
 
 #include <mutex>
 #include <optional>
@@ -33,6 +35,8 @@ enum BuiltInAction : int {
 };
 // The id of user action 0; user action k reports kFirstUserActionId + k.
 constexpr int kFirstUserActionId = 7;
+// The table row of user action 0.
+constexpr int kFirstUserActionRow = 6;
 
 extern ActionEntry ActionTable[kActionTableRows];
 
@@ -43,9 +47,11 @@ struct UserCommandSlot {
 };
 
 struct UserActions {
-    std::mutex mutex; // guards everything below
+    std::mutex mutex; // guards slots and userActionCount
     UserCommandSlot slots[kMaxUserActions];
     int userActionCount = 0;
+    // The names the table's user rows point to. Main thread only.
+    std::string names[kMaxUserActions];
 
     // The press or release text of the user action with that id, or nothing
     // for an id that names no user action or a slot without that text.
@@ -53,3 +59,18 @@ struct UserActions {
 };
 
 extern UserActions userActions;
+
+// Adds the user action `name` at the end, under the id of its new place; a
+// user action of that name is removed first, so adding again replaces it.
+// Names compare exactly (case matters) and only with other user actions. False,
+// changing nothing, when ten user actions exist and the name is none of them.
+// Main thread.
+bool addUserAction(const std::string& name, std::string press, std::string release);
+
+// Removes the user action `name`; the ones after it move down one place and
+// take the ids of their new places. False when there is none of that name.
+// Main thread.
+bool removeUserAction(const std::string& name);
+
+// Removes every user action. Main thread.
+void clearUserActions();

@@ -80,6 +80,7 @@ struct PluginState {
     // A motion report waits for the idle dispatcher; the pump starts no new pass meanwhile.
     std::atomic<int> motionPending{0};
     MCallbackId idleCallbackId = 0; // main thread
+    MCallbackId selectionCallbackId = 0; // main thread
 
     std::mutex motionMutex;
     MotionState motion;    // under motionMutex
@@ -92,6 +93,7 @@ struct PluginState {
     std::atomic<bool> vssMode{false};    // while the VSSMode action is held
     int lockCycle = 0;                    // pump thread only: 0 all free, 1 rotation only, 2 translation only
     std::atomic<bool> undoEntryPending{false};
+    int undoEntryCount = 0; // main thread: undo entries recorded since load, numbering the next one
 
     // MEL of button actions, queued by the handler, run by the idle dispatcher.
     MelQueue melQueue;
@@ -99,6 +101,10 @@ struct PluginState {
     // The newest dravelin node, which receives the outputs; null when it was deleted. Main thread.
     dravelinNode* outputNode = nullptr;
     DravelinAttributes attributes; // main thread
+
+    // The point camera mode orbits: the last selected item's centre, kept while
+    // nothing is selected. Main thread.
+    MPoint orbitPivot;
 };
 
 extern PluginState pluginState;

@@ -2,11 +2,13 @@
 
 #include <maya/MTypeId.h>
 
+#include "commands/dravelinBindingCmd.h"
 #include "commands/dravelinLockCmd.h"
 #include "commands/dravelinOnCmd.h"
 #include "commands/dravelinVpCompCmd.h"
 #include "nodes/dravelinMapperNode.h"
 #include "nodes/dravelinNode.h"
+#include "undo/dravelinUndoImpCmd.h"
 
 namespace {
 
@@ -28,6 +30,8 @@ const Registration kRegistrations[] = {
     {Kind::Command, "dravelin_lock", nullptr, dravelinLockCmd::creator, nullptr},
     {Kind::Command, "dravelin_vpComp", nullptr, dravelinVpCompCmd::creator, nullptr},
     {Kind::Command, "dravelin_ON", nullptr, dravelinOnCmd::creator, nullptr},
+    {Kind::Command, "dv_BM", nullptr, dravelinBindingCmd::creator, nullptr},
+    {Kind::Command, "dv_CreateUndoEntry", nullptr, dravelinUndoImpCmd::creator, nullptr},
 };
 
 constexpr size_t kRowCount = sizeof(kRegistrations) / sizeof(kRegistrations[0]);

@@ -79,6 +79,55 @@ TEST_F(FilesRoundTrip, EveryBuiltInTypeRoundTrips)
     EXPECT_EQ(sceneLines(), before);
 }
 
+TEST_F(FilesRoundTrip, ValuesBesideAConnectedChildAreKept)
+{
+    melValue("createNode graphAdder -n add; setAttr add.inA 2; createNode transform -n a; createNode graphArray -n arr");
+    melValue("setAttr a.t 10 20 30; setAttr a.s 2 3 4; connectAttr add.sum a.ty");
+    melValue("setAttr arr.pts[0] 1 2 3; setAttr arr.pts[1] 4 5 6; setAttr arr.pts[2] 7 8 9; connectAttr add.sum arr.pts[1].pz");
+    auto check = [&](const char* when) {
+        EXPECT_EQ(melValue("getAttr a.t").asFloatArray(), (std::vector<double>{10, 2, 30})) << when;
+        EXPECT_EQ(melValue("getAttr a.s").asFloatArray(), (std::vector<double>{2, 3, 4})) << when;
+        EXPECT_EQ(melValue("getAttr arr.pts[0]").asFloatArray(), (std::vector<double>{1, 2, 3})) << when;
+        EXPECT_EQ(melValue("getAttr arr.pts[1]").asFloatArray(), (std::vector<double>{4, 5, 2})) << when;
+        EXPECT_EQ(melValue("getAttr arr.pts[2]").asFloatArray(), (std::vector<double>{7, 8, 9})) << when;
+    };
+    check("before saving");
+    fs::path file = folder / "driven.ma";
+    dvhost::scene::files::saveScene(file.string());
+    melValue("file -f -new");
+    auto r = runMel("file -o " + melPath(file));
+    ASSERT_TRUE(r.ok) << r.err;
+    EXPECT_EQ(r.err, "");
+    check("after reopening");
+    // Deleting keeps the same values for undo.
+    melValue("delete a arr; undo");
+    check("after undoing a delete");
+}
+
+TEST_F(FilesRoundTrip, AVeryDeepHierarchySavesAndReopens)
+{
+    // Deeper than any call stack a recursive walk could take.
+    constexpr int kDepth = 100000;
+    std::string text = "createNode transform -n \"n0\";\n";
+    for (int i = 1; i < kDepth; ++i)
+        text += "createNode transform -n \"n" + std::to_string(i) + "\" -p \"n" + std::to_string(i - 1) + "\";\n";
+    text += "\tsetAttr \".tx\" 7;\n";
+    fs::path deep = folder / "deep.ma", again = folder / "again.ma";
+    writeFile(deep, text);
+    auto r = runMel("file -o " + melPath(deep));
+    ASSERT_TRUE(r.ok) << r.err;
+    dvhost::scene::files::saveScene(again.string());
+    std::string saved = readFile(again);
+    size_t first = saved.find("createNode transform -n \"n0\";");
+    size_t last = saved.find("createNode transform -n \"n99999\" -p \"n99998\";\n\tsetAttr \".t\" -type \"double3\" 7 0 0;");
+    ASSERT_NE(first, std::string::npos);
+    ASSERT_NE(last, std::string::npos);
+    EXPECT_LT(first, last) << "parents come before their children";
+    r = runMel("file -f -o " + melPath(again));
+    ASSERT_TRUE(r.ok) << r.err;
+    EXPECT_EQ(melValue("getAttr n99999.tx").asFloat(), 7.0);
+}
+
 TEST_F(FilesRoundTrip, SavingReplacesTheFileWholeAndLeavesNoTemporaryFile)
 {
     fs::path file = folder / "keep.ma";

@@ -131,6 +131,17 @@ TEST_F(MelSource, ErrorsNameTheFileAndLine)
     EXPECT_EQ(r.err, "// Error: " + path("scripts/bad.mel") + ":3: Cannot find procedure \"mel_s_missing\". //\n");
 }
 
+TEST_F(MelSource, ScriptsWithCarriageReturnLinesRun)
+{
+    // A comment on the first line must end at its CR, or the whole script is that comment.
+    write("scripts/cr.mel", "// made elsewhere\rprint \"one\";\rprint \"\\\r two\";\r");
+    write("scripts/crlf.mel", "// made elsewhere\r\nprint \" three\";\r\n");
+    const meltest::Outcome r =
+        meltest::run("source \"" + path("scripts/cr.mel") + "\"; source \"" + path("scripts/crlf.mel") + "\";");
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.out, "one two three");
+}
+
 TEST_F(MelSource, MissingScriptIsAnError)
 {
     const meltest::Outcome r = meltest::run("source mel_s_nowhere;");

@@ -57,6 +57,12 @@ const ErrorCase kSyntax[] = {
      "// Error: line 1: Syntax error: unexpected \">>\" (expected \",\" (a vector has three components)). //\n"},
     {"MatrixIsNotSupported", "matrix $m;", "// Error: line 1: Syntax error: matrix variables are not supported. //\n"},
     {"SyntaxErrorRunsNothing", "print \"first\";\nprint (;", "// Error: line 2: Syntax error: unexpected \";\" (expected a value). //\n"},
+    // Every editor's line ends count: CR alone, LF, and CR LF once.
+    {"CarriageReturnLines", "// a comment\rprint 1;\r\rprint (;",
+     "// Error: cr.mel:4: Syntax error: unexpected \";\" (expected a value). //\n", "", "cr.mel"},
+    {"CarriageReturnLineFeedLines", "print 1;\r\n/* two\r\nlines */\r\nprint (;",
+     "// Error: crlf.mel:4: Syntax error: unexpected \";\" (expected a value). //\n", "", "crlf.mel"},
+    {"CarriageReturnEndsAString", "print \"open\rprint 2;", "// Error: line 1: Syntax error: unterminated string. //\n"},
 };
 INSTANTIATE_TEST_SUITE_P(Syntax, MelError, testing::ValuesIn(kSyntax), meltest::caseName<ErrorCase>);
 

@@ -219,6 +219,28 @@ TEST_F(TransformSpacesTest, BadInputChangesNothing)
     EXPECT_TRUE(child.transformation().isEquivalent(before, 0));
 }
 
+// A channel fed by a connection follows its source; an API edit of it would
+// show a value the scene does not hold, so the host refuses it and changes nothing.
+TEST_F(TransformSpacesTest, ConnectedChannelsRefuseEdits)
+{
+    melOk("createNode transform -n driver; connectAttr driver.ry child.ry; connectAttr driver.t parent.t;");
+    MFnTransform parent(pathOf("parent"));
+    const MTransformationMatrix childBefore = child.transformation();
+    const MTransformationMatrix parentBefore = parent.transformation();
+
+    EXPECT_EQ(child.rotateBy(about(MVector::xAxis, kQuarter), MSpace::kWorld), MStatus::kFailure);
+    EXPECT_EQ(child.setRotation(about(MVector::xAxis, kQuarter), MSpace::kTransform), MStatus::kFailure);
+    // The whole compound is fed when the connection is made on it.
+    EXPECT_EQ(parent.translateBy(MVector(1, 0, 0), MSpace::kTransform), MStatus::kFailure);
+    EXPECT_EQ(parent.setTranslation(MVector(1, 0, 0), MSpace::kWorld), MStatus::kFailure);
+    EXPECT_TRUE(child.transformation().isEquivalent(childBefore, 0));
+    EXPECT_TRUE(parent.transformation().isEquivalent(parentBefore, 0));
+
+    // The unfed channels still take edits.
+    EXPECT_TRUE(child.translateBy(MVector(1, 0, 0), MSpace::kTransform));
+    expectNear(child.translation(MSpace::kTransform), {2, 2, 3});
+}
+
 TEST_F(TransformSpacesTest, AttachesOnlyToLiveTransforms)
 {
     melOk("createNode nurbsCurve -n childShape -p child; createNode manip3D -n manip;");

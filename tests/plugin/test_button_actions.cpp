@@ -158,6 +158,7 @@ protected:
             std::lock_guard<std::mutex> lock(userActions.mutex);
             for (UserCommandSlot& slot : userActions.slots) slot = UserCommandSlot{};
         }
+        clearUserActions();
         ButtonActionTest::TearDown();
     }
     static void setSlot(int slot, std::string pressText, std::string releaseText)

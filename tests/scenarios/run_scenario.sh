@@ -13,7 +13,9 @@
 # --stdin feeds the script on standard input instead. --subst replaces a text
 # (the build's folders) with a placeholder in what was printed, so expected
 # files do not depend on where the tree is built. DV_SCENARIO_UPDATE=1 rewrites
-# the expected files from this run instead of comparing.
+# the expected files from this run instead of comparing. Every QUELMAR_*,
+# XDG_*, SPNAV_SOCKET and DVHOST_* variable is cleared first, except those
+# named in DV_SCENARIO_SET.
 set -uo pipefail
 
 if (($# < 3)); then
@@ -31,6 +33,17 @@ while (($#)); do
     *) echo "run_scenario.sh: unknown argument \"$1\"" >&2; exit 2 ;;
   esac
 done
+
+# The user's own settings must not reach the run: of the variables the host
+# and the device library read, only those the test sets itself (named in
+# DV_SCENARIO_SET by dv_scenario) stay.
+keep=" ${DV_SCENARIO_SET:-} "
+while IFS= read -r var; do
+  case $var in
+    QUELMAR_* | XDG_* | SPNAV_SOCKET | DVHOST_*) [[ $keep == *" $var "* ]] || unset "$var" ;;
+  esac
+done < <(compgen -e)
+unset DV_SCENARIO_SET
 
 folder=$(dirname "$script")
 file=$(basename "$script")

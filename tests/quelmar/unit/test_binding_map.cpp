@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <mutex>
+#include <set>
+#include <string>
 
 #include "core/BindingMap.h"
 #include "core/Log.h"
@@ -80,6 +82,22 @@ TEST(BindingMap, WithoutUserRowsAUserActionIsSkippedWithAWarning)
     EXPECT_EQ(m.actionFor(1), 1);
     EXPECT_EQ(m.actionFor(7), std::nullopt);
     EXPECT_EQ(w.texts.size(), 1u);
+}
+
+TEST(BindingMap, AnUnboundBindingIsReportedOnceAcrossReadings)
+{
+    std::set<std::string> reported;
+    Warnings w;
+    std::vector<qm_action> table = builtinRows();
+    resolveBindings(map({{7, "spin"}, {8, "tilt"}}), table.data(), &reported);
+    EXPECT_EQ(w.texts.size(), 2u) << "both unbound names are reported the first time";
+    table[6] = {"spin", 7, 1};
+    const qm_binding_map_impl m = resolveBindings(map({{7, "spin"}, {8, "tilt"}}), table.data(), &reported);
+    EXPECT_EQ(m.actionFor(7), 7);
+    EXPECT_EQ(w.texts.size(), 2u) << "tilt was reported already";
+    resolveBindings(map({{9, "tilt"}}), table.data(), &reported);
+    ASSERT_EQ(w.texts.size(), 3u) << "another button bound to the name is another binding";
+    EXPECT_NE(w.texts[2].find("button 9"), std::string::npos) << w.texts[2];
 }
 
 TEST(BindingMap, FirstMatchingRowWinsAndFreeRowsAreSkipped)

@@ -13,6 +13,8 @@ bool isIdentStart(char c) { return std::isalpha(static_cast<unsigned char>(c)) |
 bool isIdentChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
 bool isDigit(char c) { return std::isdigit(static_cast<unsigned char>(c)) != 0; }
 bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v'; }
+// Scripts come from every kind of editor: CR, LF and CR LF all end a line.
+bool isLineBreak(char c) { return c == '\n' || c == '\r'; }
 
 // Characters that end a bare command word.
 bool endsWord(char c)
@@ -102,6 +104,13 @@ Lexer::Lexer(std::string_view text, size_t begin, size_t end, int line)
 {
 }
 
+// The character at pos ends a line: an LF, or a CR not followed by one (CR LF counts once, at its LF).
+bool Lexer::endsLine(size_t pos) const
+{
+    const char c = m_text[pos];
+    return c == '\n' || (c == '\r' && (pos + 1 >= m_end || m_text[pos + 1] != '\n'));
+}
+
 void Lexer::seek(const Token& token)
 {
     m_pos = token.begin;
@@ -113,17 +122,17 @@ void Lexer::skipBlanks()
     while (m_pos < m_end) {
         const char c = m_text[m_pos];
         if (isBlank(c)) {
-            if (c == '\n') ++m_line;
+            if (endsLine(m_pos)) ++m_line;
             ++m_pos;
         } else if (c == '/' && m_pos + 1 < m_end && m_text[m_pos + 1] == '/') {
-            while (m_pos < m_end && m_text[m_pos] != '\n') ++m_pos;
+            while (m_pos < m_end && !isLineBreak(m_text[m_pos])) ++m_pos;
         } else if (c == '/' && m_pos + 1 < m_end && m_text[m_pos + 1] == '*') {
             const int startLine = m_line;
             m_pos += 2;
             for (;;) {
                 if (m_pos + 1 >= m_end) throw SyntaxError(startLine, "Syntax error: unterminated /* comment.");
                 if (m_text[m_pos] == '*' && m_text[m_pos + 1] == '/') break;
-                if (m_text[m_pos] == '\n') ++m_line;
+                if (endsLine(m_pos)) ++m_line;
                 ++m_pos;
             }
             m_pos += 2;
@@ -225,7 +234,7 @@ Token Lexer::string(size_t begin, int line)
     std::string value;
     ++m_pos;
     for (;;) {
-        if (m_pos >= m_end || m_text[m_pos] == '\n') throw SyntaxError(line, "Syntax error: unterminated string.");
+        if (m_pos >= m_end || isLineBreak(m_text[m_pos])) throw SyntaxError(line, "Syntax error: unterminated string.");
         const char c = m_text[m_pos++];
         if (c == '"') break;
         if (c != '\\') {
@@ -240,7 +249,11 @@ Token Lexer::string(size_t begin, int line)
         case 'r': value += '\r'; break;
         case '"': value += '"'; break;
         case '\\': value += '\\'; break;
-        case '\n': ++m_line; break; // a backslash at the end of a line continues the string
+        case '\r': // a backslash at the end of a line continues the string
+            if (m_pos < m_end && m_text[m_pos] == '\n') ++m_pos;
+            ++m_line;
+            break;
+        case '\n': ++m_line; break;
         default:
             value += '\\';
             value += escaped;
@@ -255,7 +268,7 @@ Token Lexer::backquote(size_t begin, int line)
 {
     ++m_pos;
     while (m_pos < m_end && m_text[m_pos] != '`') {
-        if (m_text[m_pos] == '\n') ++m_line;
+        if (endsLine(m_pos)) ++m_line;
         ++m_pos;
     }
     if (m_pos >= m_end) throw SyntaxError(line, "Syntax error: unterminated ` (backquote).");

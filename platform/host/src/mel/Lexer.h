@@ -68,6 +68,7 @@ public:
 
 private:
     void skipBlanks();
+    bool endsLine(size_t pos) const;
     Token make(Tok kind, size_t begin, int line) const;
     Token number(size_t begin, int line);
     Token string(size_t begin, int line);

@@ -84,6 +84,10 @@ public:
     // parent matrices): when it is dirtied because the node moved, the same outputs of
     // the DAG nodes below are dirty too (Node::dirtied decides when they must be told).
     bool worldSpace = false;
+    // A distance: held in centimetres; a scene file in other linear units is
+    // converted on reading. Set on a compound, it holds for its children.
+    bool distance = false;
+    bool isDistance() const { return distance || (m_parent && m_parent->distance); }
 
     const std::vector<std::shared_ptr<Attribute>>& children() const { return m_children; }
     Attribute* parent() const { return m_parent; }

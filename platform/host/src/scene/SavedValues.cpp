@@ -50,6 +50,23 @@ std::optional<Unit> unitValues(const PlugRef& plug, ValueFilter filter)
     return unit;
 }
 
+// A compound with some children connected: the connected ones take their value
+// from the connection, the others keep their own and are saved one by one.
+bool partlyConnected(const PlugRef& plug)
+{
+    if (plug.attribute->isLeaf()) return false;
+    for (const PlugRef& leaf : plug.leaves())
+        if (!sourceOf(leaf).isNull()) return true;
+    return false;
+}
+
+void collect(const PlugRef& plug, ValueFilter filter, std::vector<SavedValue>& out);
+
+void collectChildren(const PlugRef& plug, ValueFilter filter, std::vector<SavedValue>& out)
+{
+    for (unsigned i = 0; i < plug.attribute->children().size(); ++i) collect(plug.child(i), filter, out);
+}
+
 void collect(const PlugRef& plug, ValueFilter filter, std::vector<SavedValue>& out)
 {
     const Attribute& attribute = *plug.attribute;
@@ -59,7 +76,7 @@ void collect(const PlugRef& plug, ValueFilter filter, std::vector<SavedValue>& o
         unsigned runLast = 0;
         for (unsigned index : plug.node->elementIndices(plug)) {
             PlugRef element = plug.element(index);
-            if (!unitElements) {
+            if (!unitElements || partlyConnected(element)) {
                 run = nullptr;
                 collect(element, filter, out);
                 continue;
@@ -86,11 +103,11 @@ void collect(const PlugRef& plug, ValueFilter filter, std::vector<SavedValue>& o
         }
         return;
     }
-    if (isUnit(attribute)) {
+    if (isUnit(attribute) && !partlyConnected(plug)) {
         if (auto unit = unitValues(plug, filter)) out.push_back({plug.attributePath(), unit->typeFlag, std::move(unit->values), 0});
         return;
     }
-    for (unsigned i = 0; i < attribute.children().size(); ++i) collect(plug.child(i), filter, out);
+    collectChildren(plug, filter, out);
 }
 
 bool wordAsNumber(const std::string& word, double& number)

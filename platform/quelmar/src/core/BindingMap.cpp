@@ -16,7 +16,8 @@ std::optional<int32_t> qm_binding_map_impl::actionFor(int32_t button) const
 
 namespace quelmar {
 
-qm_binding_map_impl resolveBindings(const BindingMapSettings& map, const qm_action* table)
+qm_binding_map_impl resolveBindings(const BindingMapSettings& map, const qm_action* table,
+                                    std::set<std::string>* reported)
 {
     qm_binding_map_impl out;
     for (const Binding& b : map.bindings) {
@@ -24,6 +25,9 @@ qm_binding_map_impl resolveBindings(const BindingMapSettings& map, const qm_acti
         while (row->name && (row->flag == 0 || std::strcmp(row->name, b.action.c_str()) != 0))
             ++row;
         if (!row->name) {
+            const std::string key = map.name + '\n' + std::to_string(b.button) + '\n' + b.action;
+            if (reported && !reported->insert(key).second)
+                continue;
             warning("binding map " + quoted(map.name) + ": button " + std::to_string(b.button) + ": action " +
                     quoted(b.action) + " is not in the action table; the button stays unbound");
             continue;

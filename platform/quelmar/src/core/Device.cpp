@@ -38,6 +38,8 @@ Device::Device(qm_device* record, std::shared_ptr<qm_config> config, std::string
     : record_(record), config_(std::move(config)), failure_(std::move(failure)), filter_(motionOf(config_))
 {
     wakeFd_ = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+    if (config_ && config_->value.motion.dominant)
+        filterMode_.store(QM_FILTER_DOMINANT);
 }
 
 Device::~Device()
@@ -58,7 +60,7 @@ bool Device::closed() const
 
 int32_t Device::unusable(const char* api) const
 {
-    return fail(QM_ERR_STATE, say(api, "the device was not created: " + failure_));
+    return failAgain(QM_ERR_STATE, say(api, "the device was not created: " + failure_));
 }
 
 std::shared_ptr<EventQueue> Device::queue() const
@@ -245,7 +247,7 @@ int32_t Device::readMap(qm_config* config, const char* name, qm_binding_map* rec
     if (!settings)
         return fail(QM_ERR_CONFIG, say(api, "configuration " + quoted(c.name) + " (" + c.origin +
                                                 ") has no binding map " + quoted(name)));
-    auto map = std::make_shared<const qm_binding_map_impl>(resolveBindings(*settings, table));
+    auto map = std::make_shared<const qm_binding_map_impl>(resolveBindings(*settings, table, &reportedBindings_));
     std::lock_guard lock(maps_);
     record->impl = const_cast<qm_binding_map_impl*>(map.get());
     readMaps_[record] = std::move(map);

@@ -14,6 +14,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <string>
 #include <thread>
 
@@ -105,6 +106,7 @@ private:
     std::mutex maps_;
     std::map<const qm_binding_map*, std::shared_ptr<const qm_binding_map_impl>> readMaps_;
     std::shared_ptr<const qm_binding_map_impl> installed_;
+    std::set<std::string> reportedBindings_; // readMap (main thread): unbound bindings already warned of
 
     std::atomic<int32_t> mouseLock_{0};
     std::atomic<int32_t> filterMode_{QM_FILTER_ALL_AXES};

@@ -49,7 +49,9 @@ void registerManipType()
             if (!type.addAttribute(a, &error)) throw SceneError("manip3D: " + error);
             return a.get();
         };
-        g_localTranslate = add(double3("localTranslate", "lt"));
+        AttributePtr localTranslate = double3("localTranslate", "lt");
+        localTranslate->distance = true;
+        g_localTranslate = add(localTranslate);
         AttributePtr localRotate = double3("localRotate", "lr");
         localRotate->angle = true;
         g_localRotate = add(localRotate);

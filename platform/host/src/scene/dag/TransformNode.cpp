@@ -41,6 +41,8 @@ void setUpTransform(NodeType& type)
     order->maximum = 5;
     a.rotateOrder = add(type, order);
     for (const Attribute* keyed : {a.translate, a.rotate, a.scale}) const_cast<Attribute*>(keyed)->keyable = true;
+    for (const Attribute* length : {a.translate, a.rotatePivot, a.scalePivot, a.rotatePivotTranslate, a.scalePivotTranslate})
+        const_cast<Attribute*>(length)->distance = true;
 
     auto internalOutput = [&](const char* longName, const char* shortName) {
         AttributePtr m = outputMatrix(longName, shortName);
@@ -107,11 +109,30 @@ void setTriple(Node& transform, const Attribute& triple, const MVector& value)
     setTriple(transform, triple, value, getTriple(transform, triple));
 }
 
+namespace {
+
+// A channel fed by a connection follows its source: a value set on it would be
+// lost at the next evaluation and show meanwhile what the scene does not hold,
+// so the edit is refused whole, as setAttr refuses it.
+void refuseIfFed(const PlugRef& triple)
+{
+    for (unsigned i = 0; i < 3; ++i) {
+        const PlugRef channel = triple.child(i);
+        if (!inputOf(channel)) continue;
+        throw SceneError("\"" + channel.name() + "\" is connected from \"" + sourceOf(channel).name() +
+                         "\" and cannot be set");
+    }
+}
+
+} // namespace
+
 void setTriple(Node& transform, const Attribute& triple, const MVector& value, const MVector& current)
 {
     if (current == value) return;
+    const PlugRef plug = transform.plug(triple);
+    refuseIfFed(plug);
     const DataValue values[3] = {value.x, value.y, value.z};
-    setValues(transform.plug(triple), values);
+    setValues(plug, values);
 }
 
 MEulerRotation getRotate(Node& transform)

@@ -41,17 +41,24 @@ public:
     }
 
 private:
+    // CR, LF and CR LF all end a line (CR LF counts once, at its LF).
+    bool endsLine(size_t pos) const
+    {
+        char c = m_text[pos];
+        return c == '\n' || (c == '\r' && (pos + 1 >= m_text.size() || m_text[pos + 1] != '\n'));
+    }
+
     void skipBlanksAndComments()
     {
         while (m_pos < m_text.size()) {
             char c = m_text[m_pos];
-            if (c == '\n') {
+            if (endsLine(m_pos)) {
                 ++m_line;
                 ++m_pos;
             } else if (std::isspace(static_cast<unsigned char>(c))) {
                 ++m_pos;
             } else if (c == '/' && m_pos + 1 < m_text.size() && m_text[m_pos + 1] == '/') {
-                while (m_pos < m_text.size() && m_text[m_pos] != '\n') ++m_pos;
+                while (m_pos < m_text.size() && m_text[m_pos] != '\n' && m_text[m_pos] != '\r') ++m_pos;
             } else {
                 return;
             }
@@ -67,7 +74,7 @@ private:
             if (m_pos >= m_text.size()) fail(start, "a quoted text is not closed");
             char c = m_text[m_pos++];
             if (c == '"') return word;
-            if (c == '\n') fail(start, "a quoted text runs past the end of its line");
+            if (c == '\n' || c == '\r') fail(start, "a quoted text runs past the end of its line");
             if (c != '\\') {
                 word.text += c;
                 continue;

@@ -1,4 +1,5 @@
 // Applying a parsed scene file: the scene is replaced, statement by statement.
+#include <algorithm>
 #include <cctype>
 #include <fstream>
 #include <map>
@@ -60,11 +61,15 @@ public:
     void apply(const Statement& statement)
     {
         const std::string& command = statement.words.front().text;
+        if (isKnownCommand(command))
+            for (const std::string& flag : formOf(statement).unknownFlags)
+                warn(statement, command + ": unknown flag \"" + flag + "\"; ignored");
         try {
             if (command == "requires") return;
             if (command == "createNode") return createNode(statement, formOf(statement));
             if (command == "setAttr") return setAttr(statement, formOf(statement));
             if (command == "connectAttr") return connectAttr(formOf(statement));
+            if (command == "currentUnit") return currentUnit(formOf(statement));
             if (command == "parent") return parent(formOf(statement));
             if (command == "select") return select(statement, formOf(statement));
             if (isIgnoredCommand(command)) return;
@@ -85,17 +90,25 @@ private:
         messages::warning(m_label + ":" + std::to_string(statement.line) + ": " + message);
     }
 
-    // Names in the file may have been given otherwise in the scene (taken already).
-    Node* named(const std::string& name)
+    // ":time1" is "time1" in the root namespace, the only one this host has.
+    static std::string withoutRoot(const std::string& name)
     {
+        return !name.empty() && name.front() == ':' ? name.substr(1) : name;
+    }
+
+    // Names in the file may have been given otherwise in the scene (taken already).
+    Node* named(const std::string& fileName)
+    {
+        std::string name = withoutRoot(fileName);
         auto it = m_names.find(name);
         Node* node = Scene::instance().find(it == m_names.end() ? name : it->second);
         if (!node) throw SceneError("no node named \"" + name + "\"");
         return node;
     }
 
-    std::string plugName(const std::string& text)
+    std::string plugName(const std::string& fileText)
     {
+        std::string text = withoutRoot(fileText);
         size_t dot = text.find('.');
         if (dot == std::string::npos) return text;
         std::string node = text.substr(0, dot);
@@ -156,10 +169,22 @@ private:
         for (const PlugRef& plug : plugs)
             for (const PlugRef& leaf : leavesOf(plug))
                 if (!leaf.attribute->writable) throw SceneError("\"" + leaf.name() + "\" is not writable; skipped");
+        // Only flags ("setAttr -k off \".v\"", "setAttr -s 4 \".pts\""): nothing to set.
+        if (form.args.size() == 1 && !form.flags.empty()) return;
         std::vector<AttrArg> args;
         for (size_t i = 1; i < form.args.size(); ++i) args.push_back(argOf(form.args[i]));
-        const Word* type = form.flag("type") ? form.flag("type") : form.flag("typ");
-        auto values = valuesForPlugs(plugs, type ? type->text : std::string(), args, true);
+        const Word* type = form.flag("type");
+        auto values = valuesForPlugs(plugs, type ? type->text : std::string(), args, m_angleInDegrees);
+        if (m_centimetresPerUnit != 1.0)
+            for (size_t i = 0; i < plugs.size(); ++i) {
+                std::vector<PlugRef> leaves = leavesOf(plugs[i]);
+                for (size_t k = 0; k < leaves.size() && k < values[i].size(); ++k)
+                    if (leaves[k].attribute->isDistance() && isNumeric(values[i][k])) {
+                        DataValue inCentimetres;
+                        convertLike(values[i][k], DataValue(toDouble(values[i][k]) * m_centimetresPerUnit), inCentimetres);
+                        values[i][k] = std::move(inCentimetres);
+                    }
+            }
         for (size_t i = 0; i < plugs.size(); ++i) setValues(plugs[i], values[i]);
     }
 
@@ -167,7 +192,38 @@ private:
     {
         PlugRef source = resolveSinglePlugName(plugName(form.args[0].text));
         PlugRef destination = resolveSinglePlugName(plugName(form.args[1].text));
+        if (form.has("na") && destination.isWholeArray()) destination = nextFreeElement(destination);
         connect(source, destination, form.has("f"));
+    }
+
+    // The first element of an array plug without an input.
+    static PlugRef nextFreeElement(const PlugRef& array)
+    {
+        for (unsigned index = 0;; ++index) {
+            PlugRef element = array.element(index);
+            if (sourceOf(element).isNull()) return element;
+        }
+    }
+
+    // currentUnit -l LINEAR -a ANGULAR [-t TIME]: the units of the values that follow.
+    void currentUnit(const Form& form)
+    {
+        static const std::pair<const char*, double> kLinear[] = {
+            {"mm", 0.1},          {"millimeter", 0.1}, {"cm", 1.0},       {"centimeter", 1.0}, {"m", 100.0},
+            {"meter", 100.0},     {"km", 100000.0},    {"kilometer", 1e5}, {"in", 2.54},       {"inch", 2.54},
+            {"ft", 30.48},        {"foot", 30.48},     {"yd", 91.44},     {"yard", 91.44},     {"mi", 160934.4},
+            {"mile", 160934.4},
+        };
+        if (const Word* linear = form.flag("l")) {
+            auto unit = std::find_if(std::begin(kLinear), std::end(kLinear), [&](const auto& u) { return linear->text == u.first; });
+            if (unit == std::end(kLinear)) throw SceneError("currentUnit: unknown linear unit \"" + linear->text + "\"; lengths stay in the units before");
+            m_centimetresPerUnit = unit->second;
+        }
+        if (const Word* angular = form.flag("a")) {
+            if (angular->text == "deg" || angular->text == "degree") m_angleInDegrees = true;
+            else if (angular->text == "rad" || angular->text == "radian") m_angleInDegrees = false;
+            else throw SceneError("currentUnit: unknown angular unit \"" + angular->text + "\"; angles stay in the units before");
+        }
     }
 
     void parent(const Form& form)
@@ -180,6 +236,16 @@ private:
 
     void select(const Statement& statement, const Form& form)
     {
+        // "select -ne NODE" names the node the relative setAttr lines after it set;
+        // it is how files reach nodes they did not create (the scene's shared nodes).
+        if (form.has("ne")) {
+            m_current = nullptr;
+            if (form.args.size() != 1) throw SceneError("select -ne: one node name needed, " + std::to_string(form.args.size()) + " given");
+            Node* node = Scene::instance().find(plugName(form.args[0].text));
+            if (!node) throw SceneError("no node named \"" + form.args[0].text + "\"; the values after it are skipped");
+            m_current = Scene::instance().shared(*node);
+            return;
+        }
         if (!m_selection || !form.has("add")) m_selection = MSelectionList();
         for (const Word& word : form.args) {
             MString name(plugName(word.text));
@@ -190,6 +256,8 @@ private:
     const std::string& m_label;
     const OpenOptions& m_options;
     NodePtr m_current;
+    double m_centimetresPerUnit = 1.0;
+    bool m_angleInDegrees = true;
     std::map<std::string, std::string> m_names; // name in the file -> name in the scene
     std::optional<MSelectionList> m_selection;
 };

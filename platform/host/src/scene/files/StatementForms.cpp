@@ -8,7 +8,8 @@ namespace dvhost::scene::files {
 namespace {
 
 struct FlagRule {
-    const char* name;
+    const char* name; // the short name, as forms keep it
+    const char* longName;
     bool takesArgument;
 };
 
@@ -18,21 +19,48 @@ struct CommandRule {
     size_t maxArgs; // SIZE_MAX: any number
 };
 
+// The flags the real host writes, short and long. Those that only describe how
+// the host's own interface shows a value (keyable, channel box, lock, capacity
+// hints) are accepted and have nothing to apply here.
 const std::map<std::string, CommandRule>& rules()
 {
     static const std::map<std::string, CommandRule> table{
         // requires [-nodeType T]... [-dataType T]... PLUGIN VERSION
-        {"requires", {{{"nodeType", true}, {"dataType", true}}, 2, 2}},
+        {"requires", {{{"nodeType", "nodeType", true}, {"dataType", "dataType", true}}, 2, 2}},
         // createNode TYPE [-n NAME] [-p PARENT] [-s] [-ss]
-        {"createNode", {{{"n", true}, {"p", true}, {"s", false}, {"ss", false}}, 1, 1}},
-        // setAttr [-s N] [-k B] [-l B] [-cb B] [-type T] PLUG VALUE...
-        {"setAttr", {{{"s", true}, {"k", true}, {"l", true}, {"cb", true}, {"type", true}, {"typ", true}}, 1, SIZE_MAX}},
-        // connectAttr [-f] [-na] SOURCE DESTINATION
-        {"connectAttr", {{{"f", false}, {"na", false}}, 2, 2}},
+        {"createNode",
+         {{{"n", "name", true}, {"p", "parent", true}, {"s", "shared", false}, {"ss", "skipSelect", false}}, 1, 1}},
+        // setAttr [-s N] [-ch N] [-av] [-k B] [-l B] [-cb B] [-ca B] [-c] [-type T] PLUG VALUE...
+        {"setAttr",
+         {{{"s", "size", true},
+           {"ch", "capacityHint", true},
+           {"av", "alteredValue", false},
+           {"k", "keyable", true},
+           {"l", "lock", true},
+           {"cb", "channelBox", true},
+           {"ca", "caching", true},
+           {"c", "clamp", false},
+           {"type", "typ", true}},
+          1,
+          SIZE_MAX}},
+        // connectAttr [-f] [-na] [-l B] [-rd B] SOURCE DESTINATION
+        {"connectAttr",
+         {{{"f", "force", false}, {"na", "nextAvailable", false}, {"l", "lock", true}, {"rd", "referenceDest", true}},
+          2,
+          2}},
         // parent [-s] [-r] [-nc] [-add] CHILD PARENT | parent -w CHILD
-        {"parent", {{{"s", false}, {"r", false}, {"nc", false}, {"add", false}, {"w", false}}, 1, 2}},
+        {"parent",
+         {{{"s", "shape", false},
+           {"r", "relative", false},
+           {"nc", "noConnections", false},
+           {"add", "addObject", false},
+           {"w", "world", false}},
+          1,
+          2}},
+        // currentUnit [-l LINEAR] [-a ANGULAR] [-t TIME]
+        {"currentUnit", {{{"l", "linear", true}, {"a", "angle", true}, {"t", "time", true}}, 0, 0}},
         // select [-ne] [-r] [-add] NAME...
-        {"select", {{{"ne", false}, {"r", false}, {"add", false}, {"noExpand", false}}, 0, SIZE_MAX}},
+        {"select", {{{"ne", "noExpand", false}, {"r", "replace", false}, {"add", "add", false}}, 0, SIZE_MAX}},
     };
     return table;
 }
@@ -57,14 +85,18 @@ std::string splitInto(const Statement& statement, Form& form)
         }
         std::string name = word.text.substr(1);
         auto flag = std::find_if(rule->second.flags.begin(), rule->second.flags.end(),
-                                 [&](const FlagRule& f) { return name == f.name; });
-        if (flag == rule->second.flags.end()) return command + ": unknown flag \"" + word.text + "\"";
+                                 [&](const FlagRule& f) { return name == f.name || name == f.longName; });
+        // Another tool's flag need not stop the open: the statement is applied without it, with a warning.
+        if (flag == rule->second.flags.end()) {
+            form.unknownFlags.push_back(word.text);
+            continue;
+        }
         if (!flag->takesArgument) {
-            form.flags.emplace_back(name, std::nullopt);
+            form.flags.emplace_back(flag->name, std::nullopt);
             continue;
         }
         if (i + 1 >= statement.words.size()) return command + ": \"" + word.text + "\" needs a value";
-        form.flags.emplace_back(name, statement.words[++i]);
+        form.flags.emplace_back(flag->name, statement.words[++i]);
     }
     if (form.args.size() < rule->second.minArgs)
         return command + ": " + std::to_string(rule->second.minArgs) + " argument" +
@@ -93,7 +125,7 @@ bool isKnownCommand(const std::string& command) { return rules().count(command) 
 
 bool isIgnoredCommand(const std::string& command)
 {
-    static const char* const ignored[] = {"currentUnit", "fileInfo", "file", "lockNode", "relationship"};
+    static const char* const ignored[] = {"fileInfo", "file", "lockNode", "relationship", "rename"};
     return std::any_of(std::begin(ignored), std::end(ignored), [&](const char* c) { return command == c; });
 }
 

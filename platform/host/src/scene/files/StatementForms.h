@@ -13,6 +13,7 @@ namespace dvhost::scene::files {
 struct Form {
     std::vector<std::pair<std::string, std::optional<Word>>> flags; // name without '-', its argument
     std::vector<Word> args;
+    std::vector<std::string> unknownFlags; // as written ("-q"), left out of the form
     bool has(const std::string& flag) const;
     const Word* flag(const std::string& flag) const;
 };

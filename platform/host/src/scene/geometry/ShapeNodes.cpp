@@ -40,6 +40,7 @@ const Attribute* addPoints(NodeType& type, const char* longName, const char* sho
     AttributePtr points = double3(longName, shortName, {"xValue", "yValue", "zValue"}, {"xv", "yv", "zv"});
     points->array = true;
     points->internal = true;
+    points->distance = true;
     for (const auto& child : points->children()) child->internal = true;
     return add(type, points);
 }

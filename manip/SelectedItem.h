@@ -1,0 +1,22 @@
+#pragma once
+// One item of the selection walk and the form of the steps it goes through.
+// Main thread only.
+
+#include <maya/MDagPath.h>
+#include <maya/MObject.h>
+
+struct MotionFrame;
+
+struct SelectedItem {
+    // Empty for an item that has no DAG path (a plain dependency node or a
+    // deleted one): no function set or iterator attaches to it, so no DAG step
+    // takes it.
+    MDagPath path;
+    MObject component; // null: the whole object
+    MObject node;      // the item's dependency node (the shape for a component); a step may replace it
+};
+
+// One step of the walk: true when it has taken the item (the walk goes on
+// with the next item), false to hand the item to the next step. A step that
+// only prepares the item returns false.
+using ItemStep = bool (*)(SelectedItem& item, const MotionFrame& frame);
