@@ -12,6 +12,8 @@
 #include "device/HandOver.h"
 #include "nodes/IdleDispatch.h"
 #include "plugin/PluginState.h"
+#include "plugin/TraceSink.h"
+#include "undo/SelectionTracking.h"
 
 namespace {
 
@@ -83,6 +85,9 @@ void startDeviceLink()
     if (!s.pumpThread.start(pump))
         MGlobal::displayWarning("dravelin: the device thread could not be started; the controller is not read");
     s.idleCallbackId = MEventMessage::addEventCallback("idle", idleDispatch);
+    TraceSink("starting selchange CB\n");
+    s.selectionCallbackId = MEventMessage::addEventCallback("SelectionChanged", selectionChangedCallback);
+    TraceSink("started selchange CB\n");
     linkStarted = true;
 }
 
@@ -94,6 +99,8 @@ bool stopDeviceLink()
     qm_quelmar_close(&s.device);
     if (s.idleCallbackId != 0) MMessage::removeCallback(s.idleCallbackId);
     s.idleCallbackId = 0;
+    if (s.selectionCallbackId != 0) MMessage::removeCallback(s.selectionCallbackId);
+    s.selectionCallbackId = 0;
 
     // With the idle callback gone nobody consumes a pending motion; the pump
     // must not wait for that, or it never reaches the stop event.

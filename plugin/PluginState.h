@@ -81,6 +81,7 @@ struct PluginState {
     // A motion report waits for the idle dispatcher; the pump starts no new pass meanwhile.
     std::atomic<int> motionPending{0};
     MCallbackId idleCallbackId = 0; // main thread
+    MCallbackId selectionCallbackId = 0; // main thread
     // The pump thread itself (main thread only). Part of the state, so it is
     // waited for before the rest of the state goes, whatever the order in which
     // the module's statics are taken down.

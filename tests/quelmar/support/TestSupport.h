@@ -62,6 +62,7 @@ private:
     ScopedEnv source_{"QUELMAR_SOURCE", nullptr};
     ScopedEnv pace_{"QUELMAR_REPLAY_PACE", nullptr};
     ScopedEnv record_{"QUELMAR_RECORD", nullptr};
+    ScopedEnv spnav_{"SPNAV_SOCKET", nullptr};
 };
 
 // Collects the library's messages while it lives.

@@ -77,6 +77,33 @@ TEST(MotionFilter, DeadZoneInvertAndAxisScale)
     EXPECT_NEAR(m->tz, 20 * 0.5 * 0.01 * 0.02, 1e-15) << "scaled";
 }
 
+TEST(MotionFilter, AnAxisOwnDeadZoneReplacesTheCommonOne)
+{
+    MotionSettings s = settings(); // common dead zone 5
+    s.axes[0].deadZone = 20.0;
+    s.axes[1].deadZone = 0.0;
+    MotionFilter f(s);
+    const auto m = inMode(f.apply({15, 3, 4, 0, 0, 0}, 0.02), QM_FILTER_ALL_AXES);
+    ASSERT_TRUE(m);
+    EXPECT_EQ(m->tx, 0.0) << "15 is inside tx's own dead zone of 20";
+    EXPECT_NEAR(m->ty, 3 * 0.01 * 0.02, 1e-15) << "ty has no dead zone of its own choosing: 0";
+    EXPECT_EQ(m->tz, 0.0) << "4 is inside the common dead zone of 5";
+}
+
+TEST(MotionFilter, SensitivityMultipliesTranslationAndRotation)
+{
+    MotionSettings s = settings();
+    s.sensitivity = 2.5;
+    MotionFilter f(s);
+    const auto m = inMode(f.apply({100, 0, 0, 0, 0, 200}, 0.02), QM_FILTER_ALL_AXES);
+    ASSERT_TRUE(m);
+    EXPECT_NEAR(m->tx, 100 * 0.01 * 0.02 * 2.5, 1e-15);
+    // A turn of angle a about z: w = cos(a / 2), z = sin(a / 2).
+    const double angle = 200 * 0.001 * 0.02 * 2.5;
+    EXPECT_NEAR(m->qz, std::sin(angle / 2), 1e-12);
+    EXPECT_NEAR(m->qw, std::cos(angle / 2), 1e-12);
+}
+
 // Each step: translation axes in, which translation survives in mode 2.
 struct Step {
     std::array<double, 3> in;

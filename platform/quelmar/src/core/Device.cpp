@@ -38,6 +38,8 @@ Device::Device(qm_device* record, std::shared_ptr<qm_config> config, std::string
     : record_(record), config_(std::move(config)), failure_(std::move(failure)), filter_(motionOf(config_))
 {
     wakeFd_ = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+    if (config_ && config_->value.motion.dominant)
+        filterMode_.store(QM_FILTER_DOMINANT);
 }
 
 Device::~Device()
@@ -58,7 +60,7 @@ bool Device::closed() const
 
 int32_t Device::unusable(const char* api) const
 {
-    return fail(QM_ERR_STATE, say(api, "the device was not created: " + failure_));
+    return failAgain(QM_ERR_STATE, say(api, "the device was not created: " + failure_));
 }
 
 std::shared_ptr<EventQueue> Device::queue() const

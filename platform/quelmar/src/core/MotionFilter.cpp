@@ -30,7 +30,8 @@ std::optional<AxesMotion> MotionFilter::apply(const std::array<double, 6>& axes,
     bool moving = false;
     for (size_t i = 0; i < 6; ++i) {
         const AxisSettings& a = settings_.axes[i];
-        double x = std::fabs(axes[i]) <= settings_.deadZone ? 0.0 : axes[i];
+        const double deadZone = a.deadZone.value_or(settings_.deadZone);
+        double x = std::fabs(axes[i]) <= deadZone ? 0.0 : axes[i];
         if (a.invert)
             x = -x;
         v[i] = x * a.scale;
@@ -40,7 +41,7 @@ std::optional<AxesMotion> MotionFilter::apply(const std::array<double, 6>& axes,
         rest();
         return std::nullopt;
     }
-    const double dt = effectivePeriod(period);
+    const double dt = effectivePeriod(period) * settings_.sensitivity;
     const double t[3] = {v[0] * settings_.translationScale * dt, v[1] * settings_.translationScale * dt,
                          v[2] * settings_.translationScale * dt};
     int largest = 0;

@@ -1,7 +1,8 @@
 #pragma once
-// Device axes to a motion report: dead zone, invert and scale per axis, the
-// configured scales times the period the report covers (so motion does not
-// depend on the report rate), and the translation filter mode.
+// Device axes to a motion report: dead zone (the axis's own, else the common
+// one), invert and scale per axis, the configured scales times the sensitivity
+// times the period the report covers (so motion does not depend on the report
+// rate), and the translation filter mode.
 
 #include <array>
 #include <optional>
