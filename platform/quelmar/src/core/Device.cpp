@@ -39,7 +39,7 @@ Device::Device(qm_device* record, std::shared_ptr<qm_config> config, std::string
 {
     wakeFd_ = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
     if (config_ && config_->value.motion.dominant)
-        filterMode_.store(QM_FILTER_DOMINANT);
+        filterMode_->store(QM_FILTER_DOMINANT);
 }
 
 Device::~Device()
