@@ -180,6 +180,7 @@ void Scene::reparent(Node& child, Node* parent)
     detach(child);
     child.m_parent = target;
     target->m_children.push_back(&child);
+    placementChanged(child);
     m_modified = true;
 }
 
