@@ -17,6 +17,18 @@ HookId addHook(Stage stage, std::function<void()> hook);
 void removeHook(HookId id);
 
 void runPass();
+
+// Asks for a pass as soon as the loop can run one. Any thread: the OS layer
+// hands it the plug-ins' wake-ups (a device thread that stored a report).
+void requestPass();
+// Whether a pass was asked for since the last one began.
+bool passRequested();
+
+// The prompt's wait: waits up to `intervalMs` for input on `fd` or a request
+// for a pass, then runs a pass when one was asked for or when `intervalMs`
+// have gone by since the last. True when `fd` is readable (or closed). Never
+// spins: without input or a request it sleeps in the system's wait.
+bool waitForInput(int fd, int intervalMs);
 // Passes run so far (tests and `idle -settle` use it).
 unsigned long passCount();
 
