@@ -6,6 +6,7 @@
 
 #include <maya/MDGContext.h>
 #include <maya/MDataBlock.h>
+#include <maya/MFnDependencyNode.h>
 #include <maya/MGlobal.h>
 #include <maya/MObject.h>
 #include <maya/MString.h>
@@ -36,6 +37,11 @@ void runQueuedMel()
 
 void publishOutputs(dravelinNode& node, const MotionState& m)
 {
+    // A deleted node waits for an undo that may bring it back; meanwhile it is
+    // not in the scene and nothing is published.
+    MStatus inScene;
+    MFnDependencyNode published(node.thisMObject(), &inScene);
+    if (!inScene) return;
     const DravelinAttributes& a = pluginState.attributes;
     MDataBlock block = node.forceCache(MDGContext::fsNormal);
 
