@@ -19,7 +19,7 @@ Rgb mix(const Rgb& a, const Rgb& b, double t)
 
 // The palette: a viewport's grey gradient, pale wires that read on it, and the
 // selection in white (others) and bright green (the last selected).
-constexpr Rgb kBackgroundTop{0.43, 0.46, 0.50};
+constexpr Rgb kBackgroundTop{0.38, 0.41, 0.45};
 constexpr Rgb kBackgroundBottom{0.12, 0.125, 0.13};
 constexpr Rgb kFog{0.27, 0.29, 0.31};   // what far lines fade towards
 constexpr double kFarthestFade = 0.6;  // how far they go
