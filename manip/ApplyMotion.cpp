@@ -10,9 +10,11 @@
 #include <maya/MStatus.h>
 #include <maya/MString.h>
 
+#include "manip/CameraOrbit.h"
 #include "manip/ComponentTargets.h"
 #include "manip/ErrorLine.h"
 #include "manip/MotionFrame.h"
+#include "manip/NodeInputTargets.h"
 #include "manip/SelectedItem.h"
 #include "manip/TransformTarget.h"
 #include "plugin/PluginState.h"
@@ -24,9 +26,14 @@ namespace {
 constexpr const char* kUndoCommand = "dv_CreateUndoEntry";
 
 // What each item goes through, in order; the first step that takes the item
-// ends it. Transforms come before their components, so a selected object
+// ends it. Nodes that take the motion as input values come first (in VSS mode
+// nothing else); transforms come before their components, so a selected object
 // moves whole and only a selected shape or component moves its points.
 const ItemStep kItemSteps[] = {
+    findFeedingMapper,
+    writeMapperInputs,
+    stopInVssMode,
+    moveManipNode,
     moveTransform,
     moveCurveCVs,
     moveSurfaceCVs,
@@ -76,7 +83,10 @@ void applyMotion(const MotionState& motion)
 {
     const MotionFrame frame = MotionFrame::of(motion);
     // Camera mode moves the camera and never the selection, whatever the other modes.
-    if (pluginState.cameraMode.load()) return;
+    if (pluginState.cameraMode.load()) {
+        orbitCamera(motion);
+        return;
+    }
 
     MSelectionList selection;
     MGlobal::getActiveSelectionList(selection);

@@ -2,15 +2,17 @@
 
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include <maya/MDGContext.h>
 #include <maya/MDataBlock.h>
+#include <maya/MFnDependencyNode.h>
 #include <maya/MGlobal.h>
 #include <maya/MObject.h>
 #include <maya/MString.h>
-#include <dvos.h>
 
 #include "device/CameraSnapshot.h"
+#include "device/HandOver.h"
 #include "manip/ApplyMotion.h"
 #include "nodes/dravelinNode.h"
 #include "plugin/MelText.h"
@@ -25,12 +27,21 @@ constexpr double kDegreesFactor = 57.324840764331206;
 
 void runQueuedMel()
 {
-    for (const std::string& text : pluginState.melQueue.takeAll())
-        MGlobal::executeCommand(MString(text), false, false);
+    const std::vector<std::string> texts = pluginState.melQueue.takeAll();
+    if (texts.empty()) return;
+    for (const std::string& text : texts) MGlobal::executeCommand(MString(text), false, false);
+    // The button's effect is in force: the pump may deliver the next event.
+    pluginState.melQueue.finished(texts.size());
+    announceHandedBack();
 }
 
 void publishOutputs(dravelinNode& node, const MotionState& m)
 {
+    // A deleted node waits for an undo that may bring it back; meanwhile it is
+    // not in the scene and nothing is published.
+    MStatus inScene;
+    MFnDependencyNode published(node.thisMObject(), &inScene);
+    if (!inScene) return;
     const DravelinAttributes& a = pluginState.attributes;
     MDataBlock block = node.forceCache(MDGContext::fsNormal);
 
@@ -81,8 +92,11 @@ void idleDispatch(void*)
 
     if (!s.motionPending.load()) {
         publishCameraSnapshot();
-        dvos::sleepMs(10);
-        return;
+        // An idle host does not spin: at most 10 ms, but a report or button MEL
+        // the pump hands over meanwhile is taken in this very pass.
+        if (!waitForWork()) return;
+        runQueuedMel();
+        if (!s.motionPending.load()) return;
     }
 
     MotionState motion;
@@ -104,4 +118,5 @@ void idleDispatch(void*)
         std::lock_guard<std::mutex> lock(s.motionMutex);
         if (s.motion.reportCount == motion.reportCount) s.motionPending = 0;
     }
+    announceHandedBack();
 }

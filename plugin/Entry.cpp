@@ -8,6 +8,7 @@
 
 #include "device/DeviceLink.h"
 #include "plugin/Registration.h"
+#include "undo/UndoStore.h"
 
 PLUGIN_EXPORT const char MApiVersion[] = "400";
 
@@ -35,5 +36,8 @@ PLUGIN_EXPORT MStatus uninitializePlugin(MObject obj)
     if (!stopDeviceLink()) return MStatus::kFailure;
     if (keyboardInstalled) qm_keyboard_win32_uninstall();
     keyboardInstalled = false;
+    // The host deleted this plug-in's undo entries before the unload: no
+    // snapshot can be reached any more.
+    undoStore.releaseAll();
     return deregisterAll(plugin);
 }

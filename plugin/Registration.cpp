@@ -8,6 +8,7 @@
 #include "commands/dravelinVpCompCmd.h"
 #include "nodes/dravelinMapperNode.h"
 #include "nodes/dravelinNode.h"
+#include "undo/dravelinUndoImpCmd.h"
 
 namespace {
 
@@ -30,6 +31,7 @@ const Registration kRegistrations[] = {
     {Kind::Command, "dravelin_vpComp", nullptr, dravelinVpCompCmd::creator, nullptr},
     {Kind::Command, "dravelin_ON", nullptr, dravelinOnCmd::creator, nullptr},
     {Kind::Command, "dv_BM", nullptr, dravelinBindingCmd::creator, nullptr},
+    {Kind::Command, "dv_CreateUndoEntry", nullptr, dravelinUndoImpCmd::creator, nullptr},
 };
 
 constexpr size_t kRowCount = sizeof(kRegistrations) / sizeof(kRegistrations[0]);

@@ -8,6 +8,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libedit-dev            # dvhost's interactive prompt (line editing, history)
   libtomlplusplus-dev    # device configuration files
+  libcairo2-dev          # dvhost's pictures: the view, playblast frames, channel plots
   clang libclang-rt-14-dev  # the clang build and the libFuzzer targets
 )
 

@@ -208,6 +208,44 @@ TEST_F(DagPathsTest, ConnectedWorldMatricesFollowTheirParents)
     expectNear(translationSeen(), {1, 2, 0});
 }
 
+// Whichever command makes the edit, a consumer of a world matrix below the edited
+// node sees the new matrix, also when it had read the old one (the expected world
+// positions of leaf, at (1, 0, 0) below mid below top1, worked out by hand).
+TEST_F(DagPathsTest, EveryEditAboveAWorldMatrixReachesItsConsumers)
+{
+    struct Case {
+        const char* edit;
+        MVector leafWorld;
+    };
+    const Case cases[] = {
+        {"setAttr top1.tx 5", {6, 0, 0}},
+        {"setAttr top1.translate 0 3 0", {1, 3, 0}},
+        {"setAttr mid.sx 2", {2, 0, 0}},
+        {"setAttr mid.ry 90", {0, 0, -1}},
+        {"setAttr top1.rotatePivot 2 0 0; setAttr top1.rz 180", {3, 0, 0}},
+        {"xform -t 0 0 7 mid", {1, 0, 7}},
+        {"createNode transform -n driver; connectAttr driver.tx top1.tx; setAttr driver.tx 4", {5, 0, 0}},
+        {"createNode transform -n elsewhere; setAttr elsewhere.ty 2; parent -r mid elsewhere", {1, 2, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.edit);
+        melOk("file -f -new; createNode transform -n top1; createNode transform -n mid -p top1;"
+              "createNode transform -n leaf -p mid; setAttr leaf.tx 1;"
+              "createNode manip3D -n watcher; connectAttr leaf.worldMatrix watcher.target;");
+        MFnDependencyNode watcher(dvhost::scene::Scene::instance().find("watcher")->object());
+        auto seen = [&] {
+            MObject data;
+            EXPECT_TRUE(watcher.findPlug("target", true).getValue(data));
+            const MMatrix m = MFnMatrixData(data).matrix();
+            return MVector(m.matrix[3][0], m.matrix[3][1], m.matrix[3][2]);
+        };
+        expectNear(seen(), {1, 0, 0});
+        melOk(c.edit);
+        expectNear(seen(), c.leafWorld);
+        expectNear(MVector(pathOf("leaf").inclusiveMatrix()[3]), c.leafWorld);
+    }
+}
+
 TEST_F(DagPathsTest, BuiltInTypesAnswerToTheirFunctionSets)
 {
     melOk("createNode transform -n t;");

@@ -77,7 +77,7 @@ TEST(ConfigLookup, HomeConfigFolderIsUsedWithoutXdgConfigHome)
     qm_quelmar_destroy(&device);
 }
 
-TEST(ConfigLookup, MayaConfigIsBuiltInAndAFileReplacesIt)
+TEST(ConfigLookup, MayaConfigIsBuiltInAndAFileChangesOnlyWhatItSets)
 {
     CleanEnv env;
     qm_device device{};
@@ -89,8 +89,45 @@ TEST(ConfigLookup, MayaConfigIsBuiltInAndAFileReplacesIt)
     env.configDir().write("maya-config.toml", tagged("mine"));
     ASSERT_EQ(qm_quelmar_create(&device, "maya-config"), QM_OK);
     EXPECT_TRUE(hasMap(device, "mine"));
-    EXPECT_FALSE(hasMap(device, "stager_binding_map"));
+    EXPECT_TRUE(hasMap(device, "stager_binding_map")) << "the default map stays when the file gives none";
     qm_quelmar_destroy(&device);
+}
+
+// A file that sets one motion key keeps every button of the default map: a
+// press of button 2 still reports LOCK.
+TEST(ConfigLookup, AFileWithOneKeyKeepsTheDefaultButtons)
+{
+    CleanEnv env;
+    env.configDir().write("maya-config.toml", "[motion]\ndead_zone = 10\n");
+    Device d;
+    ASSERT_EQ(d.create(), QM_OK) << qm_last_error();
+    ASSERT_EQ(d.bind(builtinActions()), QM_OK) << qm_last_error();
+    d.start();
+    d.startPump();
+    ASSERT_EQ(qm_inject_press(2), QM_OK);
+    ASSERT_TRUE(d.waitForType(QM_EVENT_BUTTON_PRESS));
+    ASSERT_EQ(qm_quelmar_close(&d.device), QM_OK);
+    ASSERT_TRUE(d.waitForType(QM_EVENT_STOP));
+    d.joinPump();
+    for (const Delivered& e : d.events())
+        if (e.type == QM_EVENT_BUTTON_PRESS) {
+            EXPECT_EQ(e.action, 2) << "button 2 is still LOCK";
+        }
+}
+
+TEST(ConfigLookup, DominantInTheFileStartsTheDeviceInDominantMode)
+{
+    CleanEnv env;
+    for (const auto& [text, mode] : std::vector<std::pair<std::string, int32_t>>{
+             {"[motion]\ndominant = true\n", QM_FILTER_DOMINANT},
+             {"[motion]\ndominant = false\n", QM_FILTER_ALL_AXES},
+             {"[motion]\nrest_time = 1\n", QM_FILTER_ALL_AXES}}) {
+        env.configDir().write("maya-config.toml", text);
+        qm_device device{};
+        ASSERT_EQ(qm_quelmar_create(&device, "maya-config"), QM_OK) << qm_last_error();
+        EXPECT_EQ(qm_quelmar_filter_translation_mode_get(&device), mode) << text;
+        qm_quelmar_destroy(&device);
+    }
 }
 
 TEST(ConfigLookup, ANameThatIsNotPlainIsRefused)
@@ -120,9 +157,13 @@ TEST(ConfigLookup, ABadFileFailsCreationWithItsFileAndLine)
     const std::string file = env.configDir().write("maya-config.toml", "[motion]\nrest_time = 1\nspeed = 2\n");
     qm_device device{};
     EXPECT_EQ(qm_quelmar_create(&device, "maya-config"), QM_ERR_CONFIG);
-    const std::string expected = file + ":3: unknown key \"speed\" in [motion]";
-    EXPECT_TRUE(messages.has(QM_MESSAGE_ERROR, {expected})) << messages.dump();
-    EXPECT_EQ(std::string(qm_last_error()), expected);
+    const std::string expected = "the controller is not running: " + file + ":3: unknown key \"speed\" in [motion]";
+    ASSERT_EQ(messages.all(QM_MESSAGE_ERROR).size(), 1u) << messages.dump();
+    const std::string message = messages.all(QM_MESSAGE_ERROR).front();
+    EXPECT_EQ(message.rfind(expected, 0), 0u) << message;
+    EXPECT_NE(message.find("fix the file, or move it away to use the built-in settings"), std::string::npos)
+        << message;
+    EXPECT_EQ(std::string(qm_last_error()), message);
     EXPECT_EQ(device.config, nullptr) << "no built-in fallback for a bad file";
     qm_quelmar_destroy(&device);
 }
@@ -135,7 +176,9 @@ TEST(ConfigLookup, ErrorsGoToStandardErrorByDefault)
     qm_device device{};
     qm_quelmar_create(&device, "bad");
     const std::string err = testing::internal::GetCapturedStderr();
-    EXPECT_NE(err.find("quelmar: " + file + ":2: unknown source kind \"usb\""), std::string::npos) << err;
+    EXPECT_NE(err.find("quelmar: the controller is not running: " + file + ":2: unknown source kind \"usb\""),
+              std::string::npos)
+        << err;
     qm_quelmar_destroy(&device);
 }
 
@@ -164,11 +207,13 @@ TEST(FailedDevice, RefusesEveryCallButStillDeliversTheStopEvent)
     Device d;
     EXPECT_EQ(d.create(), QM_ERR_CONFIG);
     EXPECT_EQ(d.bind(builtinActions()), QM_ERR_STATE);
-    EXPECT_TRUE(messages.has(QM_MESSAGE_ERROR, {"the device was not created", "maya-config.toml:1"}))
-        << messages.dump();
+    EXPECT_NE(std::string(qm_last_error()).find("the device was not created"), std::string::npos) << qm_last_error();
+    EXPECT_NE(std::string(qm_last_error()).find("maya-config.toml:1"), std::string::npos) << qm_last_error();
     EXPECT_EQ(qm_quelmar_connect(&d.device), QM_ERR_STATE);
     EXPECT_EQ(qm_quelmar_loop(&d.device, QM_LOOP_THREAD), QM_ERR_STATE);
     EXPECT_EQ(qm_quelmar_mouselock(&d.device, 1), QM_ERR_STATE);
+    EXPECT_EQ(messages.all(QM_MESSAGE_ERROR).size(), 1u) << "the cause is said once, at creation: "
+                                                          << messages.dump();
     EXPECT_EQ(qm_quelmar_mouselock_get(&d.device), 0);
     EXPECT_EQ(qm_quelmar_filter_translation_mode_get(&d.device), 0);
     EXPECT_EQ(qm_quelmar_filter_translation_mode_set(&d.device, 2), QM_ERR_STATE);

@@ -101,9 +101,13 @@ max_report_period = 0.2
 rest_time = 1.5
 coalesce = false
 
+sensitivity = 3
+dominant = true
+
 [axes.ty]
 invert = true
 scale = 0.25
+dead_zone = 40
 
 [maps.m]
 3 = "LOCK"
@@ -125,12 +129,49 @@ scale = 0.25
     EXPECT_FALSE(c.motion.coalesce);
     EXPECT_TRUE(c.motion.axes[1].invert);
     EXPECT_EQ(c.motion.axes[1].scale, 0.25);
+    EXPECT_EQ(c.motion.axes[1].deadZone, 40.0);
+    EXPECT_EQ(c.motion.axes[0].deadZone, std::nullopt) << "an axis without its own takes the common dead zone";
+    EXPECT_EQ(c.motion.sensitivity, 3.0);
+    EXPECT_TRUE(c.motion.dominant);
     EXPECT_FALSE(c.motion.axes[0].invert);
     const BindingMapSettings* map = c.findMap("m");
     ASSERT_NE(map, nullptr);
     ASSERT_EQ(map->bindings.size(), 2u);
     EXPECT_EQ(map->bindings[0].button, 1) << "kept in button order";
     EXPECT_EQ(map->bindings[0].action, "CAMERA");
+}
+
+TEST(ConfigParser, OverABaseATextChangesOnlyWhatItSets)
+{
+    ParsedConfig base = parse(R"(
+[motion]
+translation_scale = 0.05
+dead_zone = 2
+[axes.tx]
+invert = true
+[maps.stager_binding_map]
+1 = "3DMODE"
+2 = "LOCK"
+[maps.other]
+4 = "CAMERA"
+)");
+    ASSERT_TRUE(base.ok()) << describeProblems(base).front();
+    const ParsedConfig p = parseConfig("[motion]\ndead_zone = 10\n[maps.stager_binding_map]\n7 = \"MINE\"\n", "test",
+                                       "/cfg/test.toml", "", &base.config);
+    ASSERT_TRUE(p.ok()) << describeProblems(p).front();
+    const Config& c = p.config;
+    EXPECT_EQ(c.origin, "/cfg/test.toml");
+    EXPECT_EQ(c.motion.deadZone, 10.0) << "set by the text";
+    EXPECT_EQ(c.motion.translationScale, 0.05) << "kept from the base";
+    EXPECT_TRUE(c.motion.axes[0].invert) << "kept from the base";
+    const BindingMapSettings* map = c.findMap("stager_binding_map");
+    ASSERT_NE(map, nullptr);
+    ASSERT_EQ(map->bindings.size(), 1u) << "a map of the text replaces the base's map of that name, whole";
+    EXPECT_EQ(map->bindings[0].action, "MINE");
+    const BindingMapSettings* other = c.findMap("other");
+    ASSERT_NE(other, nullptr) << "maps the text does not give stay";
+    EXPECT_EQ(other->bindings.size(), 1u);
+    EXPECT_EQ(c.maps.size(), 2u);
 }
 
 TEST(ConfigParser, AReportPeriodAboveTheDefaultMaximumRaisesIt)
@@ -180,6 +221,9 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"unknown axis", "[axes.tw]\ninvert = true\n", 1, "unknown axis \"tw\""},
         BadCase{"invert as integer", "[axes.tx]\ninvert = 1\n", 2, "\"invert\" must be true or false"},
         BadCase{"negative axis scale", "[axes.rz]\nscale = -1\n", 2, "\"scale\" is -1"},
+        BadCase{"negative axis dead zone", "[axes.rz]\ndead_zone = -1\n", 2, "\"dead_zone\" is -1"},
+        BadCase{"zero sensitivity", "[motion]\nsensitivity = 0\n", 2, "\"sensitivity\" must be greater than 0"},
+        BadCase{"dominant as string", "[motion]\ndominant = \"yes\"\n", 2, "\"dominant\" must be true or false"},
         BadCase{"button zero", "[maps.m]\n0 = \"LOCK\"\n", 2, "button \"0\" is not a positive integer"},
         BadCase{"button word", "[maps.m]\n\nx = \"LOCK\"\n", 3, "button \"x\" is not a positive integer"},
         BadCase{"button negative", "[maps.m]\n\"-1\" = \"LOCK\"\n", 2, "button \"-1\" is not a positive integer"},

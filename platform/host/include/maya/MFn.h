@@ -18,6 +18,7 @@ public:
         kNurbsSurface = 294,
         kMesh = 296,
         kLattice = 279,           // the lattice-like point shape, reached through MItGeometry
+        kLocator = 281,
         kManip3D = 391,
         kWorld = 258,
 

@@ -16,6 +16,7 @@ const char* apiTypeNameOf(MFn::Type type)
     case MFn::kNurbsSurface: return "kNurbsSurface";
     case MFn::kMesh: return "kMesh";
     case MFn::kLattice: return "kLattice";
+    case MFn::kLocator: return "kLocator";
     case MFn::kManip3D: return "kManip3D";
     case MFn::kWorld: return "kWorld";
     case MFn::kPluginDependNode: return "kPluginDependNode";

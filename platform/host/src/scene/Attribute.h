@@ -80,6 +80,10 @@ public:
     // scene files. Set on a compound, it holds for its children.
     bool angle = false;
     bool isAngle() const { return angle || (m_parent && m_parent->angle); }
+    // An output that follows the node's place in the world (a transform's world and
+    // parent matrices): when it is dirtied because the node moved, the same outputs of
+    // the DAG nodes below are dirty too (Node::dirtied decides when they must be told).
+    bool worldSpace = false;
     // A distance: held in centimetres; a scene file in other linear units is
     // converted on reading. Set on a compound, it holds for its children.
     bool distance = false;

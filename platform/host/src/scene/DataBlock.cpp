@@ -21,6 +21,15 @@ void DataSlot::setDirty(bool state)
     for (auto& [index, element] : elements) element.setDirty(state);
 }
 
+bool DataSlot::markDirty()
+{
+    bool changed = !dirty;
+    dirty = true;
+    for (auto& child : children) changed = child.markDirty() || changed;
+    for (auto& [index, element] : elements) changed = element.markDirty() || changed;
+    return changed;
+}
+
 namespace {
 
 // The slot of one value of the attribute (an element's value for arrays).
@@ -49,32 +58,44 @@ DataBlock::DataBlock(const std::vector<Attribute*>& attributes)
         if (!attribute->parent()) m_roots.emplace(attribute, makeSlot(*attribute));
 }
 
+// The slot of `attribute` along the plug's indices, walking down from the top
+// attribute without building its lineage (this runs on every read and edit).
+// `used` counts the indices taken by the attributes above and at this one.
+DataSlot* DataBlock::resolve(const Attribute& attribute, const std::vector<unsigned>& indices, bool create,
+                             size_t& used, bool& wholeArray)
+{
+    DataSlot* current = nullptr;
+    if (const Attribute* parent = attribute.parent()) {
+        current = resolve(*parent, indices, create, used, wholeArray);
+        if (!current || wholeArray) return nullptr; // an index is missing above this attribute
+        const auto child = static_cast<size_t>(attribute.childIndex());
+        if (attribute.childIndex() < 0 || child >= current->children.size()) return nullptr;
+        current = &current->children[child];
+    } else {
+        auto root = m_roots.find(&attribute);
+        if (root == m_roots.end()) return nullptr;
+        current = &root->second;
+    }
+    if (!attribute.array) return current;
+    if (used >= indices.size()) {
+        wholeArray = true;
+        return current;
+    }
+    const unsigned logical = indices[used++];
+    auto element = current->elements.find(logical);
+    if (element == current->elements.end()) {
+        if (!create) return nullptr;
+        element = current->elements.emplace(logical, makeValueSlot(attribute)).first;
+    }
+    return &element->second;
+}
+
 DataSlot* DataBlock::slot(const PlugRef& plug, bool create)
 {
     if (!plug.attribute) return nullptr;
-    auto lineage = plug.attribute->lineage();
-    auto root = m_roots.find(lineage.front());
-    if (root == m_roots.end()) return nullptr;
-    DataSlot* current = &root->second;
-    size_t index = 0;
-    for (size_t level = 0; level < lineage.size(); ++level) {
-        const Attribute* a = lineage[level];
-        if (level > 0) {
-            if (a->childIndex() < 0 || static_cast<size_t>(a->childIndex()) >= current->children.size()) return nullptr;
-            current = &current->children[static_cast<size_t>(a->childIndex())];
-        }
-        if (a->array) {
-            if (index >= plug.indices.size()) return level + 1 == lineage.size() ? current : nullptr;
-            unsigned logical = plug.indices[index++];
-            auto element = current->elements.find(logical);
-            if (element == current->elements.end()) {
-                if (!create) return nullptr;
-                element = current->elements.emplace(logical, makeValueSlot(*a)).first;
-            }
-            current = &element->second;
-        }
-    }
-    return current;
+    size_t used = 0;
+    bool wholeArray = false;
+    return resolve(*plug.attribute, plug.indices, create, used, wholeArray);
 }
 
 const DataSlot* DataBlock::slot(const PlugRef& plug) const

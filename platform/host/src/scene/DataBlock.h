@@ -27,6 +27,8 @@ struct DataSlot {
     // Dirty when this leaf is, or any leaf below it.
     bool anyDirty() const;
     void setDirty(bool dirty);           // this slot and every leaf below it
+    // Marks this slot and every leaf below it dirty; answers whether any was clean.
+    bool markDirty();
 };
 
 class DataBlock {
@@ -43,6 +45,9 @@ public:
     static DataSlot makeSlot(const Attribute& attribute);
 
 private:
+    DataSlot* resolve(const Attribute& attribute, const std::vector<unsigned>& indices, bool create, size_t& used,
+                      bool& wholeArray);
+
     std::unordered_map<const Attribute*, DataSlot> m_roots; // top-level attributes
 };
 

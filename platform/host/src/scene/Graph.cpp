@@ -4,6 +4,7 @@
 #include <cmath>
 #include <numbers>
 #include <set>
+#include <span>
 #include <tuple>
 
 #include "scene/Scene.h"
@@ -49,19 +50,40 @@ PlugRef mapAcross(const PlugRef& from, const PlugRef& to, const PlugRef& inner)
     return out;
 }
 
-// Leaves of a plug, whole arrays expanded into their existing elements.
+// Calls `visit` with each leaf of the plug in child order, whole arrays expanded
+// into their existing elements.
+template <class Visit>
+void forEachLeaf(const PlugRef& plug, Visit&& visit)
+{
+    if (plug.isWholeArray()) {
+        for (unsigned index : plug.node->elementIndices(plug)) forEachLeaf(plug.element(index), visit);
+        return;
+    }
+    if (plug.attribute->isLeaf()) {
+        visit(plug);
+        return;
+    }
+    for (unsigned i = 0; i < plug.attribute->children().size(); ++i) forEachLeaf(plug.child(i), visit);
+}
+
 std::vector<PlugRef> expandedLeaves(const PlugRef& plug)
 {
     std::vector<PlugRef> out;
-    for (const PlugRef& leaf : plug.leaves()) {
-        if (leaf.isWholeArray()) {
-            for (unsigned index : leaf.node->elementIndices(leaf))
-                for (auto& inner : expandedLeaves(leaf.element(index))) out.push_back(std::move(inner));
-        } else {
-            out.push_back(leaf);
-        }
-    }
+    forEachLeaf(plug, [&](const PlugRef& leaf) { out.push_back(leaf); });
     return out;
+}
+
+// The value converted to the leaf's kind and held within its range; false when
+// the kinds do not mix.
+bool fitTo(const Attribute& leaf, const DataValue& value, DataValue& out)
+{
+    if (!convertLike(leaf.defaultValue(), value, out)) return false;
+    if (isNumeric(out) && (leaf.minimum || leaf.maximum)) {
+        double v = toDouble(out);
+        if (leaf.minimum && v < *leaf.minimum) convertLike(leaf.defaultValue(), DataValue(*leaf.minimum), out);
+        if (leaf.maximum && v > *leaf.maximum) convertLike(leaf.defaultValue(), DataValue(*leaf.maximum), out);
+    }
+    return true;
 }
 
 DataValue readStored(const PlugRef& leaf)
@@ -88,7 +110,7 @@ void writeStored(const PlugRef& leaf, const DataValue& value)
 
 void markDirty(const PlugRef& plug)
 {
-    if (DataSlot* slot = plug.node->data().slot(plug, false)) slot->setDirty(true);
+    if (DataSlot* slot = plug.node->data().slot(plug, false)) slot->markDirty();
 }
 
 // The plug an affected attribute stands for: the same element where its lineage
@@ -97,6 +119,7 @@ void markDirty(const PlugRef& plug)
 PlugRef affectedPlug(const PlugRef& changed, const Attribute& affected)
 {
     int depth = affected.arrayDepth();
+    if (depth == 0) return {changed.node, &affected, {}};
     auto changedLine = changed.attribute->lineage();
     auto affectedLine = affected.lineage();
     std::vector<unsigned> indices;
@@ -110,43 +133,110 @@ PlugRef affectedPlug(const PlugRef& changed, const Attribute& affected)
     return {changed.node, &affected, indices};
 }
 
-// Walks what a change of `start` reaches: affected plugs of the same node and
-// connected destinations, transitively. `visit` sees each reached plug once.
-template <class Visit>
-void walkDownstream(const std::vector<PlugRef>& start, Visit visit)
+// Calls `reach` with each plug one step downstream of `plug`: the plugs of its node
+// it affects, and the destinations of connections from it (or from within it / above it).
+template <class Reach>
+void forEachDownstream(const PlugRef& plug, Reach reach)
 {
-    std::set<PlugKey> seen;
-    std::vector<PlugRef> work = start;
-    for (const auto& plug : start) seen.insert(keyOf(plug));
-    auto reach = [&](const PlugRef& plug) {
-        if (seen.insert(keyOf(plug)).second) {
-            visit(plug);
-            work.push_back(plug);
-        }
-    };
-    while (!work.empty()) {
-        PlugRef plug = work.back();
-        work.pop_back();
-        std::vector<const Attribute*> leaves;
-        plug.attribute->collectLeaves(leaves);
-        if (plug.attribute->isLeaf()) leaves = {plug.attribute};
-        std::vector<const Attribute*> affected;
-        for (const Attribute* leaf : leaves) plug.node->type().collectAffected(*leaf, affected);
-        plug.node->type().collectAffected(*plug.attribute, affected);
-        for (const Attribute* a : affected) reach(affectedPlug(plug, *a));
-        for (const auto& connection : GraphAccess::list(*plug.node)) {
-            if (connection->source.node != plug.node) continue;
-            if (plug.isWithin(connection->source))
-                reach(mapAcross(connection->source, connection->destination, plug));
-            else if (connection->source.isWithin(plug))
-                reach(connection->destination);
-        }
+    for (const Attribute* a : plug.node->type().affectedByChangeOf(*plug.attribute)) reach(affectedPlug(plug, *a));
+    for (const auto& connection : GraphAccess::list(*plug.node)) {
+        if (connection->source.node != plug.node) continue;
+        if (connection->source == plug) reach(connection->destination);
+        else if (plug.isWithin(connection->source)) reach(mapAcross(connection->source, connection->destination, plug));
+        else if (connection->source.isWithin(plug)) reach(connection->destination);
     }
 }
 
-void propagateFrom(const std::vector<PlugRef>& changed)
+// Dirty propagation: from the changed plugs, through affects and connections, and
+// from a node's world-space outputs to those of the DAG nodes below it. A reached
+// plug that was dirty already ends the walk there, as what it feeds is dirty too;
+// each node still hears of every plug reached (Node::dirtied), so that what it keeps
+// follows, and decides whether the nodes below it must hear that they moved.
+// Edits run this on every change, so it allocates nothing once warm.
+class DirtyWalk {
+public:
+    DirtyWalk() { m_work.swap(spare()); }
+    ~DirtyWalk()
+    {
+        m_work.clear();
+        m_work.swap(spare());
+    }
+    DirtyWalk(const DirtyWalk&) = delete;
+    DirtyWalk& operator=(const DirtyWalk&) = delete;
+
+    // The start is walked from whether or not it was dirty already.
+    void from(const PlugRef& start)
+    {
+        tell(start);
+        m_work.push_back(start);
+        drain();
+    }
+
+private:
+    // A walk started while another runs (none does today) takes a vector of its own.
+    static std::vector<PlugRef>& spare()
+    {
+        static std::vector<PlugRef> vector;
+        return vector;
+    }
+
+    void drain()
+    {
+        while (!m_work.empty()) {
+            PlugRef plug = std::move(m_work.back());
+            m_work.pop_back();
+            forEachDownstream(plug, [this](PlugRef reached) { reach(std::move(reached)); });
+        }
+    }
+
+    void reach(PlugRef plug)
+    {
+        tell(plug);
+        if (DataSlot* slot = plug.node->data().slot(plug, false)) {
+            if (!slot->markDirty()) return;
+        } else {
+            // A plug without a slot cannot remember being dirty: walk on from it once per walk.
+            if (std::find(m_slotless.begin(), m_slotless.end(), plug) != m_slotless.end()) return;
+            m_slotless.push_back(plug);
+        }
+        m_work.push_back(std::move(plug));
+    }
+
+    void tell(const PlugRef& plug)
+    {
+        Node& node = *plug.node;
+        if (!node.dirtied(*plug.attribute) || !plug.attribute->worldSpace) return;
+        for (Node* child : node.children())
+            for (const Attribute* output : child->type().worldSpaceOutputs()) reach(child->plug(*output));
+    }
+
+    std::vector<PlugRef> m_work;
+    std::vector<PlugRef> m_slotless;
+};
+
+void propagateFrom(const PlugRef& changed)
 {
-    walkDownstream(changed, [](const PlugRef& plug) { markDirty(plug); });
+    DirtyWalk walk;
+    walk.from(changed);
+}
+
+// Walks everything a change of `start` reaches, whether dirty or not; `visit` sees
+// each reached plug once. For questions about the graph's shape (would a
+// connection make a cycle), not for edits.
+template <class Visit>
+void walkDownstream(const PlugRef& start, Visit visit)
+{
+    std::set<PlugKey> seen{keyOf(start)};
+    std::vector<PlugRef> work{start};
+    while (!work.empty()) {
+        PlugRef plug = work.back();
+        work.pop_back();
+        forEachDownstream(plug, [&](const PlugRef& reached) {
+            if (!seen.insert(keyOf(reached)).second) return;
+            visit(reached);
+            work.push_back(reached);
+        });
+    }
 }
 
 bool isBeingComputed(const PlugRef& plug)
@@ -288,8 +378,20 @@ std::vector<DataValue> getValues(const PlugRef& plug)
     requireLive(plug);
     evaluate(plug);
     std::vector<DataValue> values;
-    for (const PlugRef& leaf : expandedLeaves(plug)) values.push_back(readStored(leaf));
+    forEachLeaf(plug, [&](const PlugRef& leaf) { values.push_back(readStored(leaf)); });
     return values;
+}
+
+size_t getDoubles(const PlugRef& plug, double* out, size_t capacity)
+{
+    requireLive(plug);
+    evaluate(plug);
+    size_t count = 0;
+    forEachLeaf(plug, [&](const PlugRef& leaf) {
+        if (count < capacity) out[count] = toDouble(readStored(leaf));
+        ++count;
+    });
+    return count;
 }
 
 DataValue getValue(const PlugRef& leaf)
@@ -311,32 +413,34 @@ DataValue storedValue(const PlugRef& leaf)
     return readStored(leaf);
 }
 
-void setValues(const PlugRef& plug, const std::vector<DataValue>& values)
+void setValues(const PlugRef& plug, std::span<const DataValue> values)
 {
     requireLive(plug);
     if (plug.isWholeArray()) throw SceneError("\"" + plug.name() + "\" is an array; set its elements (\"" + plug.name() + "[0]\")");
-    auto leaves = expandedLeaves(plug);
-    if (values.size() != leaves.size())
-        throw SceneError("\"" + plug.name() + "\" takes " + std::to_string(leaves.size()) + " value" +
-                         (leaves.size() == 1 ? "" : "s") + ", not " + std::to_string(values.size()));
-    std::vector<DataValue> converted(values.size());
-    for (size_t i = 0; i < values.size(); ++i) {
-        if (!convertLike(leaves[i].attribute->defaultValue(), values[i], converted[i]))
-            throw SceneError("\"" + leaves[i].name() + "\" holds a " + kindName(leaves[i].attribute->defaultValue()) +
-                             " value; a " + kindName(values[i]) + " value does not fit");
-        const Attribute& a = *leaves[i].attribute;
-        if (isNumeric(converted[i]) && (a.minimum || a.maximum)) {
-            double v = toDouble(converted[i]);
-            if (a.minimum && v < *a.minimum) convertLike(a.defaultValue(), DataValue(*a.minimum), converted[i]);
-            if (a.maximum && v > *a.maximum) convertLike(a.defaultValue(), DataValue(*a.maximum), converted[i]);
-        }
-    }
-    for (size_t i = 0; i < leaves.size(); ++i) writeStored(leaves[i], converted[i]);
-    propagateFrom(leaves);
+    size_t count = 0;
+    forEachLeaf(plug, [&](const PlugRef&) { ++count; });
+    if (values.size() != count)
+        throw SceneError("\"" + plug.name() + "\" takes " + std::to_string(count) + " value" + (count == 1 ? "" : "s") +
+                         ", not " + std::to_string(values.size()));
+    // Every value is checked before any is written, so a refused edit changes nothing.
+    size_t i = 0;
+    DataValue converted;
+    forEachLeaf(plug, [&](const PlugRef& leaf) {
+        if (!fitTo(*leaf.attribute, values[i], converted))
+            throw SceneError("\"" + leaf.name() + "\" holds a " + kindName(leaf.attribute->defaultValue()) + " value; a " +
+                             kindName(values[i]) + " value does not fit");
+        ++i;
+    });
+    i = 0;
+    forEachLeaf(plug, [&](const PlugRef& leaf) {
+        fitTo(*leaf.attribute, values[i++], converted);
+        writeStored(leaf, converted);
+    });
+    propagateFrom(plug);
     Scene::instance().setModified(true);
 }
 
-void setValue(const PlugRef& leaf, const DataValue& value) { setValues(leaf, {value}); }
+void setValue(const PlugRef& leaf, const DataValue& value) { setValues(leaf, std::span<const DataValue>(&value, 1)); }
 
 void storeValue(const PlugRef& leaf, const DataValue& value)
 {
@@ -362,7 +466,19 @@ void dirtyPlug(const PlugRef& plug)
 {
     requireLive(plug);
     markDirty(plug);
-    propagateFrom({plug});
+    propagateFrom(plug);
+}
+
+void placementChanged(Node& node)
+{
+    if (!node.alive() || !node.isDag()) return;
+    NodePtr self = Scene::instance().shared(node);
+    DirtyWalk walk;
+    for (const Attribute* output : node.type().worldSpaceOutputs()) {
+        PlugRef plug{self, output, {}};
+        markDirty(plug);
+        walk.from(plug);
+    }
 }
 
 void dirtyNode(Node& node)
@@ -373,7 +489,7 @@ void dirtyNode(Node& node)
     for (const Attribute* attribute : node.attributes())
         if (!attribute->parent()) tops.push_back(PlugRef{self, attribute, {}});
     for (const auto& plug : tops) markDirty(plug);
-    propagateFrom(tops);
+    for (const auto& plug : tops) propagateFrom(plug);
 }
 
 std::shared_ptr<Connection> connect(const PlugRef& source, const PlugRef& destination, bool force)
@@ -399,7 +515,7 @@ std::shared_ptr<Connection> connect(const PlugRef& source, const PlugRef& destin
         replaced.push_back(connection);
     }
     bool cycle = false;
-    walkDownstream({destination}, [&](const PlugRef& plug) { cycle = cycle || overlaps(plug, source); });
+    walkDownstream(destination, [&](const PlugRef& plug) { cycle = cycle || overlaps(plug, source); });
     if (cycle) throw SceneError("connecting " + names + " would make a cycle");
     if (!source.node->legalConnection(source, destination, true) ||
         !destination.node->legalConnection(destination, source, false))
@@ -411,7 +527,7 @@ std::shared_ptr<Connection> connect(const PlugRef& source, const PlugRef& destin
     if (destination.node != source.node) GraphAccess::list(*destination.node).push_back(connection);
     destination.node->data().slot(destination, true);
     markDirty(destination);
-    propagateFrom({destination});
+    propagateFrom(destination);
     Scene::instance().setModified(true);
     source.node->connectionMade(source, destination, true);
     destination.node->connectionMade(destination, source, false);

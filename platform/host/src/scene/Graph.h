@@ -16,6 +16,7 @@
 
 #include <memory>
 #include <optional>
+#include <span>
 #include <vector>
 
 #include "scene/Data.h"
@@ -27,6 +28,9 @@ namespace dvhost::scene {
 // Reading. The leaves of the plug in child order (one for a simple plug), pulled.
 std::vector<DataValue> getValues(const PlugRef& plug);
 DataValue getValue(const PlugRef& leaf);
+// The same for numbers, without building a list (edits read through this): the
+// leaves as doubles into `out`, at most `capacity` of them; answers how many the plug has.
+size_t getDoubles(const PlugRef& plug, double* out, size_t capacity);
 // The leaf plugs a plug's values come from, in the order getValues gives them
 // (whole arrays expanded into their elements).
 std::vector<PlugRef> leavesOf(const PlugRef& plug);
@@ -36,10 +40,14 @@ DataValue storedValue(const PlugRef& leaf);
 // Writing. `values` are the plug's leaves in child order, converted to each
 // leaf's kind; the count must match. Throws SceneError for a wrong count or a
 // kind that does not convert; nothing is written then.
-void setValues(const PlugRef& plug, const std::vector<DataValue>& values);
+void setValues(const PlugRef& plug, std::span<const DataValue> values);
 void setValue(const PlugRef& leaf, const DataValue& value);
 // Writes into the data block only: no dirtying (the data block's outputValue path).
 void storeValue(const PlugRef& leaf, const DataValue& value);
+
+// The node's place in the world changed (it moved under another parent): its
+// world-space outputs and those of every DAG node below it are dirty.
+void placementChanged(Node& node);
 
 // Dirtiness.
 bool isDirty(const PlugRef& plug);

@@ -66,6 +66,8 @@ bool Node::setInternal(const PlugRef&, const DataValue&) { return false; }
 
 std::vector<unsigned> Node::internalElements(const Attribute&) const { return {}; }
 
+bool Node::dirtied(const Attribute& attribute) { return attribute.worldSpace; }
+
 std::optional<bool> Node::shouldSave(const PlugRef&) { return std::nullopt; }
 
 std::vector<unsigned> Node::elementIndices(const PlugRef& arrayPlug)

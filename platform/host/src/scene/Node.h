@@ -94,6 +94,13 @@ public:
     // Whether a plug's value is written to scene files; unset: the host decides
     // (storable and writable with a non-default value).
     virtual std::optional<bool> shouldSave(const PlugRef& plug);
+    // Dirty propagation tells the node of each of its plugs it starts from or reaches,
+    // dirty already or not, so that what the node keeps for itself follows its values
+    // (a transform's matrices). Answers, for a worldSpace attribute, whether the node's
+    // place in the world was up to date until now: only then are the DAG nodes below
+    // told that theirs changed too. The default keeps nothing and always answers yes
+    // for worldSpace attributes.
+    virtual bool dirtied(const Attribute& attribute);
     // Called as the node leaves the scene (deleted, new scene), while still alive.
     virtual void removed() {}
     // The plug-in's object for plug-in nodes; null for built-ins.

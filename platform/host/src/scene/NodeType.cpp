@@ -73,6 +73,29 @@ void NodeType::collectAffected(const Attribute& attribute, std::vector<const Att
             if (isSelfOrAncestor(entry.when, attribute)) pushUnique(out, entry.affected);
 }
 
+const std::vector<const Attribute*>& NodeType::affectedByChangeOf(const Attribute& attribute) const
+{
+    auto cached = m_affectedCache.find(&attribute);
+    if (cached != m_affectedCache.end()) return cached->second;
+    std::vector<const Attribute*> leaves;
+    attribute.collectLeaves(leaves);
+    std::vector<const Attribute*> affected;
+    collectAffected(attribute, affected);
+    for (const Attribute* leaf : leaves)
+        if (leaf != &attribute) collectAffected(*leaf, affected);
+    return m_affectedCache.emplace(&attribute, std::move(affected)).first->second;
+}
+
+const std::vector<const Attribute*>& NodeType::worldSpaceOutputs() const
+{
+    if (!m_worldSpaceKnown) {
+        for (const Attribute* attribute : attributes())
+            if (attribute->worldSpace) m_worldSpaceOutputs.push_back(attribute);
+        m_worldSpaceKnown = true;
+    }
+    return m_worldSpaceOutputs;
+}
+
 void NodeType::collectAffecting(const Attribute& attribute, std::vector<const Attribute*>& out) const
 {
     for (const NodeType* t = this; t; t = t->m_base)
@@ -146,6 +169,7 @@ bool NodeType::addAffects(const Attribute& whenChanges, const Attribute& isAffec
     for (const auto& entry : m_affects)
         if (entry.when == &whenChanges && entry.affected == &isAffected) return true;
     m_affects.push_back({&whenChanges, &isAffected});
+    m_affectedCache.clear();
     return true;
 }
 

@@ -17,6 +17,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include <maya/MFn.h>
@@ -65,6 +66,12 @@ public:
     // What a change of `attribute` dirties on the same node (declared affects of
     // the attribute and of its ancestors, inherited ones included).
     void collectAffected(const Attribute& attribute, std::vector<const Attribute*>& out) const;
+    // What a change anywhere in `attribute` dirties: the affects of the attribute, of
+    // its ancestors and of every leaf below it, each once. Built on first use and kept
+    // (dirty propagation asks for it on every edit); the type must be closed.
+    const std::vector<const Attribute*>& affectedByChangeOf(const Attribute& attribute) const;
+    // The attributes marked worldSpace, in attribute order (built on first use).
+    const std::vector<const Attribute*>& worldSpaceOutputs() const;
     // The reverse: attributes whose change dirties `attribute`.
     void collectAffecting(const Attribute& attribute, std::vector<const Attribute*>& out) const;
 
@@ -106,6 +113,9 @@ private:
     };
     std::vector<Affects> m_affects;
     std::vector<Attribute*> m_implicit; // children added along with their compound
+    mutable std::unordered_map<const Attribute*, std::vector<const Attribute*>> m_affectedCache;
+    mutable std::vector<const Attribute*> m_worldSpaceOutputs;
+    mutable bool m_worldSpaceKnown = false;
 };
 
 // What a built-in type registers.

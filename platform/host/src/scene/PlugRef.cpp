@@ -52,14 +52,19 @@ std::vector<PlugRef> PlugRef::leaves() const
 bool PlugRef::isWithin(const PlugRef& other) const
 {
     if (node != other.node || !attribute || !other.attribute) return false;
-    for (PlugRef p = *this; !p.isNull(); p = p.parent()) {
-        if (p.attribute == other.attribute) {
+    // Climb the attributes as parent() would, counting the indices the plug at each
+    // level keeps, without making those plugs (this runs in every dirty walk).
+    size_t count = indices.size();
+    for (const Attribute* a = attribute; a; a = a->parent()) {
+        if (a == other.attribute) {
             // Same attribute: within when the other's indices are a prefix of ours.
-            if (other.indices.size() > p.indices.size()) return false;
+            if (other.indices.size() > count) return false;
             for (size_t i = 0; i < other.indices.size(); ++i)
-                if (other.indices[i] != p.indices[i]) return false;
+                if (other.indices[i] != indices[i]) return false;
             return true;
         }
+        const bool wholeArray = a->array && static_cast<int>(count) == a->arrayDepth() - 1;
+        if (a->array && !wholeArray && count > 0) --count;
     }
     return false;
 }

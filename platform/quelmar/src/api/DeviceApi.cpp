@@ -30,11 +30,18 @@ QM_API int32_t qm_quelmar_create(qm_device* device, const char* config_name)
         registry.release(old);
     }
     ConfigLookup lookup = lookupConfig(config_name);
+    // One message with every reason, said once: later calls on this device
+    // are refused without repeating it.
+    std::string failure;
     for (const std::string& e : lookup.errors)
-        error(e);
-    std::string failure = lookup.errors.empty() ? std::string() : lookup.errors.front();
-    if (lookup.errors.size() > 1)
-        failure += " (and " + std::to_string(lookup.errors.size() - 1) + " more)";
+        failure += (failure.empty() ? "" : "; ") + e;
+    if (!failure.empty()) {
+        failure = "the controller is not running: " + failure;
+        if (!lookup.file.empty())
+            failure += "; fix the file, or move it away to use the built-in settings, and create the device "
+                       "again (for a plug-in: load it again)";
+        error(failure);
+    }
     const bool ok = lookup.config != nullptr;
     registry.add(std::make_shared<Device>(device, std::move(lookup.config), failure));
     return ok ? QM_OK : QM_ERR_CONFIG;

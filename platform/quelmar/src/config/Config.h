@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -27,12 +28,15 @@ inline constexpr std::array<const char*, 6> kAxisNames{"tx", "ty", "tz", "rx", "
 struct AxisSettings {
     bool invert = false;
     double scale = 1.0;
+    std::optional<double> deadZone; // device units; absent: the [motion] dead zone
 };
 
 struct MotionSettings {
     double translationScale = 0.05;  // scene units per device unit per second
     double rotationScale = 0.004;    // radians per device unit per second
     double deadZone = 0.0;           // device units; values at or below it read as 0
+    double sensitivity = 1.0;        // multiplies both scales: one knob for "faster" or "slower"
+    bool dominant = false;           // start in the dominant-axis translation filter mode
     double reportPeriod = 1.0 / 60;  // seconds a report covers when it does not say
     double maxReportPeriod = 0.1;    // a report never covers more (the first after a pause)
     double restTime = 0.25;          // seconds without motion that end a gesture

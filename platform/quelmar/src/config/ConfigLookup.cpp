@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <system_error>
 #include <filesystem>
@@ -25,6 +26,15 @@ std::string env(const char* name)
 }
 
 std::string quote(const std::string& s) { return "\"" + s + "\""; }
+
+// The built-in default of configuration `name`, or nothing when it has none.
+std::optional<ParsedConfig> parseBuiltin(const char* name)
+{
+    const char* text = builtinConfigText(name);
+    if (!text)
+        return std::nullopt;
+    return parseConfig(text, name, std::string("<built-in ") + name + ">", "");
+}
 
 } // namespace
 
@@ -122,6 +132,7 @@ ConfigLookup lookupConfig(const char* name)
             continue;
         found = true;
         const std::uintmax_t size = fs::file_size(file, ec);
+        result.file = file.string();
         if (ec || size > kMaxConfigBytes) {
             result.errors.push_back(file.string() + ": " +
                                     (ec ? "cannot read: " + ec.message() : std::string("larger than 1 MiB")));
@@ -134,11 +145,14 @@ ConfigLookup lookupConfig(const char* name)
             result.errors.push_back(file.string() + ": cannot read");
             return result;
         }
-        parsed = parseConfig(text.str(), name, file.string(), fs::path(file).parent_path().string());
+        // A file of a name with built-in defaults sets only what it changes.
+        const std::optional<ParsedConfig> defaults = parseBuiltin(name);
+        parsed = parseConfig(text.str(), name, file.string(), fs::path(file).parent_path().string(),
+                             defaults ? &defaults->config : nullptr);
         break;
     }
     if (!found) {
-        const char* builtin = builtinConfigText(name);
+        std::optional<ParsedConfig> builtin = parseBuiltin(name);
         if (!builtin) {
             std::string searched;
             for (const std::string& folder : configSearchFolders())
@@ -147,7 +161,7 @@ ConfigLookup lookupConfig(const char* name)
                                     searched + ")");
             return result;
         }
-        parsed = parseConfig(builtin, name, std::string("<built-in ") + name + ">", "");
+        parsed = std::move(*builtin);
     }
     if (!parsed.ok()) {
         result.errors = describeProblems(parsed);

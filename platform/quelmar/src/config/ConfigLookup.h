@@ -23,10 +23,13 @@ std::vector<std::string> configSearchFolders();
 struct ConfigLookup {
     std::shared_ptr<qm_config> config; // null when it cannot be used
     std::vector<std::string> errors;   // the reasons, each a whole message
+    std::string file;                  // the file found on the search path; empty: built-in
 };
 
 // Loads configuration `name`: the first NAME.toml on the search path, else the
-// built-in default of that name; then applies the environment's overrides.
+// built-in default of that name; then applies the environment's overrides. A
+// file of a name that has a built-in default changes only the keys it sets
+// (and replaces the binding maps it gives).
 ConfigLookup lookupConfig(const char* name);
 
 // Applies QUELMAR_SOURCE / QUELMAR_REPLAY_PACE / QUELMAR_RECORD to `config`;

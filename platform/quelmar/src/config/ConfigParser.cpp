@@ -178,6 +178,8 @@ public:
             if (key == "translation_scale") readPositive(node, key, 1e6, m.translationScale);
             else if (key == "rotation_scale") readPositive(node, key, 1e6, m.rotationScale);
             else if (key == "dead_zone") readNumber(node, key, 0, 1e6, m.deadZone);
+            else if (key == "sensitivity") readPositive(node, key, 1000, m.sensitivity);
+            else if (key == "dominant") readBool(node, key, m.dominant);
             else if (key == "report_period") periodSeen = readPositive(node, key, 1.0, m.reportPeriod);
             else if (key == "max_report_period") {
                 maxSeen = readPositive(node, key, 10.0, m.maxReportPeriod);
@@ -215,6 +217,10 @@ public:
             readSection(*axis, "[axes." + name + "]", [&](const std::string& k, const toml::node& n) {
                 if (k == "invert") readBool(n, k, a.invert);
                 else if (k == "scale") readNumber(n, k, 0, 1000, a.scale);
+                else if (k == "dead_zone") {
+                    double v = 0;
+                    if (readNumber(n, k, 0, 1e6, v)) a.deadZone = v;
+                }
                 else return false;
                 return true;
             });
@@ -260,6 +266,8 @@ public:
                 if (map.bindings[i].button == map.bindings[i - 1].button)
                     problem(map.bindings[i].line, "binding map " + quoted(map.name) + ": button " +
                                                       std::to_string(map.bindings[i].button) + " is bound twice");
+            // A map of the file replaces the default map of that name, whole.
+            std::erase_if(out_.config.maps, [&](const BindingMapSettings& m) { return m.name == map.name; });
             out_.config.maps.push_back(std::move(map));
         }
     }
@@ -291,9 +299,11 @@ private:
 } // namespace
 
 ParsedConfig parseConfig(std::string_view text, const std::string& name, const std::string& origin,
-                         const std::string& folder)
+                         const std::string& folder, const Config* base)
 {
     ParsedConfig out;
+    if (base)
+        out.config = *base;
     out.config.name = name;
     out.config.origin = origin;
     toml::table root;

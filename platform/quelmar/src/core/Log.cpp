@@ -60,6 +60,14 @@ int32_t fail(int32_t code, const std::string& text)
     return code;
 }
 
+int32_t failAgain(int32_t code, const std::string& text)
+{
+    Sink& s = sink();
+    std::lock_guard lock(s.mutex);
+    s.lastError = text;
+    return code;
+}
+
 const char* lastError()
 {
     thread_local std::string copy;

@@ -16,6 +16,11 @@ void warning(const std::string& text);
 // Reports the error, remembers it as the last error and returns `code`, so
 // that a C entry point can `return fail(QM_ERR_..., "...")`.
 int32_t fail(int32_t code, const std::string& text);
+// Remembers the error as the last error without reporting it, and returns
+// `code`: for a call refused because of a failure reported when it happened
+// (a device whose configuration could not be used), so the user reads the
+// cause once, not once per call.
+int32_t failAgain(int32_t code, const std::string& text);
 void error(const std::string& text);
 
 // Copy of the last error for the calling thread (valid until its next call).

@@ -17,6 +17,7 @@ constexpr unsigned kNurbsCurveTypeId = fourCC("DCRV");
 constexpr unsigned kNurbsSurfaceTypeId = fourCC("DSRF");
 constexpr unsigned kMeshTypeId = fourCC("DMSH");
 constexpr unsigned kLatticeTypeId = fourCC("DLAT");
+constexpr unsigned kLocatorTypeId = fourCC("DLOC");
 constexpr unsigned kManipTypeId = fourCC("DMNP");
 
 } // namespace dvhost::scene

@@ -11,6 +11,7 @@ InitHook registerDagTypes(InitStage::Scene, [] {
     registerTransformType();
     registerShapeTypes();
     registerCameraType();
+    registerLocatorType();
     registerManipType();
     Scene::instance().addNewSceneHook(addDefaultCameras);
 });

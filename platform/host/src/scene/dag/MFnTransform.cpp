@@ -143,9 +143,9 @@ MStatus MFnTransform::setTranslation(const MVector& vector, MSpace::Space space)
     const sc::TransformAttributes& a = sc::transformAttributes();
     return editAttached(*this, validSpace(space) && finite(vector), [&](Node& n) {
         if (space == MSpace::kWorld) {
-            MStatus inverted;
-            const MMatrix parentInverse = sc::exclusiveMatrix(n).inverse(&inverted);
-            if (!inverted) return MStatus(MStatus::kFailure);
+            bool invertible = true;
+            const MMatrix parentInverse = sc::exclusiveMatrixInverse(n, &invertible);
+            if (!invertible) return MStatus(MStatus::kFailure);
             // The local translation row must land on `vector`; T is its last term.
             const MVector target(MPoint(vector) * parentInverse);
             const MMatrix local = sc::localMatrix(n);
@@ -168,9 +168,9 @@ MStatus MFnTransform::translateBy(const MVector& vector, MSpace::Space space)
     return editAttached(*this, validSpace(space) && finite(vector), [&](Node& n) {
         const MVector t = sc::getTriple(n, *a.translate);
         if (space == MSpace::kWorld) {
-            MStatus inverted;
-            const MMatrix parentInverse = sc::exclusiveMatrix(n).inverse(&inverted);
-            if (!inverted) return MStatus(MStatus::kFailure);
+            bool invertible = true;
+            const MMatrix parentInverse = sc::exclusiveMatrixInverse(n, &invertible);
+            if (!invertible) return MStatus(MStatus::kFailure);
             sc::setTriple(n, *a.translate, t + vector * parentInverse, t);
         } else if (space == MSpace::kObject) {
             MTransformationMatrix x = sc::readTransformation(n);

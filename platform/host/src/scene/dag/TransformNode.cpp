@@ -55,6 +55,8 @@ void setUpTransform(NodeType& type)
     a.worldInverseMatrix = internalOutput("worldInverseMatrix", "wim");
     a.parentMatrix = internalOutput("parentMatrix", "pm");
     a.parentInverseMatrix = internalOutput("parentInverseMatrix", "pim");
+    for (const Attribute* world : {a.worldMatrix, a.worldInverseMatrix, a.parentMatrix, a.parentInverseMatrix})
+        const_cast<Attribute*>(world)->worldSpace = true;
 
     const Attribute* inputs[] = {a.translate,   a.rotate,     a.scale,
                                  a.shear,       a.rotatePivot, a.scalePivot,
@@ -97,35 +99,14 @@ bool isTransform(const Node& node) { return node.alive() && node.type().hasFn(MF
 
 MVector getTriple(Node& transform, const Attribute& triple)
 {
-    const std::vector<DataValue> v = getValues(transform.plug(triple));
-    if (v.size() != 3) return {};
-    return {toDouble(v[0]), toDouble(v[1]), toDouble(v[2])};
+    double v[3] = {0, 0, 0};
+    if (getDoubles(transform.plug(triple), v, 3) != 3) return {};
+    return {v[0], v[1], v[2]};
 }
 
 void setTriple(Node& transform, const Attribute& triple, const MVector& value)
 {
     setTriple(transform, triple, value, getTriple(transform, triple));
-}
-
-namespace {
-
-void dirtyWorldMatricesBelow(Node& node)
-{
-    for (Node* child : node.children()) worldPlacementChanged(*child);
-}
-
-} // namespace
-
-void worldPlacementChanged(Node& node)
-{
-    // The world matrices below a transform follow it, but the graph knows only
-    // connections and affects, not the hierarchy: tell it they changed.
-    if (isTransform(node)) {
-        const TransformAttributes& a = g_attrs;
-        for (const Attribute* m : {a.worldMatrix, a.worldInverseMatrix, a.parentMatrix, a.parentInverseMatrix})
-            dirtyPlug(node.plug(*m));
-    }
-    dirtyWorldMatricesBelow(node);
 }
 
 namespace {
@@ -150,8 +131,8 @@ void setTriple(Node& transform, const Attribute& triple, const MVector& value, c
     if (current == value) return;
     const PlugRef plug = transform.plug(triple);
     refuseIfFed(plug);
-    setValues(plug, {value.x, value.y, value.z});
-    dirtyWorldMatricesBelow(transform);
+    const DataValue values[3] = {value.x, value.y, value.z};
+    setValues(plug, values);
 }
 
 MEulerRotation getRotate(Node& transform)
@@ -164,10 +145,8 @@ MEulerRotation getRotate(Node& transform)
 void setRotate(Node& transform, const MEulerRotation& rotation)
 {
     const PlugRef orderPlug = transform.plug(*g_attrs.rotateOrder);
-    if (static_cast<int>(toDouble(getValue(orderPlug))) != static_cast<int>(rotation.order)) {
+    if (static_cast<int>(toDouble(getValue(orderPlug))) != static_cast<int>(rotation.order))
         setValue(orderPlug, static_cast<int>(rotation.order));
-        dirtyWorldMatricesBelow(transform);
-    }
     setTriple(transform, *g_attrs.rotate, rotation.asVector());
 }
 
@@ -218,20 +197,114 @@ void writeTransformation(Node& transform, const MTransformationMatrix& x)
     setTriple(transform, *a.rotatePivotTranslate, x.rotatePivotTranslation(MSpace::kTransform));
 }
 
+namespace {
+
+TransformNode* asTransform(Node& node) { return isTransform(node) ? static_cast<TransformNode*>(&node) : nullptr; }
+
+// The nearest transform above the node, or null when only the world (or DAG nodes
+// without a matrix of their own) is above it.
+TransformNode* transformAbove(Node& node)
+{
+    for (Node* p = node.parent(); p && !p->isWorld(); p = p->parent())
+        if (TransformNode* t = asTransform(*p)) return t;
+    return nullptr;
+}
+
+bool isLocalInput(const Attribute* attribute)
+{
+    const TransformAttributes& a = g_attrs;
+    for (const Attribute* input : {a.rotate, a.scale, a.shear, a.rotatePivot, a.scalePivot, a.rotatePivotTranslate,
+                                   a.scalePivotTranslate, a.rotateAxis, a.rotateOrder})
+        if (attribute == input) return true;
+    return false;
+}
+
+} // namespace
+
+bool TransformNode::dirtied(const Attribute& attribute)
+{
+    if (attribute.worldSpace) {
+        const bool wasCurrent = m_worldValid;
+        m_worldValid = m_worldInverseValid = false;
+        return wasCurrent;
+    }
+    const Attribute* top = attribute.parent() ? attribute.parent() : &attribute;
+    if (top == g_attrs.translate) m_localValid = false;
+    else if (isLocalInput(top)) m_beforeTranslateValid = m_localValid = false;
+    return false;
+}
+
+const MMatrix& TransformNode::local()
+{
+    if (m_localValid) return m_local;
+    if (!m_beforeTranslateValid) {
+        MTransformationMatrix x = readTransformation(*this);
+        x.setTranslation(MVector(), MSpace::kTransform);
+        m_beforeTranslate = x.asMatrix();
+        m_beforeTranslateValid = true;
+    }
+    // T is the last term: it adds the translation to the last row.
+    const MVector t = getTriple(*this, *g_attrs.translate);
+    m_local = m_beforeTranslate;
+    m_local.matrix[3][0] += t.x;
+    m_local.matrix[3][1] += t.y;
+    m_local.matrix[3][2] += t.z;
+    m_localValid = true;
+    return m_local;
+}
+
+const MMatrix& TransformNode::world()
+{
+    if (m_worldValid) return m_world;
+    TransformNode* above = transformAbove(*this);
+    if (above && !above->m_worldValid) {
+        // Build the stale ones from the top down, without recursing (hierarchies can be deep).
+        std::vector<TransformNode*> stale{this};
+        for (TransformNode* t = above; t && !t->m_worldValid; t = transformAbove(*t)) stale.push_back(t);
+        for (auto it = stale.rbegin(); it != stale.rend(); ++it) (*it)->world();
+        return m_world;
+    }
+    m_world = above ? local() * above->m_world : local();
+    m_worldValid = true;
+    return m_world;
+}
+
+const MMatrix& TransformNode::worldInverse(bool* invertible)
+{
+    if (!m_worldInverseValid) {
+        MStatus status;
+        m_worldInverse = world().inverse(&status);
+        m_invertible = static_cast<bool>(status);
+        m_worldInverseValid = true;
+    }
+    if (invertible) *invertible = m_invertible;
+    return m_worldInverse;
+}
+
 MMatrix localMatrix(Node& node)
 {
-    if (!isTransform(node)) return MMatrix();
-    return readTransformation(node).asMatrix();
+    TransformNode* t = asTransform(node);
+    return t ? t->local() : MMatrix();
 }
 
 MMatrix exclusiveMatrix(Node& node)
 {
-    MMatrix m;
-    for (Node* p = node.parent(); p && !p->isWorld(); p = p->parent()) m = m * localMatrix(*p);
-    return m;
+    TransformNode* above = transformAbove(node);
+    return above ? above->world() : MMatrix();
 }
 
-MMatrix inclusiveMatrix(Node& node) { return localMatrix(node) * exclusiveMatrix(node); }
+MMatrix exclusiveMatrixInverse(Node& node, bool* invertible)
+{
+    if (TransformNode* above = transformAbove(node)) return above->worldInverse(invertible);
+    if (invertible) *invertible = true;
+    return MMatrix();
+}
+
+MMatrix inclusiveMatrix(Node& node)
+{
+    if (TransformNode* t = asTransform(node)) return t->world();
+    return exclusiveMatrix(node);
+}
 
 bool TransformNode::getInternal(const PlugRef& plug, DataValue& value) const
 {

@@ -8,8 +8,9 @@
 //   rpt, scalePivotTranslate spt, rotateAxis ra (an angle), rotateOrder ro (int:
 //   0 xyz, 1 yzx, 2 zxy, 3 xzy, 4 yxz, 5 zyx), and the outputs matrix m (local),
 //   inverseMatrix im, worldMatrix wm, worldInverseMatrix wim, parentMatrix pm and
-//   parentInverseMatrix pim. The outputs are computed whenever they are read, so
-//   they always follow the node and its parents.
+//   parentInverseMatrix pim. The outputs are computed when read and kept until the
+//   node's values or its place in the world change, so they always follow the node
+//   and its parents and are built once however often they are read.
 //
 // The local matrix is that of MTransformationMatrix with these components:
 //   Sp^-1 * S * Sh * Sp * St * Rp^-1 * Ro * R * Rp * Rt * T, Ro from rotateAxis (XYZ).
@@ -50,6 +51,26 @@ class TransformNode : public Node {
 public:
     explicit TransformNode(const NodeType& type) : Node(type) {}
     bool getInternal(const PlugRef& plug, DataValue& value) const override;
+    bool dirtied(const Attribute& attribute) override;
+
+    // The local matrix, the world matrix and its inverse (false when singular), each
+    // built on first use after a change and kept.
+    const MMatrix& local();
+    const MMatrix& world();
+    const MMatrix& worldInverse(bool* invertible);
+
+private:
+    // The local matrix without its last term, the translation (which moves only its
+    // last row), so that a move rebuilds nothing but that row.
+    MMatrix m_beforeTranslate;
+    MMatrix m_local;
+    MMatrix m_world;
+    MMatrix m_worldInverse;
+    bool m_beforeTranslateValid = false;
+    bool m_localValid = false;
+    bool m_worldValid = false;
+    bool m_worldInverseValid = false;
+    bool m_invertible = true;
 };
 
 bool isTransform(const Node& node);
@@ -66,12 +87,6 @@ MEulerRotation getRotate(Node& transform);
 // Sets rotate and rotateOrder (the euler's order).
 void setRotate(Node& transform, const MEulerRotation& rotation);
 
-// Tells the graph that the node's place in the world changed (it was moved under
-// another parent): its world matrices and those of everything below it are dirty.
-// Setting a transform's values through the functions here does this for the
-// nodes below it.
-void worldPlacementChanged(Node& node);
-
 MTransformationMatrix readTransformation(Node& transform);
 // Writes every component of the transformation that differs from the node's.
 void writeTransformation(Node& transform, const MTransformationMatrix& xform);
@@ -81,5 +96,7 @@ void writeTransformation(Node& transform, const MTransformationMatrix& xform);
 MMatrix localMatrix(Node& node);
 MMatrix inclusiveMatrix(Node& node);
 MMatrix exclusiveMatrix(Node& node);
+// The inverse of the parent's world matrix; false in *invertible when it has none.
+MMatrix exclusiveMatrixInverse(Node& node, bool* invertible);
 
 } // namespace dvhost::scene

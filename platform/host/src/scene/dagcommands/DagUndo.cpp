@@ -74,7 +74,6 @@ void ParentUndo::apply(const Change& change, const Place& place)
     scene.reparent(node, place.parent.empty() ? nullptr : &existing(place.parent));
     scene.setChildIndex(node, place.index);
     if (change.transform) writeTransformation(node, place.values);
-    worldPlacementChanged(node);
 }
 
 void ParentUndo::undo()

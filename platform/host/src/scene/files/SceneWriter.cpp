@@ -1,15 +1,10 @@
 // Writing the scene as file text, and saving it atomically.
 #include <algorithm>
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
-#include <fcntl.h>
 #include <set>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <maya/MSelectionList.h>
 
+#include "core/ReplaceFile.h"
 #include "plugins/Plugin.h"
 #include "scene/Graph.h"
 #include "scene/PlugPath.h"
@@ -132,40 +127,9 @@ std::string sceneText(const std::string& fileLabel)
 void saveScene(const std::string& path)
 {
     if (path.empty()) throw SceneError("no file name given");
-    std::string label = path.substr(path.find_last_of('/') + 1);
-    std::string text = sceneText(label);
-    std::string folder = path.find('/') == std::string::npos ? "." : path.substr(0, path.find_last_of('/'));
-    if (folder.empty()) folder = "/";
-    std::string temporary = folder + "/." + label + ".saving-XXXXXX";
-    std::vector<char> name(temporary.begin(), temporary.end());
-    name.push_back('\0');
-    int fd = mkstemp(name.data());
-    if (fd < 0) throw SceneError("cannot save \"" + path + "\": " + std::strerror(errno));
-    auto failed = [&](const char* what) {
-        std::string why = std::strerror(errno);
-        close(fd);
-        std::remove(name.data());
-        throw SceneError("cannot save \"" + path + "\": " + what + ": " + why);
-    };
-    size_t written = 0;
-    while (written < text.size()) {
-        ssize_t n = write(fd, text.data() + written, text.size() - written);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            failed("writing");
-        }
-        written += static_cast<size_t>(n);
-    }
-    if (fchmod(fd, 0644) != 0 || fsync(fd) != 0) failed("writing");
-    if (close(fd) != 0) {
-        std::remove(name.data());
-        throw SceneError("cannot save \"" + path + "\": closing: " + std::strerror(errno));
-    }
-    if (std::rename(name.data(), path.c_str()) != 0) {
-        std::string why = std::strerror(errno);
-        std::remove(name.data());
+    const std::string label = path.substr(path.find_last_of('/') + 1);
+    if (std::string why = replaceFile(path, sceneText(label)); !why.empty())
         throw SceneError("cannot save \"" + path + "\": " + why);
-    }
     Scene::instance().setFileName(path);
     Scene::instance().setModified(false);
 }

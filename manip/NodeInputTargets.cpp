@@ -1,0 +1,163 @@
+#include "NodeInputTargets.h"
+
+#include <cstdarg>
+#include <cstdio>
+
+#include <maya/MDGContext.h>
+#include <maya/MEulerRotation.h>
+#include <maya/MFn.h>
+#include <maya/MFnDependencyNode.h>
+#include <maya/MFnMatrixData.h>
+#include <maya/MItDependencyGraph.h>
+#include <maya/MMatrix.h>
+#include <maya/MObject.h>
+#include <maya/MPlug.h>
+#include <maya/MPlugArray.h>
+#include <maya/MQuaternion.h>
+#include <maya/MStatus.h>
+#include <maya/MString.h>
+#include <maya/MTransformationMatrix.h>
+#include <maya/MVector.h>
+
+#include "manip/MotionFrame.h"
+#include "plugin/TraceSink.h"
+
+namespace {
+
+// The degrees of the euler trace: 180 / 3.14, the factor the plug-in has always shown.
+constexpr double kTraceDegrees = 57.324840764331206;
+
+constexpr const char* kMapperInputs[] = {"TranslateXin", "TranslateYin", "TranslateZin",
+                                         "RotateXin",    "RotateYin",    "RotateZin"};
+constexpr const char* kManipPlugs[] = {"localTranslateX", "localTranslateY", "localTranslateZ",
+                                       "localRotateX",    "localRotateY",    "localRotateZ",
+                                       "matrix"};
+constexpr unsigned kLocalTranslate = 0;
+constexpr unsigned kLocalRotate = 3;
+constexpr unsigned kMatrix = 6;
+
+#if defined(__GNUC__)
+__attribute__((format(printf, 1, 2)))
+#endif
+void trace(const char* format, ...)
+{
+    char text[512];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(text, sizeof text, format, args);
+    va_end(args);
+    TraceSink(text);
+}
+
+// The report's rotation as euler angles (XYZ), in radians.
+MVector eulerAngles(const MotionFrame& frame) { return frame.rotation.asEulerRotation().asVector(); }
+
+// All of `names` on the node, in order; false at the first one it lacks.
+template <unsigned N>
+bool findPlugs(const MFnDependencyNode& node, const char* const (&names)[N], MPlug (&plugs)[N])
+{
+    for (unsigned i = 0; i < N; ++i) {
+        MStatus status;
+        plugs[i] = node.findPlug(names[i], &status);
+        if (!status) return false;
+    }
+    return true;
+}
+
+// The node of the last plug that feeds `plug`, when there is one and it has
+// mapper inputs.
+bool feedingMapper(const MPlug& plug, MObject& mapper)
+{
+    MPlugArray sources;
+    plug.connectedTo(sources, true, false);
+    if (sources.length() == 0) return false;
+    MStatus status;
+    const MObject candidate = sources[sources.length() - 1].node(&status);
+    if (!status) return false;
+    MFnDependencyNode node(candidate);
+    trace("connected node = %s\n", node.name().asChar());
+    node.findPlug(kMapperInputs[0], &status);
+    if (!status) return false;
+    mapper = candidate;
+    return true;
+}
+
+} // namespace
+
+bool findFeedingMapper(SelectedItem& item, const MotionFrame& frame)
+{
+    if (!frame.vssMode) return false;
+    MStatus status;
+    MFnDependencyNode node(item.node, &status);
+    if (!status) return false;
+    MPlugArray plugs;
+    node.getConnections(plugs);
+    for (unsigned i = 0; i < plugs.length(); ++i) {
+        if (feedingMapper(plugs[i], item.node)) break;
+    }
+    return false;
+}
+
+bool writeMapperInputs(SelectedItem& item, const MotionFrame& frame)
+{
+    MStatus status;
+    MFnDependencyNode node(item.node, &status);
+    if (!status) return false;
+    trace("NodeName = %s\n", node.name().asChar());
+    MPlug inputs[6];
+    if (!findPlugs(node, kMapperInputs, inputs)) return false;
+
+    const MVector e = eulerAngles(frame);
+    const double values[6] = {frame.motionVector.x, frame.motionVector.y, frame.motionVector.z, e.x, e.y, e.z};
+    for (unsigned i = 0; i < 6; ++i) inputs[i].setValue(static_cast<float>(values[i]));
+    return true;
+}
+
+bool stopInVssMode(SelectedItem&, const MotionFrame& frame) { return frame.vssMode; }
+
+bool moveManipNode(SelectedItem& item, const MotionFrame& frame)
+{
+    MItDependencyGraph downstream(item.path.node(), MFn::kManip3D, MItDependencyGraph::kDownstream,
+                                  MItDependencyGraph::kDepthFirst, MItDependencyGraph::kNodeLevel);
+    MStatus status;
+    MFnDependencyNode node(downstream.thisNode(), &status);
+    if (!status) return false;
+    trace("NodeName = %s\n", node.name().asChar());
+    MPlug plugs[7];
+    if (!findPlugs(node, kManipPlugs, plugs)) return false;
+    TraceSink("found manipManip\n");
+
+    MObject data;
+    plugs[kMatrix].getValue(data, MDGContext::fsNormal);
+    MFnMatrixData matrix(data, &status);
+    if (!status) return false;
+    TraceSink("successfully initiated MFnMatrixData\n");
+    const MTransformationMatrix transformation = matrix.transformation(&status);
+    if (!status) return false;
+    TraceSink("successfully got transformation matrix\n");
+    const MVector angles = transformation.eulerRotation().asVector() * kTraceDegrees;
+    trace("euler angel = x:%f y:%f z:%f\n", angles.x, angles.y, angles.z);
+
+    // The motion in the node's own frame; the base vector stays for the next item.
+    const MVector& v = frame.motionVector;
+    const MVector u = v * transformation.asRotateMatrix();
+    trace("vector before = x:%f y:%f z:%f\n", v.x, v.y, v.z);
+    trace("vector after = x:%f y:%f z:%f\n", u.x, u.y, u.z);
+
+    float rotation[3] = {0.0f, 0.0f, 0.0f};
+    double translation[3] = {0.0, 0.0, 0.0};
+    for (unsigned i = 0; i < 3; ++i) plugs[kLocalRotate + i].getValue(rotation[i], MDGContext::fsNormal);
+    for (unsigned i = 0; i < 3; ++i) plugs[kLocalTranslate + i].getValue(translation[i], MDGContext::fsNormal);
+
+    trace("outvector before = x:%f y:%f z:%f\n", translation[0], translation[1], translation[2]);
+    const MVector e = eulerAngles(frame);
+    for (unsigned i = 0; i < 3; ++i) {
+        translation[i] += u[i];
+        rotation[i] = static_cast<float>(rotation[i] + e[i]);
+    }
+    trace("outvector after = x:%f y:%f z:%f\n", translation[0], translation[1], translation[2]);
+
+    for (unsigned i = 0; i < 3; ++i) plugs[kLocalTranslate + i].setValue(translation[i]);
+    for (unsigned i = 0; i < 3; ++i) plugs[kLocalRotate + i].setValue(rotation[i]);
+    return true;
+}
