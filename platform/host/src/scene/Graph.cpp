@@ -63,7 +63,13 @@ void forEachLeaf(const PlugRef& plug, Visit&& visit)
         visit(plug);
         return;
     }
-    for (unsigned i = 0; i < plug.attribute->children().size(); ++i) forEachLeaf(plug.child(i), visit);
+    // One plug re-aimed at each child: the children of a compound share its indices.
+    PlugRef child = plug;
+    for (const auto& attribute : plug.attribute->children()) {
+        child.attribute = attribute.get();
+        if (attribute->isLeaf() && !attribute->array) visit(child);
+        else forEachLeaf(child, visit);
+    }
 }
 
 std::vector<PlugRef> expandedLeaves(const PlugRef& plug)
@@ -417,21 +423,25 @@ void setValues(const PlugRef& plug, std::span<const DataValue> values)
 {
     requireLive(plug);
     if (plug.isWholeArray()) throw SceneError("\"" + plug.name() + "\" is an array; set its elements (\"" + plug.name() + "[0]\")");
+    // Every value is checked before any is written, so a refused edit changes nothing.
     size_t count = 0;
-    forEachLeaf(plug, [&](const PlugRef&) { ++count; });
+    PlugRef misfit;
+    size_t misfitAt = 0;
+    DataValue converted;
+    forEachLeaf(plug, [&](const PlugRef& leaf) {
+        if (count < values.size() && misfit.isNull() && !fitTo(*leaf.attribute, values[count], converted)) {
+            misfit = leaf;
+            misfitAt = count;
+        }
+        ++count;
+    });
     if (values.size() != count)
         throw SceneError("\"" + plug.name() + "\" takes " + std::to_string(count) + " value" + (count == 1 ? "" : "s") +
                          ", not " + std::to_string(values.size()));
-    // Every value is checked before any is written, so a refused edit changes nothing.
+    if (!misfit.isNull())
+        throw SceneError("\"" + misfit.name() + "\" holds a " + kindName(misfit.attribute->defaultValue()) + " value; a " +
+                         kindName(values[misfitAt]) + " value does not fit");
     size_t i = 0;
-    DataValue converted;
-    forEachLeaf(plug, [&](const PlugRef& leaf) {
-        if (!fitTo(*leaf.attribute, values[i], converted))
-            throw SceneError("\"" + leaf.name() + "\" holds a " + kindName(leaf.attribute->defaultValue()) + " value; a " +
-                             kindName(values[i]) + " value does not fit");
-        ++i;
-    });
-    i = 0;
     forEachLeaf(plug, [&](const PlugRef& leaf) {
         fitTo(*leaf.attribute, values[i++], converted);
         writeStored(leaf, converted);
