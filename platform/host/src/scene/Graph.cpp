@@ -300,9 +300,69 @@ void copyValues(const PlugRef& from, const PlugRef& to)
     }
 }
 
+// Evaluation pulls by recursion: a plug asks its source, a compute its inputs. So
+// that a long chain cannot exhaust the stack, every this many levels the rest of
+// the way upstream is evaluated first, farthest first, by a walk that does not
+// recurse; the recursion then finds its inputs clean.
+constexpr int kEvaluationDepthStep = 64;
+int g_evaluationDepth = 0;
+
+struct EvaluationDepth {
+    EvaluationDepth() { ++g_evaluationDepth; }
+    ~EvaluationDepth() { --g_evaluationDepth; }
+    EvaluationDepth(const EvaluationDepth&) = delete;
+    EvaluationDepth& operator=(const EvaluationDepth&) = delete;
+    bool atStep() const { return g_evaluationDepth % kEvaluationDepthStep == 0; }
+};
+
+// Calls `visit` with each dirty plug one step upstream of `plug`: its source, the
+// children of a compound, or the attributes of its node that affect it.
+template <class Visit>
+void forEachDirtyUpstream(const PlugRef& plug, Visit visit)
+{
+    if (auto input = inputOf(plug)) {
+        PlugRef source = mapAcross(input->destination, input->source, plug);
+        if (source.node->alive() && isDirty(source)) visit(source);
+        return;
+    }
+    if (plug.isWholeArray()) return;
+    for (unsigned i = 0; !plug.attribute->isLeaf() && i < plug.attribute->children().size(); ++i)
+        if (PlugRef child = plug.child(i); isDirty(child)) visit(child);
+    std::vector<const Attribute*> affecting;
+    plug.node->type().collectAffecting(*plug.attribute, affecting);
+    for (const Attribute* a : affecting) {
+        if (a->arrayDepth() != 0) continue; // elements are left to the recursion
+        PlugRef input{plug.node, a, {}};
+        if (isDirty(input)) visit(input);
+    }
+}
+
+void evaluateUpstreamFirst(const PlugRef& plug)
+{
+    std::set<PlugKey> seen{keyOf(plug)};
+    std::vector<std::pair<PlugRef, bool>> stack{{plug, false}}; // a plug, and whether its inputs are stacked
+    std::vector<PlugRef> order;                                 // farthest upstream first
+    while (!stack.empty()) {
+        if (stack.back().second) {
+            order.push_back(std::move(stack.back().first));
+            stack.pop_back();
+            continue;
+        }
+        stack.back().second = true;
+        const PlugRef current = stack.back().first;
+        forEachDirtyUpstream(current, [&](const PlugRef& upstream) {
+            if (seen.insert(keyOf(upstream)).second) stack.emplace_back(upstream, false);
+        });
+    }
+    order.pop_back(); // the plug itself: its caller evaluates it
+    for (const PlugRef& upstream : order) evaluate(upstream);
+}
+
 void evaluate(const PlugRef& plug)
 {
     if (!plug.node->alive()) return;
+    EvaluationDepth depth;
+    if (depth.atStep() && isDirty(plug)) evaluateUpstreamFirst(plug);
     if (auto input = inputOf(plug)) {
         if (!isDirty(plug)) return;
         PlugRef source = mapAcross(input->destination, input->source, plug);
