@@ -35,6 +35,16 @@ protected:
         ASSERT_EQ(list.getDagPath(0, path, component), MStatus::kSuccess);
     }
 
+    // The world box of a named item's points.
+    static PointBox worldBoxOf(const char* name)
+    {
+        MDagPath path;
+        MObject component;
+        item(name, path, component);
+        MItGeometry points(path, component);
+        return PointBox(points, MSpace::kWorld);
+    }
+
     static void expectPoint(const MPoint& p, double x, double y, double z)
     {
         EXPECT_NEAR(p.x, x, 1e-12);
@@ -68,11 +78,7 @@ TEST_F(PointBoxTest, BoundsEveryPointInTheSpaceAsked)
 TEST_F(PointBoxTest, OnlyTheComponentsPoints)
 {
     // The u = 0 and u = 1 points of s = 1: x = 0.5, z from -0.5 to 0 in the cage.
-    MDagPath path;
-    MObject component;
-    item("cage.pt[1][*][0:1]", path, component);
-    MItGeometry points(path, component);
-    const PointBox box(points, MSpace::kWorld);
+    const PointBox box = worldBoxOf("cage.pt[1][*][0:1]");
     expectPoint(box.min(), 2, 0, 0);
     expectPoint(box.max(), 2, 4, 3);
     expectPoint(box.centre(), 2, 2, 1.5);
@@ -80,11 +86,7 @@ TEST_F(PointBoxTest, OnlyTheComponentsPoints)
 
 TEST_F(PointBoxTest, OnePointHasABoxOfNoSize)
 {
-    MDagPath path;
-    MObject component;
-    item("cage.pt[1][1][2]", path, component);
-    MItGeometry points(path, component);
-    const PointBox box(points, MSpace::kWorld);
+    const PointBox box = worldBoxOf("cage.pt[1][1][2]");
     ASSERT_FALSE(box.empty());
     expectPoint(box.min(), 2, 4, 6);
     expectPoint(box.max(), 2, 4, 6);
