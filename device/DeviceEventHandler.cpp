@@ -3,6 +3,7 @@
 #include <mutex>
 
 #include "device/ButtonActions.h"
+#include "device/HandOver.h"
 #include "device/MotionReport.h"
 #include "plugin/PluginState.h"
 
@@ -23,6 +24,9 @@ void resetMotion()
 
 void handleDeviceEvent(qm_device* device, int32_t type, void* data)
 {
+    // A button's MEL is in force before the next event is handled, even one
+    // delivered in the same pass (a reset or motion right after LOCK).
+    waitForMainThread(false);
     switch (type) {
     case QM_EVENT_RESET:
         resetMotion();
@@ -46,4 +50,5 @@ void handleDeviceEvent(qm_device* device, int32_t type, void* data)
         // Other codes carry nothing the plug-in uses.
         break;
     }
+    if (pluginState.motionPending.load() || !pluginState.melQueue.idle()) announceWork();
 }

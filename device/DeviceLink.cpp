@@ -9,6 +9,7 @@
 #include "device/BindingMap.h"
 #include "device/CameraSnapshot.h"
 #include "device/DeviceEventHandler.h"
+#include "device/HandOver.h"
 #include "nodes/IdleDispatch.h"
 #include "plugin/PluginState.h"
 #include "plugin/TraceSink.h"
@@ -17,9 +18,11 @@
 namespace {
 
 constexpr unsigned int kPumpStopLimitMs = 5000;
+constexpr unsigned int kPumpStopAtExitLimitMs = 1000;
+// The pump looks again at least this often, whatever it waits for.
+constexpr int kQueueWaitMs = 10;
 
 // Main thread only.
-dvos::Thread pumpThread;
 bool linkStarted = false;
 
 // Waits up to about `limitMs` for the pump to handle the stop event; false when it did not.
@@ -32,24 +35,12 @@ bool waitForPumpStop(unsigned int limitMs)
     return true;
 }
 
-// A process that ends without unloading the plug-in never runs stopDeviceLink:
-// the pump would stay in the device queue's wait and the thread's destructor
-// would wait for it for ever, so the process could not exit. When the module's
-// statics go (defined after pumpThread, so this runs first) the pump is stopped
-// the way an unload stops it, without host calls (the host may be gone), and
-// given a moment; one that does not come out is left to the ending process.
-struct StopPumpAtExit {
-    ~StopPumpAtExit()
-    {
-        if (!linkStarted || !pumpThread.started()) return;
-        pluginState.pumpStopping = true;
-        qm_quelmar_close(&pluginState.device);
-        if (waitForPumpStop(1000))
-            pumpThread.join();
-        else
-            pumpThread.detach();
-    }
-} stopPumpAtExit;
+// Stops the pump's waits for the main thread: nobody consumes its hand-overs any more.
+void releasePump()
+{
+    pluginState.pumpStopping = true;
+    announceHandedBack();
+}
 
 // One pass of queue processing per consumed motion: while a report waits for
 // the idle dispatcher, the next events stay in the device library's queue.
@@ -57,14 +48,19 @@ unsigned long pump()
 {
     PluginState& s = pluginState;
     while (s.pumpRunning.load()) {
-        while (s.motionPending.load() && !s.pumpStopping.load()) dvos::sleepMs(10);
-        // 0: no event can ever arrive (the queue was never made, or its device is gone),
-        // so no stop event will either; waiting again would spin.
-        if (qm_queue_mutex_wait(&s.eventQueue) == 0) {
+        waitForMainThread(true);
+        switch (qm_queue_mutex_wait_timeout(&s.eventQueue, kQueueWaitMs)) {
+        case QM_WAIT_EVENTS:
+            qm_quelmar_queue_process(&s.device);
+            break;
+        case QM_WAIT_TIMEOUT:
+            break;
+        default:
+            // No event can ever arrive (the queue was never made, or its device is
+            // gone), so no stop event will either.
             s.pumpRunning = 0;
             break;
         }
-        qm_quelmar_queue_process(&s.device);
     }
     return 0;
 }
@@ -86,7 +82,7 @@ void startDeviceLink()
     publishCameraSnapshot();
     s.pumpRunning = 1;
     s.pumpStopping = false;
-    if (!pumpThread.start(pump))
+    if (!s.pumpThread.start(pump))
         MGlobal::displayWarning("dravelin: the device thread could not be started; the controller is not read");
     s.idleCallbackId = MEventMessage::addEventCallback("idle", idleDispatch);
     TraceSink("starting selchange CB\n");
@@ -108,8 +104,8 @@ bool stopDeviceLink()
 
     // With the idle callback gone nobody consumes a pending motion; the pump
     // must not wait for that, or it never reaches the stop event.
-    s.pumpStopping = true;
-    if (pumpThread.started()) {
+    releasePump();
+    if (s.pumpThread.started()) {
         // The device library delivers the stop event after close; a pump that has
         // not handled it in this time is stuck, and closing the module under it
         // would crash, so the unload is refused instead of hanging.
@@ -118,7 +114,7 @@ bool stopDeviceLink()
             return false;
         }
         // pumpRunning drops inside the handler; the thread is still on its way out of our code.
-        pumpThread.join();
+        s.pumpThread.join();
     } else {
         // Nobody pumps the queue to deliver the stop event; release the device and the
         // queue now, so the library keeps no pointer into this module's records.
@@ -128,4 +124,18 @@ bool stopDeviceLink()
     }
     linkStarted = false;
     return true;
+}
+
+void stopDeviceLinkAtExit()
+{
+    if (!linkStarted) return;
+    PluginState& s = pluginState;
+    releasePump();
+    qm_quelmar_close(&s.device);
+    if (!s.pumpThread.started()) return;
+    if (waitForPumpStop(kPumpStopAtExitLimitMs))
+        s.pumpThread.join();
+    else
+        s.pumpThread.detach();
+    linkStarted = false;
 }

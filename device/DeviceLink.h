@@ -16,3 +16,9 @@ void startDeviceLink();
 // an error shown) when the pump did not stop within a few seconds: the module
 // must then stay loaded.
 bool stopDeviceLink();
+
+// For a process that ends without unloading the plug-in (run when the plug-in's
+// state is taken down, before any of it goes): closes the device and waits,
+// briefly, for the pump thread, so no event is handled into freed state. No
+// host call: the host may be gone already.
+void stopDeviceLinkAtExit();

@@ -2,35 +2,45 @@
 
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include <maya/MDGContext.h>
 #include <maya/MDataBlock.h>
+#include <maya/MFnDependencyNode.h>
 #include <maya/MGlobal.h>
 #include <maya/MObject.h>
 #include <maya/MString.h>
-#include <dvos.h>
 
 #include "device/CameraSnapshot.h"
+#include "device/HandOver.h"
 #include "manip/ApplyMotion.h"
 #include "nodes/dravelinNode.h"
 #include "plugin/MelText.h"
 #include "plugin/PluginState.h"
+#include "plugin/PublishedDegrees.h"
 
 namespace {
 
 // Device translation to the Translate outputs.
 constexpr double kTranslateFactor = 30.0;
-// Radians to the Rotate outputs' degrees: 180 / 3.14 (not 180 / pi), as published from the start.
-constexpr double kDegreesFactor = 57.324840764331206;
 
 void runQueuedMel()
 {
-    for (const std::string& text : pluginState.melQueue.takeAll())
-        MGlobal::executeCommand(MString(text), false, false);
+    const std::vector<std::string> texts = pluginState.melQueue.takeAll();
+    if (texts.empty()) return;
+    for (const std::string& text : texts) MGlobal::executeCommand(MString(text), false, false);
+    // The button's effect is in force: the pump may deliver the next event.
+    pluginState.melQueue.finished(texts.size());
+    announceHandedBack();
 }
 
 void publishOutputs(dravelinNode& node, const MotionState& m)
 {
+    // A deleted node waits for an undo that may bring it back; meanwhile it is
+    // not in the scene and nothing is published.
+    MStatus inScene;
+    MFnDependencyNode published(node.thisMObject(), &inScene);
+    if (!inScene) return;
     const DravelinAttributes& a = pluginState.attributes;
     MDataBlock block = node.forceCache(MDGContext::fsNormal);
 
@@ -42,9 +52,9 @@ void publishOutputs(dravelinNode& node, const MotionState& m)
         {a.translateX, m.poseSum.tx * kTranslateFactor},
         {a.translateY, m.poseSum.ty * kTranslateFactor},
         {a.translateZ, m.poseSum.tz * kTranslateFactor},
-        {a.rotateX, m.eulerSum.x * kDegreesFactor},
-        {a.rotateY, m.eulerSum.y * kDegreesFactor},
-        {a.rotateZ, m.eulerSum.z * kDegreesFactor},
+        {a.rotateX, m.eulerSum.x * kPublishedDegreesPerRadian},
+        {a.rotateY, m.eulerSum.y * kPublishedDegreesPerRadian},
+        {a.rotateZ, m.eulerSum.z * kPublishedDegreesPerRadian},
         {a.translateX01, m.translateSum01.x},
         {a.translateY01, m.translateSum01.y},
         {a.translateZ01, m.translateSum01.z},
@@ -81,8 +91,11 @@ void idleDispatch(void*)
 
     if (!s.motionPending.load()) {
         publishCameraSnapshot();
-        dvos::sleepMs(10);
-        return;
+        // An idle host does not spin: at most 10 ms, but a report or button MEL
+        // the pump hands over meanwhile is taken in this very pass.
+        if (!waitForWork()) return;
+        runQueuedMel();
+        if (!s.motionPending.load()) return;
     }
 
     MotionState motion;
@@ -104,4 +117,5 @@ void idleDispatch(void*)
         std::lock_guard<std::mutex> lock(s.motionMutex);
         if (s.motion.reportCount == motion.reportCount) s.motionPending = 0;
     }
+    announceHandedBack();
 }

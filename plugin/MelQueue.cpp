@@ -6,6 +6,7 @@ void MelQueue::push(std::string text)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     m_texts.push_back(std::move(text));
+    ++m_outstanding;
 }
 
 std::vector<std::string> MelQueue::takeAll()
@@ -14,4 +15,23 @@ std::vector<std::string> MelQueue::takeAll()
     std::lock_guard<std::mutex> lock(m_mutex);
     texts.swap(m_texts);
     return texts;
+}
+
+void MelQueue::finished(size_t count)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_outstanding -= count < m_outstanding ? count : m_outstanding;
+}
+
+bool MelQueue::idle() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_outstanding == 0;
+}
+
+void MelQueue::clear()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_texts.clear();
+    m_outstanding = 0;
 }

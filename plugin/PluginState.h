@@ -21,6 +21,7 @@
 #include <maya/MQuaternion.h>
 #include <maya/MTypes.h>
 #include <maya/MVector.h>
+#include <dvos.h>
 #include <quelmar.h>
 
 #include "plugin/MelQueue.h"
@@ -81,6 +82,16 @@ struct PluginState {
     std::atomic<int> motionPending{0};
     MCallbackId idleCallbackId = 0; // main thread
     MCallbackId selectionCallbackId = 0; // main thread
+    // The pump thread itself (main thread only). Part of the state, so it is
+    // waited for before the rest of the state goes, whatever the order in which
+    // the module's statics are taken down.
+    dvos::Thread pumpThread;
+
+    // The hand-over's wake-ups, each a wait of at most 10 ms that ends early:
+    // the pump stored a report or queued MEL (the idle dispatcher waits for it),
+    // and the main thread consumed the report or ran the MEL (the pump waits).
+    dvos::Signal workReady;
+    dvos::Signal handedBack;
 
     std::mutex motionMutex;
     MotionState motion;    // under motionMutex
@@ -108,3 +119,4 @@ struct PluginState {
 };
 
 extern PluginState pluginState;
+

@@ -171,7 +171,12 @@ TEST_F(GraphRegistration, HandlesOfADeletedNodeFailSafely)
     MPlug plug = attached.findPlug("in");
     ASSERT_FALSE(plug.isNull());
     melValue("delete doomed");
-    EXPECT_EQ(Watcher::destroyed, 1) << "deleting the node deletes the plug-in's object";
+    EXPECT_EQ(Watcher::destroyed, 0) << "the plug-in's object waits while undo can bring the node back";
+    melValue("undo");
+    EXPECT_EQ(nodeNamed("doomed").impl(), node.impl()) << "undo brings back the same node";
+    EXPECT_EQ(attached.userNode(), MFnDependencyNode(nodeNamed("doomed")).userNode());
+    melValue("redo; flushUndo");
+    EXPECT_EQ(Watcher::destroyed, 1) << "once no undo can bring it back, the plug-in's object goes";
     EXPECT_FALSE(node.isNull());
     MStatus status;
     MFnDependencyNode late(node, &status);

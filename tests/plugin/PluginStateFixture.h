@@ -28,7 +28,7 @@ protected:
         s.vssMode = false;
         s.lockCycle = 0;
         s.undoEntryPending = false;
-        s.melQueue.takeAll();
+        s.melQueue.clear();
     }
 
     static MotionState motion()

@@ -2,6 +2,7 @@
 // they queue for the main thread, text for text.
 #include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -20,6 +21,7 @@ protected:
     void SetUp() override
     {
         PluginStateTest::SetUp();
+        m_ran.clear();
         // A real device record, so the mouse lock and the filter mode have somewhere to live.
         ASSERT_EQ(qm_quelmar_create(&pluginState.device, "maya-config"), QM_OK) << qm_last_error();
     }
@@ -29,17 +31,25 @@ protected:
         PluginStateTest::TearDown();
     }
 
-    static void press(int action)
+    static void press(int action) { handle(QM_EVENT_BUTTON_PRESS, action); }
+    static void release(int action) { handle(QM_EVENT_BUTTON_RELEASE, action); }
+    // What the events so far queued, oldest first.
+    Texts queued() { return std::exchange(m_ran, {}); }
+
+private:
+    // The handler holds the next event until the main thread has run a
+    // button's MEL; here the test is the main thread, taking the texts as it would.
+    static void handle(int32_t type, int action)
     {
         qm_button_event event{action, 1};
-        handleDeviceEvent(&pluginState.device, QM_EVENT_BUTTON_PRESS, &event);
+        handleDeviceEvent(&pluginState.device, type, &event);
+        Texts texts = pluginState.melQueue.takeAll();
+        pluginState.melQueue.finished(texts.size());
+        m_ran.insert(m_ran.end(), texts.begin(), texts.end());
     }
-    static void release(int action)
-    {
-        qm_button_event event{action, 1};
-        handleDeviceEvent(&pluginState.device, QM_EVENT_BUTTON_RELEASE, &event);
-    }
-    static Texts queued() { return pluginState.melQueue.takeAll(); }
+    static inline Texts m_ran;
+
+protected:
     static int mouseLock() { return qm_quelmar_mouselock_get(&pluginState.device); }
 };
 

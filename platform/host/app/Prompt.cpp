@@ -1,9 +1,7 @@
 #include "Prompt.h"
 
-#include <poll.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -96,17 +94,8 @@ bool runPrompt()
     if (!history.empty()) read_history(history.c_str());
     rl_callback_handler_install(kPrompt, onLine);
 
-    auto lastPass = std::chrono::steady_clock::now();
-    while (!g_endOfInput && !ui::quitRequested()) {
-        pollfd input{STDIN_FILENO, POLLIN, 0};
-        const int ready = poll(&input, 1, kIdleIntervalMs);
-        if (ready > 0) rl_callback_read_char();
-        const auto now = std::chrono::steady_clock::now();
-        if (ready == 0 || now - lastPass >= std::chrono::milliseconds(kIdleIntervalMs)) {
-            idle::runPass();
-            lastPass = std::chrono::steady_clock::now();
-        }
-    }
+    while (!g_endOfInput && !ui::quitRequested())
+        if (idle::waitForInput(STDIN_FILENO, kIdleIntervalMs)) rl_callback_read_char();
 
     rl_callback_handler_remove();
     if (g_endOfInput) std::fputc('\n', stdout);

@@ -1,6 +1,7 @@
 #pragma once
 // The few operating-system services the plug-in uses: a thread, the 10 ms sleep
-// and the held state of the modifier keys. On Windows these are the system's own
+// and the waits that end early, the wake of the application's event loop, and
+// the held state of the modifier keys. On Windows these are the system's own
 // calls; elsewhere a stand-in whose key state the host sets (dvhost's `keyState`
 // command), so the plug-in's sources stay the same on both.
 //
@@ -31,6 +32,32 @@ inline bool keyDown(int virtualKey) { return (keyState(virtualKey) & 0x80) != 0;
 
 // Sleeps the calling thread for about the given time.
 DVOS_API void sleepMs(unsigned int milliseconds);
+
+// A wake-up call between two threads (an auto-reset event): notify() ends one
+// waitFor() now or, when nobody waits, the next one at once. Several notify()
+// calls before a wait count as one.
+class DVOS_API Signal {
+public:
+    Signal();
+    ~Signal();
+    Signal(const Signal&) = delete;
+    Signal& operator=(const Signal&) = delete;
+
+    void notify();
+    // Waits at most `milliseconds`; true when notified (the notice is used up),
+    // false when the time ran out.
+    bool waitFor(unsigned int milliseconds);
+
+    struct Native; // the system's event, opaque here
+
+private:
+    Native* m_native;
+};
+
+// Asks the application's event loop, from any thread, for an idle pass as soon
+// as it can run one, through the wake the host installed with
+// standin::setEventLoopWake (nothing when none is installed).
+DVOS_API void wakeEventLoop();
 
 // A routine run on a thread of its own; it takes no argument.
 using ThreadRoutine = unsigned long (*)();
@@ -66,6 +93,18 @@ namespace standin {
 // Sets the held state of one of the four modifier keys above; false (and nothing
 // changes) for any other key, or on Windows, where the system knows the keys.
 DVOS_API bool setKeyDown(int virtualKey, bool down);
+
+// The host's event loop installs how it is woken (null: no wake). The call
+// must be safe from any thread.
+using EventLoopWake = void (*)();
+DVOS_API void setEventLoopWake(EventLoopWake wake);
+
+// Threads started through Thread that have not yet finished (their routine
+// returned and the thread is on its way out). With setThreadExitDelayMs the
+// last step of every such thread waits that long first, so a test can tell a
+// thread that was waited for from one that was only let go.
+DVOS_API int runningThreads();
+DVOS_API void setThreadExitDelayMs(unsigned int milliseconds);
 
 // For tests of the callers' failure paths: while set (or while the environment
 // variable DVOS_FAIL_THREAD_START is "1"), Thread::start fails without creating a

@@ -17,6 +17,8 @@ namespace dvos {
 namespace {
 
 std::atomic<bool> g_startFails{false};
+std::atomic<int> g_running{0};
+std::atomic<unsigned int> g_exitDelayMs{0};
 
 bool startFailureRequested()
 {
@@ -38,15 +40,23 @@ struct Thread::Native {
 
 namespace {
 
+unsigned long runCounted(ThreadRoutine routine)
+{
+    const unsigned long result = routine();
+    if (unsigned int delay = g_exitDelayMs.load()) sleepMs(delay);
+    g_running.fetch_sub(1);
+    return result;
+}
+
 #if defined(_WIN32)
 DWORD WINAPI trampoline(LPVOID argument)
 {
-    return static_cast<DWORD>(static_cast<Thread::Native*>(argument)->routine());
+    return static_cast<DWORD>(runCounted(static_cast<Thread::Native*>(argument)->routine));
 }
 #else
 void* trampoline(void* argument)
 {
-    static_cast<void>(static_cast<Thread::Native*>(argument)->routine());
+    static_cast<void>(runCounted(static_cast<Thread::Native*>(argument)->routine));
     return nullptr;
 }
 #endif
@@ -60,6 +70,7 @@ bool Thread::start(ThreadRoutine routine)
     if (m_native || !routine || startFailureRequested()) return false;
     auto* native = new Native{};
     native->routine = routine;
+    g_running.fetch_add(1);
 #if defined(_WIN32)
     native->handle = CreateThread(nullptr, 0, trampoline, native, 0, nullptr);
     bool created = native->handle != nullptr;
@@ -67,6 +78,7 @@ bool Thread::start(ThreadRoutine routine)
     bool created = pthread_create(&native->handle, nullptr, trampoline, native) == 0;
 #endif
     if (!created) {
+        g_running.fetch_sub(1);
         delete native;
         return false;
     }
@@ -101,6 +113,8 @@ void Thread::detach()
 namespace standin {
 
 void setThreadStartFails(bool fails) { g_startFails.store(fails); }
+int runningThreads() { return g_running.load(); }
+void setThreadExitDelayMs(unsigned int milliseconds) { g_exitDelayMs.store(milliseconds); }
 
 } // namespace standin
 

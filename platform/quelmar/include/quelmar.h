@@ -62,7 +62,8 @@ typedef enum qm_result {
     QM_ERR_STATE = -2,    /* the record is not created, failed, closed, or busy */
     QM_ERR_CONFIG = -3,   /* the configuration was not found or is invalid */
     QM_ERR_SOURCE = -4,   /* the event source could not be opened */
-    QM_ERR_SYSTEM = -5    /* the system refused a resource (thread, descriptor) */
+    QM_ERR_SYSTEM = -5,   /* the system refused a resource (thread, descriptor) */
+    QM_ERR_FULL = -6      /* the event queue is full: the event was dropped */
 } qm_result;
 
 /* ---- records ------------------------------------------------------------ */
@@ -282,7 +283,7 @@ QM_API int32_t qm_quelmar_binding_map_set(qm_device* device, qm_binding_map* map
  * number of events to reserve room for (the pose reports of one device are
  * coalesced, so a few suffice; the queue grows as needed up to its limit of
  * 65536 events, beyond which motion is merged and other events are dropped
- * with a warning). `flags` must be 0. A record whose queue has no device
+ * with a warning and counted, see qm_queue_mutex_counts). `flags` must be 0. A record whose queue has no device
  * attached is reused. Returns QM_OK; QM_ERR_ARGUMENT for a null handler, a
  * negative hint or unknown flags; QM_ERR_STATE when the record's queue is in
  * use. Main thread. */
@@ -295,6 +296,31 @@ QM_API int32_t qm_queue_mutex_create(qm_event_queue* queue, int32_t capacity_hin
  * A device that is attached and not yet released always ends with a stop
  * event, so a thread waiting here reaches it. Thread-safe. */
 QM_API int32_t qm_queue_mutex_wait(qm_event_queue* queue);
+
+enum {
+    QM_WAIT_NOTHING = 0, /* no event can ever arrive (as qm_queue_mutex_wait's 0) */
+    QM_WAIT_EVENTS = 1,  /* events are queued */
+    QM_WAIT_TIMEOUT = 2  /* the time ran out with nothing queued */
+};
+
+/* As qm_queue_mutex_wait, but waits at most `timeout_ms` milliseconds (0:
+ * only looks) and answers QM_WAIT_EVENTS as soon as an event is queued,
+ * QM_WAIT_NOTHING at once when no event can ever arrive, QM_WAIT_TIMEOUT when
+ * the time ran out first; QM_ERR_ARGUMENT for a negative timeout. Thread-safe. */
+QM_API int32_t qm_queue_mutex_wait_timeout(qm_event_queue* queue, int32_t timeout_ms);
+
+/* What the queue did to events so it would not grow without bound: motion
+ * reports merged into one waiting before them (by coalescing, or because the
+ * queue was full) and events dropped because it was full (each overflow is
+ * also reported as a warning). Counted since the queue was created. */
+typedef struct qm_queue_counts {
+    int64_t merged;
+    int64_t dropped;
+} qm_queue_counts;
+
+/* Fills `out`. Returns QM_OK; QM_ERR_ARGUMENT for a null `out`; QM_ERR_STATE
+ * when the queue is not created. Thread-safe. */
+QM_API int32_t qm_queue_mutex_counts(qm_event_queue* queue, qm_queue_counts* out);
 
 /* Releases a queue that has no device attached. Returns QM_OK, QM_ERR_STATE
  * when devices are attached. Thread-safe. */

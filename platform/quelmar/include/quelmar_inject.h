@@ -10,7 +10,9 @@
  * says so.
  *
  * Every function is thread-safe. Results: QM_OK, or QM_ERR_STATE when no
- * connected device takes injected events, QM_ERR_ARGUMENT for bad values.
+ * connected device takes injected events, QM_ERR_ARGUMENT for bad values,
+ * QM_ERR_FULL when a device's queue was full and dropped the event (motion is
+ * merged instead, so it is never dropped).
  */
 
 #include "quelmar.h"

@@ -185,6 +185,8 @@ void Device::handler(qm_device*, int32_t type, void* data)
             self->stopped_ = true;
     }
     self->changed_.notify_all();
+    if (self->onEvent)
+        self->onEvent(d);
 }
 
 std::vector<Delivered> Device::events() const

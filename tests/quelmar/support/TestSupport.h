@@ -125,6 +125,8 @@ public:
     qm_device device{};
     qm_event_queue queue{};
     qm_binding_map map{};
+    // Called by the handler after it recorded each event (set before events arrive).
+    std::function<void(const Delivered&)> onEvent;
 
 private:
     static void handler(qm_device* device, int32_t type, void* data);

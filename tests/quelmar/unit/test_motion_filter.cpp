@@ -4,11 +4,20 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
 
 #include "core/MotionFilter.h"
 
 namespace quelmar {
 namespace {
+
+// The motion as delivered under one filter mode.
+std::optional<qm_position> inMode(const std::optional<AxesMotion>& m, int filterMode)
+{
+    if (!m)
+        return std::nullopt;
+    return m->as(filterMode);
+}
 
 MotionSettings settings()
 {
@@ -24,9 +33,9 @@ MotionSettings settings()
 TEST(MotionFilter, ScalesByThePeriodSoTheReportRateDoesNotMatter)
 {
     MotionFilter f(settings());
-    const auto one = f.apply({100, 0, 0, 0, 0, 0}, 0.04, QM_FILTER_ALL_AXES);
-    const auto halfA = f.apply({100, 0, 0, 0, 0, 0}, 0.02, QM_FILTER_ALL_AXES);
-    const auto halfB = f.apply({100, 0, 0, 0, 0, 0}, 0.02, QM_FILTER_ALL_AXES);
+    const auto one = inMode(f.apply({100, 0, 0, 0, 0, 0}, 0.04), QM_FILTER_ALL_AXES);
+    const auto halfA = inMode(f.apply({100, 0, 0, 0, 0, 0}, 0.02), QM_FILTER_ALL_AXES);
+    const auto halfB = inMode(f.apply({100, 0, 0, 0, 0, 0}, 0.02), QM_FILTER_ALL_AXES);
     ASSERT_TRUE(one && halfA && halfB);
     EXPECT_NEAR(one->tx, 100 * 0.01 * 0.04, 1e-15);
     EXPECT_NEAR(halfA->tx + halfB->tx, one->tx, 1e-15);
@@ -36,7 +45,7 @@ TEST(MotionFilter, UnusablePeriodsCountAsTheReportPeriod)
 {
     MotionFilter f(settings());
     for (const double period : {0.0, -1.0, 0.5}) {
-        const auto m = f.apply({100, 0, 0, 0, 0, 0}, period, QM_FILTER_ALL_AXES);
+        const auto m = inMode(f.apply({100, 0, 0, 0, 0, 0}, period), QM_FILTER_ALL_AXES);
         ASSERT_TRUE(m);
         EXPECT_NEAR(m->tx, 100 * 0.01 * 0.02, 1e-15) << "period " << period;
     }
@@ -45,7 +54,7 @@ TEST(MotionFilter, UnusablePeriodsCountAsTheReportPeriod)
 TEST(MotionFilter, RotationAxesTurnAboutTheirAxis)
 {
     MotionFilter f(settings());
-    const auto m = f.apply({0, 0, 0, 0, 0, 50}, 0.1, QM_FILTER_ALL_AXES);
+    const auto m = inMode(f.apply({0, 0, 0, 0, 0, 50}, 0.1), QM_FILTER_ALL_AXES);
     ASSERT_TRUE(m);
     const double angle = 50 * 0.001 * 0.1;
     EXPECT_NEAR(m->qz, std::sin(angle / 2), 1e-15);
@@ -60,8 +69,8 @@ TEST(MotionFilter, DeadZoneInvertAndAxisScale)
     s.axes[1].invert = true;
     s.axes[2].scale = 0.5;
     MotionFilter f(s);
-    EXPECT_FALSE(f.apply({5, -5, 4, 0, 0, -5}, 0.02, QM_FILTER_ALL_AXES)) << "all inside the dead zone: at rest";
-    const auto m = f.apply({5, 10, 20, 0, 0, 0}, 0.02, QM_FILTER_ALL_AXES);
+    EXPECT_FALSE(inMode(f.apply({5, -5, 4, 0, 0, -5}, 0.02), QM_FILTER_ALL_AXES)) << "all inside the dead zone: at rest";
+    const auto m = inMode(f.apply({5, 10, 20, 0, 0, 0}, 0.02), QM_FILTER_ALL_AXES);
     ASSERT_TRUE(m);
     EXPECT_EQ(m->tx, 0.0) << "at the dead zone's edge";
     EXPECT_NEAR(m->ty, -10 * 0.01 * 0.02, 1e-15) << "inverted";
@@ -74,7 +83,7 @@ TEST(MotionFilter, AnAxisOwnDeadZoneReplacesTheCommonOne)
     s.axes[0].deadZone = 20.0;
     s.axes[1].deadZone = 0.0;
     MotionFilter f(s);
-    const auto m = f.apply({15, 3, 4, 0, 0, 0}, 0.02, QM_FILTER_ALL_AXES);
+    const auto m = inMode(f.apply({15, 3, 4, 0, 0, 0}, 0.02), QM_FILTER_ALL_AXES);
     ASSERT_TRUE(m);
     EXPECT_EQ(m->tx, 0.0) << "15 is inside tx's own dead zone of 20";
     EXPECT_NEAR(m->ty, 3 * 0.01 * 0.02, 1e-15) << "ty has no dead zone of its own choosing: 0";
@@ -86,7 +95,7 @@ TEST(MotionFilter, SensitivityMultipliesTranslationAndRotation)
     MotionSettings s = settings();
     s.sensitivity = 2.5;
     MotionFilter f(s);
-    const auto m = f.apply({100, 0, 0, 0, 0, 200}, 0.02, QM_FILTER_ALL_AXES);
+    const auto m = inMode(f.apply({100, 0, 0, 0, 0, 200}, 0.02), QM_FILTER_ALL_AXES);
     ASSERT_TRUE(m);
     EXPECT_NEAR(m->tx, 100 * 0.01 * 0.02 * 2.5, 1e-15);
     // A turn of angle a about z: w = cos(a / 2), z = sin(a / 2).
@@ -116,7 +125,7 @@ TEST(MotionFilter, DominantAxisHoldsUntilAnotherClearlyExceedsIt)
     };
     for (size_t i = 0; i < steps.size(); ++i) {
         const Step& s = steps[i];
-        const auto m = f.apply({s.in[0], s.in[1], s.in[2], 0, 0, 0}, 0.02, QM_FILTER_DOMINANT);
+        const auto m = inMode(f.apply({s.in[0], s.in[1], s.in[2], 0, 0, 0}, 0.02), QM_FILTER_DOMINANT);
         if (s.dominant < 0) {
             EXPECT_FALSE(m) << "step " << i;
             continue;
@@ -135,7 +144,7 @@ TEST(MotionFilter, DominantAxisHoldsUntilAnotherClearlyExceedsIt)
 TEST(MotionFilter, AllAxesModePassesEveryTranslation)
 {
     MotionFilter f(settings());
-    const auto m = f.apply({100, 90, -80, 0, 0, 0}, 0.02, QM_FILTER_ALL_AXES);
+    const auto m = inMode(f.apply({100, 90, -80, 0, 0, 0}, 0.02), QM_FILTER_ALL_AXES);
     ASSERT_TRUE(m);
     EXPECT_NE(m->tx, 0.0);
     EXPECT_NE(m->ty, 0.0);

@@ -3,8 +3,10 @@
 // "inject"; it goes the way a real controller's event goes (scaling, binding
 // map, coalescing) and reaches the plug-in through the device library's queue.
 // `idle -settle` then runs the event loop until everything injected was handled;
-// `qmInject -wait` only waits until the plug-in's device thread has taken it,
-// without running the event loop (what it stored is then still pending).
+// `qmInject -wait` only waits, without running the event loop, until the
+// plug-in's device thread has taken everything injected or is itself waiting
+// for the event loop (it asked for a pass: what it stored is still pending, and
+// what it has not taken waits behind it).
 #include <chrono>
 #include <cstdint>
 #include <string>
@@ -33,7 +35,7 @@ constexpr auto kWaitLimit = std::chrono::seconds(10);
 void waitDelivered()
 {
     const auto deadline = std::chrono::steady_clock::now() + kWaitLimit;
-    while (qm_inject_pending() > 0) {
+    while (qm_inject_pending() > 0 && !idle::passRequested()) {
         if (std::chrono::steady_clock::now() >= deadline)
             throw MelError("qmInject: -wait: " + std::to_string(qm_inject_pending()) +
                            " injected events still not handled after 10 s (is the device thread running?)");
@@ -41,9 +43,11 @@ void waitDelivered()
     }
 }
 
-void check(int32_t result, const std::string& what)
+void check(int32_t result, const std::string& what, DeviceMessagesReportedByCaller& messages)
 {
     if (result == QM_OK) return;
+    // The reason goes into this command's error; shown once, not twice.
+    messages.drop(qm_last_error());
     if (result == QM_ERR_STATE)
         throw MelError("qmInject: " + what + ": no connected device takes injected events (is the plug-in loaded, "
                        "with a device configuration whose source is inject?)");
@@ -59,7 +63,7 @@ std::vector<double> numbers(const CommandCall& call, const char* flag)
 
 void injectCommand(CommandCall& call)
 {
-    DeviceMessagesReportedByCaller reportedHere;
+    DeviceMessagesReportedByCaller messages;
     std::string action;
     for (const char* name : kActions) {
         if (!call.has(name)) continue;
@@ -73,22 +77,22 @@ void injectCommand(CommandCall& call)
             "qmInject: say which event: -reset, -motion, -axes, -press, -release, -undoEntry or -event (or -wait)");
 
     if (action == "reset") {
-        check(qm_inject_reset(), "-reset");
+        check(qm_inject_reset(), "-reset", messages);
     } else if (action == "motion") {
         std::vector<double> v = numbers(call, "motion");
         qm_position pose{v[0], v[1], v[2], v[3], v[4], v[5], v[6]};
-        check(qm_inject_pose(&pose), "-motion");
+        check(qm_inject_pose(&pose), "-motion", messages);
     } else if (action == "axes") {
         std::vector<double> v = numbers(call, "axes");
-        check(qm_inject_axes(v.data(), 0.0), "-axes");
+        check(qm_inject_axes(v.data(), 0.0), "-axes", messages);
     } else if (action == "press") {
-        check(qm_inject_press(call.flag("press")[0].asInt()), "-press");
+        check(qm_inject_press(call.flag("press")[0].asInt()), "-press", messages);
     } else if (action == "release") {
-        check(qm_inject_release(call.flag("release")[0].asInt()), "-release");
+        check(qm_inject_release(call.flag("release")[0].asInt()), "-release", messages);
     } else if (action == "undoEntry") {
-        check(qm_inject_undo_entry(), "-undoEntry");
+        check(qm_inject_undo_entry(), "-undoEntry", messages);
     } else if (action == "event") {
-        check(qm_inject_code(call.flag("event")[0].asInt()), "-event");
+        check(qm_inject_code(call.flag("event")[0].asInt()), "-event", messages);
     } else {
         waitDelivered();
     }

@@ -17,6 +17,18 @@ HookId addHook(Stage stage, std::function<void()> hook);
 void removeHook(HookId id);
 
 void runPass();
+
+// Asks for a pass as soon as the loop can run one. Any thread: the OS layer
+// hands it the plug-ins' wake-ups (a device thread that stored a report).
+void requestPass();
+// Whether a pass was asked for since the last one began.
+bool passRequested();
+
+// The prompt's wait: waits up to `intervalMs` for input on `fd` or a request
+// for a pass, then runs a pass when one was asked for or when `intervalMs`
+// have gone by since the last. True when `fd` is readable (or closed). Never
+// spins: without input or a request it sleeps in the system's wait.
+bool waitForInput(int fd, int intervalMs);
 // Passes run so far (tests and `idle -settle` use it).
 unsigned long passCount();
 
@@ -26,7 +38,12 @@ unsigned long passCount();
 // injected event delivered" here. No condition: one pass.
 using SettleCondition = std::function<bool()>;
 void addSettleCondition(SettleCondition condition);
-// Runs passes until settled; false when timeoutMs passed first.
+// A count that grows while awaited work goes on (events a replay has played).
+// The timeout of `idle -settle` runs from the last time one grew, so a long
+// replay that keeps playing is waited for to its end, and one that stalls is not.
+using SettleProgress = std::function<long long()>;
+void addSettleProgress(SettleProgress progress);
+// Runs passes until settled; false when timeoutMs passed without settling or progress.
 bool settle(int timeoutMs);
 
 } // namespace dvhost::idle

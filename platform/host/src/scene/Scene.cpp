@@ -111,11 +111,11 @@ void Scene::detach(Node& node)
     node.m_parent = nullptr;
 }
 
-void Scene::removeOne(Node& node)
+void Scene::removeOne(Node& node, Keep keep)
 {
     for (const auto& observer : m_removalObservers) observer(node);
     disconnectAll(node);
-    node.removed();
+    if (keep == Keep::No) node.removed();
     detach(node);
     m_byName.erase(node.m_name);
     m_names.remove(node.m_name);
@@ -127,7 +127,7 @@ void Scene::removeOne(Node& node)
     if (it != m_nodes.rend()) m_nodes.erase(std::next(it).base()); // may release the last owner of the node
 }
 
-void Scene::deleteNode(Node& node)
+void Scene::deleteNode(Node& node, Keep keep)
 {
     if (&node == m_world.get()) throw SceneError("the world cannot be deleted");
     if (!node.alive()) throw SceneError("node \"" + node.name() + "\" was deleted already");
@@ -140,9 +140,27 @@ void Scene::deleteNode(Node& node)
         order.push_back(shared(*n));
         for (Node* child : n->m_children) pending.push_back(child);
     }
+    for (const auto& observer : m_deletionObservers) observer(order);
     for (auto it = order.rbegin(); it != order.rend(); ++it)
-        if ((*it)->alive()) removeOne(**it);
+        if ((*it)->alive()) removeOne(**it, keep);
     m_modified = true;
+}
+
+void Scene::reviveNode(const NodePtr& node, std::string_view name, Node* parent)
+{
+    if (node->alive()) throw SceneError("node \"" + node->name() + "\" is in the scene already");
+    if (m_byId.count(node->m_id)) throw SceneError("node id " + std::to_string(node->m_id) + " is in use");
+    if (parent && (!parent->alive() || !parent->isDag()))
+        throw SceneError("\"" + parent->name() + "\" is not a DAG node; it cannot be a parent");
+    node->m_name = uniqueName(name, node->type().name());
+    insert(node, node->isDag() ? (parent ? parent : m_world.get()) : nullptr);
+    node->m_alive = true;
+    m_modified = true;
+}
+
+void Scene::releaseDeleted(Node& node)
+{
+    if (!node.alive()) node.removed();
 }
 
 std::string Scene::rename(Node& node, std::string_view name)
@@ -264,5 +282,7 @@ void Scene::addNewSceneHook(NewSceneHook hook)
 }
 
 void Scene::addRemovalObserver(RemovalObserver observer) { m_removalObservers.push_back(std::move(observer)); }
+
+void Scene::addDeletionObserver(DeletionObserver observer) { m_deletionObservers.push_back(std::move(observer)); }
 
 } // namespace dvhost::scene

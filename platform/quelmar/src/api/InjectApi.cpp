@@ -8,6 +8,7 @@
 #include "core/Log.h"
 #include "core/Pose.h"
 #include "quelmar_inject.h"
+#include "core/EventQueue.h"
 #include "sources/InjectSource.h"
 
 using namespace quelmar;
@@ -16,8 +17,12 @@ namespace {
 
 int32_t dispatch(const SourceEvent& event, const char* api)
 {
-    if (InjectHub::instance().dispatch(event) == 0)
+    const InjectHub::Dispatched d = InjectHub::instance().dispatch(event);
+    if (d.targets == 0)
         return fail(QM_ERR_STATE, std::string(api) + ": no connected device takes injected events");
+    if (d.dropped > 0)
+        return fail(QM_ERR_FULL, std::string(api) + ": the event queue is full (" +
+                                     std::to_string(EventQueue::kLimit) + " events waiting); the event was dropped");
     return QM_OK;
 }
 

@@ -36,6 +36,35 @@ QM_API int32_t qm_queue_mutex_wait(qm_event_queue* queue)
     return q && q->wait() ? 1 : 0;
 }
 
+QM_API int32_t qm_queue_mutex_wait_timeout(qm_event_queue* queue, int32_t timeout_ms)
+{
+    if (timeout_ms < 0)
+        return fail(QM_ERR_ARGUMENT, "qm_queue_mutex_wait_timeout: the timeout " + std::to_string(timeout_ms) +
+                                         " ms is negative");
+    const std::shared_ptr<EventQueue> q = Registry::instance().queue(queue);
+    if (!q)
+        return QM_WAIT_NOTHING;
+    switch (q->waitFor(std::chrono::milliseconds(timeout_ms))) {
+    case EventQueue::WaitResult::Events: return QM_WAIT_EVENTS;
+    case EventQueue::WaitResult::Timeout: return QM_WAIT_TIMEOUT;
+    case EventQueue::WaitResult::Nothing: break;
+    }
+    return QM_WAIT_NOTHING;
+}
+
+QM_API int32_t qm_queue_mutex_counts(qm_event_queue* queue, qm_queue_counts* out)
+{
+    const std::string api = "qm_queue_mutex_counts: ";
+    if (!out)
+        return fail(QM_ERR_ARGUMENT, api + "no record for the counts");
+    const std::shared_ptr<EventQueue> q = Registry::instance().queue(queue);
+    if (!q)
+        return fail(QM_ERR_STATE, api + "the queue is not created");
+    const EventQueue::Counts c = q->counts();
+    *out = qm_queue_counts{c.merged, c.dropped};
+    return QM_OK;
+}
+
 QM_API int32_t qm_queue_mutex_destroy(qm_event_queue* queue)
 {
     const std::string api = "qm_queue_mutex_destroy: ";

@@ -39,7 +39,7 @@ Device::Device(qm_device* record, std::shared_ptr<qm_config> config, std::string
 {
     wakeFd_ = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
     if (config_ && config_->value.motion.dominant)
-        filterMode_.store(QM_FILTER_DOMINANT);
+        filterMode_->store(QM_FILTER_DOMINANT);
 }
 
 Device::~Device()
@@ -284,52 +284,62 @@ int32_t Device::setFilterMode(int32_t mode, const char* api)
         return unusable(api);
     if (mode != QM_FILTER_ALL_AXES && mode != QM_FILTER_DOMINANT)
         return fail(QM_ERR_ARGUMENT, say(api, "filter mode " + std::to_string(mode) + " is neither 1 nor 2"));
-    filterMode_.store(mode);
+    filterMode_->store(mode);
     return QM_OK;
 }
 
-void Device::queueEvent(int32_t type, bool injected, const qm_position* pose, const qm_button_event* button)
+bool Device::queueEvent(QueuedEvent e, bool injected)
 {
-    QueuedEvent e;
     e.device = record_;
-    e.type = type;
-    if (pose)
-        e.pose = *pose;
-    if (button) {
-        e.button = *button;
-        e.hasPayload = true;
-    }
     if (injected) {
         e.injected = 1;
         // Counted before it is queued, so "nothing pending" is never read
         // while the event is on its way.
         InjectHub::instance().queued(1);
     }
-    queue_->push(e, config_ && config_->value.motion.coalesce);
+    return queue_->push(e, config_ && config_->value.motion.coalesce) != EventQueue::PushResult::Dropped;
 }
 
-void Device::queueMotion(const qm_position& motion, double time, bool injected)
+bool Device::queueEvent(int32_t type, bool injected, const qm_button_event* button)
+{
+    QueuedEvent e;
+    e.type = type;
+    if (button) {
+        e.button = *button;
+        e.hasPayload = true;
+    }
+    return queueEvent(std::move(e), injected);
+}
+
+bool Device::queueMotion(const qm_position& motion, const AxesMotion* fromAxes, double time, bool injected)
 {
     const double restTime = config_->value.motion.restTime;
     if (!moving_ || time - lastMotionTime_ >= restTime || time < lastMotionTime_)
         queueEvent(QM_EVENT_UNDO_ENTRY, false);
     moving_ = true;
     lastMotionTime_ = time;
-    queueEvent(QM_EVENT_MOTION, injected, &motion);
+    QueuedEvent e;
+    e.type = QM_EVENT_MOTION;
+    e.pose = motion;
+    if (fromAxes) {
+        e.dominantOnly = fromAxes->dominantOnly;
+        e.filterMode = filterMode_;
+    }
+    return queueEvent(std::move(e), injected);
 }
 
-void Device::emit(const SourceEvent& incoming)
+bool Device::emit(const SourceEvent& incoming)
 {
     std::lock_guard lock(events_);
     if (!accepting_ || !queue_)
-        return;
+        return true;
     SourceEvent ev = incoming;
     if (ev.kind == SourceEventKind::Connected) {
         if (!linkUp_) {
             linkUp_ = true;
             queueEvent(QM_EVENT_RESET, false);
         }
-        return;
+        return true;
     }
     if (ev.kind == SourceEventKind::Disconnected) {
         if (recorder_)
@@ -340,7 +350,7 @@ void Device::emit(const SourceEvent& incoming)
             filter_.rest();
             warning(sourceName_ + ": the controller was disconnected; a reset follows when it is back");
         }
-        return;
+        return true;
     }
     // An event from a controller that was lost means it is back.
     if (!linkUp_) {
@@ -354,12 +364,10 @@ void Device::emit(const SourceEvent& incoming)
 
     switch (ev.kind) {
     case SourceEventKind::Axes:
-        if (const auto motion = filter_.apply(ev.axes, ev.period, filterMode_.load()))
-            queueMotion(*motion, ev.time, ev.injected);
-        break;
-    case SourceEventKind::Pose:
-        queueMotion(ev.pose, ev.time, ev.injected);
-        break;
+        if (const auto motion = filter_.apply(ev.axes, ev.period))
+            return queueMotion(motion->motion, &*motion, ev.time, ev.injected);
+        return true;
+    case SourceEventKind::Pose: return queueMotion(ev.pose, nullptr, ev.time, ev.injected);
     case SourceEventKind::Press:
     case SourceEventKind::Release: {
         std::shared_ptr<const qm_binding_map_impl> map;
@@ -369,18 +377,18 @@ void Device::emit(const SourceEvent& incoming)
         }
         const std::optional<int32_t> action = map ? map->actionFor(ev.value) : std::nullopt;
         if (!action)
-            break;
+            return true;
         const qm_button_event button{*action, ev.value};
-        queueEvent(ev.kind == SourceEventKind::Press ? QM_EVENT_BUTTON_PRESS : QM_EVENT_BUTTON_RELEASE, ev.injected,
-                   nullptr, &button);
-        break;
+        return queueEvent(ev.kind == SourceEventKind::Press ? QM_EVENT_BUTTON_PRESS : QM_EVENT_BUTTON_RELEASE,
+                          ev.injected, &button);
     }
-    case SourceEventKind::Reset: queueEvent(QM_EVENT_RESET, ev.injected); break;
-    case SourceEventKind::UndoEntry: queueEvent(QM_EVENT_UNDO_ENTRY, ev.injected); break;
-    case SourceEventKind::Code: queueEvent(ev.value, ev.injected); break;
+    case SourceEventKind::Reset: return queueEvent(QM_EVENT_RESET, ev.injected);
+    case SourceEventKind::UndoEntry: return queueEvent(QM_EVENT_UNDO_ENTRY, ev.injected);
+    case SourceEventKind::Code: return queueEvent(ev.value, ev.injected);
     case SourceEventKind::Connected:
     case SourceEventKind::Disconnected: break;
     }
+    return true;
 }
 
 } // namespace quelmar

@@ -56,10 +56,10 @@ public:
     int32_t setMouseLock(int32_t on, const char* api);
     int32_t mouseLock() const { return usable() ? mouseLock_.load() : 0; }
     int32_t setFilterMode(int32_t mode, const char* api);
-    int32_t filterMode() const { return usable() ? filterMode_.load() : 0; }
+    int32_t filterMode() const { return usable() ? filterMode_->load() : 0; }
 
     // SourceSink
-    void emit(const SourceEvent& event) override;
+    bool emit(const SourceEvent& event) override;
     bool consumerIdle() const override;
     void wakeOnDrain(bool on) override { wakeOnDrain_.store(on); }
     // DrainListener
@@ -74,10 +74,11 @@ private:
     void wake();
     void stopDelivery(std::unique_lock<std::mutex>& lifecycle);
 
-    // Called with events_ held.
-    void queueEvent(int32_t type, bool injected, const qm_position* pose = nullptr,
-                    const qm_button_event* button = nullptr);
-    void queueMotion(const qm_position& motion, double time, bool injected);
+    // Called with events_ held; false when the queue was full and dropped it.
+    bool queueEvent(QueuedEvent event, bool injected);
+    bool queueEvent(int32_t type, bool injected, const qm_button_event* button = nullptr);
+    // `fromAxes`: the motion of device axes, filtered when it is delivered.
+    bool queueMotion(const qm_position& motion, const AxesMotion* fromAxes, double time, bool injected);
 
     qm_device* const record_;
     const std::shared_ptr<qm_config> config_;
@@ -109,7 +110,8 @@ private:
     std::set<std::string> reportedBindings_; // readMap (main thread): unbound bindings already warned of
 
     std::atomic<int32_t> mouseLock_{0};
-    std::atomic<int32_t> filterMode_{QM_FILTER_ALL_AXES};
+    // Shared with the queued motion, which reads it when it is delivered.
+    const std::shared_ptr<std::atomic<int32_t>> filterMode_ = std::make_shared<std::atomic<int32_t>>(QM_FILTER_ALL_AXES);
 };
 
 } // namespace quelmar

@@ -1,6 +1,7 @@
 #include "core/EventQueue.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "core/Log.h"
 #include "core/Pose.h"
@@ -52,32 +53,84 @@ size_t EventQueue::attached() const
     return attached_.size();
 }
 
-void EventQueue::push(const QueuedEvent& event, bool coalesce)
+namespace {
+
+bool fromAxes(const QueuedEvent& e) { return e.filterMode != nullptr; }
+
+// Folds `later` into `earlier`: translations added, rotations composed, as
+// delivering both would add them up.
+void merge(QueuedEvent& earlier, const QueuedEvent& later)
 {
-    bool dropped = false;
+    pose::compose(earlier.pose, later.pose);
+    if (fromAxes(earlier) && fromAxes(later)) {
+        for (size_t i = 0; i < 3; ++i)
+            earlier.dominantOnly[i] += later.dominantOnly[i];
+    } else if (fromAxes(earlier)) {
+        // Past the limit only: an exact pose cannot be filtered, so neither can the sum.
+        earlier.filterMode.reset();
+    }
+    earlier.injected += later.injected;
+}
+
+} // namespace
+
+QueuedEvent* EventQueue::lastOf(qm_device* device)
+{
+    for (auto it = events_.rbegin(); it != events_.rend(); ++it)
+        if (it->device == device)
+            return &*it;
+    return nullptr;
+}
+
+EventQueue::PushResult EventQueue::push(const QueuedEvent& event, bool coalesce)
+{
+    PushResult result = PushResult::Queued;
+    bool firstDrop = false;
     {
         std::lock_guard lock(mutex_);
         const bool full = events_.size() >= kLimit;
+        const bool motion = event.type == QM_EVENT_MOTION;
         QueuedEvent* tail = events_.empty() ? nullptr : &events_.back();
-        const bool mergeable = tail && tail->device == event.device && tail->type == QM_EVENT_MOTION &&
-                               event.type == QM_EVENT_MOTION;
-        if (mergeable && (coalesce || full)) {
-            pose::compose(tail->pose, event.pose);
-            tail->injected += event.injected;
-        } else if (!full) {
+        // Coalescing joins only neighbours of one kind, so a merged report
+        // filters as its parts would.
+        const bool neighbour = tail && tail->device == event.device && tail->type == QM_EVENT_MOTION && motion &&
+                               fromAxes(*tail) == fromAxes(event);
+        QueuedEvent* last = full && motion ? lastOf(event.device) : nullptr;
+        if (neighbour && coalesce) {
+            merge(*tail, event);
+            result = PushResult::Merged;
+        } else if (last && last->type == QM_EVENT_MOTION) {
+            merge(*last, event);
+            result = PushResult::Merged;
+            ++overflow_.merged;
+        } else if (!full || motion || event.type == QM_EVENT_STOP) {
+            // The stop event always gets in: a device always ends with it.
             events_.push_back(event);
-            overflowReported_ = false;
         } else {
-            dropped = !overflowReported_;
-            overflowReported_ = true;
-            InjectHub::instance().delivered(event.injected);
-            return;
+            result = PushResult::Dropped;
+            firstDrop = overflow_.dropped == 0;
+            ++overflow_.dropped;
+            ++counts_.dropped;
         }
+        if (result == PushResult::Merged)
+            ++counts_.merged;
+        overflowing_ = overflowing_ || full;
+    }
+    if (result == PushResult::Dropped) {
+        InjectHub::instance().delivered(event.injected);
+        if (firstDrop)
+            warning("event queue full (" + std::to_string(kLimit) +
+                    " events waiting): the consumer is not processing it; motion is merged, other events are dropped");
+        return result;
     }
     ready_.notify_all();
-    if (dropped)
-        warning("event queue full (" + std::to_string(kLimit) +
-                " events waiting): the consumer is not processing it; events are dropped");
+    return result;
+}
+
+EventQueue::Counts EventQueue::counts() const
+{
+    std::lock_guard lock(mutex_);
+    return counts_;
 }
 
 bool EventQueue::wait()
@@ -85,6 +138,14 @@ bool EventQueue::wait()
     std::unique_lock lock(mutex_);
     ready_.wait(lock, [&] { return !events_.empty() || attached_.empty() || shutdown_; });
     return !events_.empty() && !shutdown_;
+}
+
+EventQueue::WaitResult EventQueue::waitFor(std::chrono::milliseconds timeout)
+{
+    std::unique_lock lock(mutex_);
+    if (!ready_.wait_for(lock, timeout, [&] { return !events_.empty() || attached_.empty() || shutdown_; }))
+        return WaitResult::Timeout;
+    return !events_.empty() && !shutdown_ ? WaitResult::Events : WaitResult::Nothing;
 }
 
 void EventQueue::shutdown()
@@ -102,17 +163,30 @@ bool EventQueue::process(Pass& pass)
         return false;
     std::lock_guard passLock(passMutex_);
     std::vector<QueuedEvent> batch;
+    Counts overflow;
+    bool overflowed = false;
     {
         std::lock_guard lock(mutex_);
         batch.swap(events_);
-        events_.reserve(batch.capacity());
+        events_.reserve(std::min(batch.capacity(), kLimit));
         processing_ = true;
+        overflowed = std::exchange(overflowing_, false);
+        overflow = std::exchange(overflow_, Counts{});
     }
+    if (overflowed)
+        warning("event queue: the consumer took a full queue; while it was full " + std::to_string(overflow.dropped) +
+                " events were dropped and " + std::to_string(overflow.merged) + " motion reports merged");
     tInsideHandler = this;
     for (QueuedEvent& e : batch) {
         void* data = nullptr;
-        if (e.type == QM_EVENT_MOTION)
+        if (e.type == QM_EVENT_MOTION) {
+            if (e.filterMode && e.filterMode->load() == QM_FILTER_DOMINANT) {
+                e.pose.tx = e.dominantOnly[0];
+                e.pose.ty = e.dominantOnly[1];
+                e.pose.tz = e.dominantOnly[2];
+            }
             data = &e.pose;
+        }
         else if (e.hasPayload)
             data = &e.button;
         try {

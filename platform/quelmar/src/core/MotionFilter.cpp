@@ -13,7 +13,18 @@ double MotionFilter::effectivePeriod(double period) const
     return period;
 }
 
-std::optional<qm_position> MotionFilter::apply(const std::array<double, 6>& axes, double period, int filterMode)
+qm_position AxesMotion::as(int filterMode) const
+{
+    qm_position out = motion;
+    if (filterMode == QM_FILTER_DOMINANT) {
+        out.tx = dominantOnly[0];
+        out.ty = dominantOnly[1];
+        out.tz = dominantOnly[2];
+    }
+    return out;
+}
+
+std::optional<AxesMotion> MotionFilter::apply(const std::array<double, 6>& axes, double period)
 {
     std::array<double, 6> v{};
     bool moving = false;
@@ -31,27 +42,24 @@ std::optional<qm_position> MotionFilter::apply(const std::array<double, 6>& axes
         return std::nullopt;
     }
     const double dt = effectivePeriod(period) * settings_.sensitivity;
-    qm_position motion = pose::identity();
-    double t[3] = {v[0] * settings_.translationScale * dt, v[1] * settings_.translationScale * dt,
-                   v[2] * settings_.translationScale * dt};
-    if (filterMode == QM_FILTER_DOMINANT) {
-        int largest = 0;
-        for (int i = 1; i < 3; ++i)
-            if (std::fabs(t[i]) > std::fabs(t[largest]))
-                largest = i;
-        if (dominant_ < 0 || t[dominant_] == 0.0 ||
-            std::fabs(t[largest]) > kDominantHysteresis * std::fabs(t[dominant_]))
-            dominant_ = t[largest] != 0.0 ? largest : -1;
-        for (int i = 0; i < 3; ++i)
-            if (i != dominant_)
-                t[i] = 0.0;
-    }
-    motion.tx = t[0];
-    motion.ty = t[1];
-    motion.tz = t[2];
-    pose::setRotationVector(motion, {v[3] * settings_.rotationScale * dt, v[4] * settings_.rotationScale * dt,
-                                     v[5] * settings_.rotationScale * dt});
-    return motion;
+    const double t[3] = {v[0] * settings_.translationScale * dt, v[1] * settings_.translationScale * dt,
+                         v[2] * settings_.translationScale * dt};
+    int largest = 0;
+    for (int i = 1; i < 3; ++i)
+        if (std::fabs(t[i]) > std::fabs(t[largest]))
+            largest = i;
+    if (dominant_ < 0 || t[dominant_] == 0.0 || std::fabs(t[largest]) > kDominantHysteresis * std::fabs(t[dominant_]))
+        dominant_ = t[largest] != 0.0 ? largest : -1;
+
+    AxesMotion out{pose::identity()};
+    out.motion.tx = t[0];
+    out.motion.ty = t[1];
+    out.motion.tz = t[2];
+    for (int i = 0; i < 3; ++i)
+        out.dominantOnly[static_cast<size_t>(i)] = i == dominant_ ? t[i] : 0.0;
+    pose::setRotationVector(out.motion, {v[3] * settings_.rotationScale * dt, v[4] * settings_.rotationScale * dt,
+                                         v[5] * settings_.rotationScale * dt});
+    return out;
 }
 
 } // namespace quelmar

@@ -12,6 +12,15 @@
 
 namespace quelmar {
 
+// One report's motion from device axes, under either translation filter mode.
+struct AxesMotion {
+    qm_position motion;                     // every translation axis (QM_FILTER_ALL_AXES)
+    std::array<double, 3> dominantOnly{};   // the translation with only the dominant axis (QM_FILTER_DOMINANT)
+
+    // The motion as delivered under `filterMode`.
+    qm_position as(int filterMode) const;
+};
+
 class MotionFilter {
 public:
     // Another translation axis takes over as the dominant one only when it is
@@ -25,9 +34,11 @@ public:
     // whole pause).
     double effectivePeriod(double period) const;
 
-    // The motion of one report, or nullopt when every axis is at rest.
-    // `filterMode` is QM_FILTER_ALL_AXES or QM_FILTER_DOMINANT.
-    std::optional<qm_position> apply(const std::array<double, 6>& axes, double period, int filterMode);
+    // The motion of one report, or nullopt when every axis is at rest. The
+    // dominant axis is followed on every report, so the motion carries both
+    // translations and the filter mode in force when it is delivered picks one:
+    // a mode changed by a button applies to the motion after that button.
+    std::optional<AxesMotion> apply(const std::array<double, 6>& axes, double period);
 
     // The controller is at rest: the next motion chooses its dominant axis afresh.
     void rest() { dominant_ = -1; }

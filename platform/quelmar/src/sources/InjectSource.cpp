@@ -15,11 +15,11 @@ bool InjectSource::open(SourceSink& sink)
 
 void InjectSource::close() { InjectHub::instance().remove(this); }
 
-void InjectSource::deliver(SourceEvent event)
+bool InjectSource::deliver(SourceEvent event)
 {
     event.time = std::chrono::duration<double>(Clock::now() - opened_).count();
     event.injected = true;
-    sink_->emit(event);
+    return sink_->emit(event);
 }
 
 InjectHub& InjectHub::instance()
@@ -41,12 +41,16 @@ void InjectHub::remove(InjectSource* source)
     sources_.erase(std::remove(sources_.begin(), sources_.end(), source), sources_.end());
 }
 
-int InjectHub::dispatch(const SourceEvent& event)
+InjectHub::Dispatched InjectHub::dispatch(const SourceEvent& event)
 {
     std::lock_guard lock(mutex_);
-    for (InjectSource* source : sources_)
-        source->deliver(event);
-    return static_cast<int>(sources_.size());
+    Dispatched out;
+    for (InjectSource* source : sources_) {
+        ++out.targets;
+        if (!source->deliver(event))
+            ++out.dropped;
+    }
+    return out;
 }
 
 int InjectHub::targets()

@@ -20,7 +20,8 @@ public:
     std::string describe() const override { return "inject"; }
 
     // Called with the hub's lock held, so close() waits for it to finish.
-    void deliver(SourceEvent event);
+    // False when the device's queue was full and dropped the event.
+    bool deliver(SourceEvent event);
 
 private:
     SourceSink* sink_ = nullptr;
@@ -33,8 +34,12 @@ public:
 
     void add(InjectSource* source);
     void remove(InjectSource* source);
-    // Hands the event to every open inject source; returns how many took it.
-    int dispatch(const SourceEvent& event);
+    struct Dispatched {
+        int targets = 0; // open inject sources the event was handed to
+        int dropped = 0; // of those, the ones whose queue was full
+    };
+    // Hands the event to every open inject source.
+    Dispatched dispatch(const SourceEvent& event);
     int targets();
 
     // Injected events queued and not yet delivered.

@@ -7,6 +7,7 @@
 
 #include "core/Log.h"
 #include "session/SessionFormat.h"
+#include "sources/ReplayProgress.h"
 
 namespace quelmar {
 namespace {
@@ -61,22 +62,55 @@ bool ReplaySource::open(SourceSink& sink)
         warning(file_ + ": the session has no events");
     sink.emit(SourceEvent{SourceEventKind::Connected});
     sink.wakeOnDrain(pace_ == ReplayPace::Consumer);
+    sink_ = &sink;
+    replayProgress::add(this);
+    registered_ = true;
     return true;
+}
+
+void ReplaySource::close()
+{
+    if (registered_)
+        replayProgress::remove(this);
+    registered_ = false;
+}
+
+ReplaySource::~ReplaySource() { close(); }
+
+void ReplaySource::emitUpTo(SourceSink& sink, size_t end)
+{
+    while (next_ < end)
+        sink.emit(events_[next_++]);
+    // Said before the count shows the end, so a caller that waits for the end
+    // (idle -settle) always finds this message before its own output.
+    if (next_ == events_.size() && !finishedReported_ && !events_.empty()) {
+        info("replay of " + file_ + " finished");
+        finishedReported_ = true;
+    }
+    played_.store(next_);
+}
+
+ReplaySource::Progress ReplaySource::progress() const
+{
+    Progress p;
+    const size_t played = played_.load();
+    p.played = static_cast<int64_t>(played);
+    p.total = static_cast<int64_t>(events_.size());
+    p.playedSeconds = played > 0 ? events_[played - 1].time : 0.0;
+    p.totalSeconds = events_.empty() ? 0.0 : events_.back().time;
+    p.done = played == events_.size() && sink_->consumerIdle();
+    return p;
 }
 
 Source::Wait ReplaySource::read(SourceSink& sink)
 {
-    if (next_ >= events_.size()) {
-        if (!finishedReported_ && !events_.empty())
-            info("replay of " + file_ + " finished");
-        finishedReported_ = true;
+    if (next_ >= events_.size())
         return std::nullopt;
-    }
     if (pace_ == ReplayPace::Consumer) {
         // An event that queues nothing (an unbound button) leaves the consumer
         // idle: go on to the next.
         while (next_ < events_.size() && sink.consumerIdle())
-            sink.emit(events_[next_++]);
+            emitUpTo(sink, next_ + 1);
         // Woken again when the consumer has processed what this queued.
         return std::nullopt;
     }
@@ -86,8 +120,10 @@ Source::Wait ReplaySource::read(SourceSink& sink)
         start_ = now;
     }
     const double elapsed = std::chrono::duration<double>(now - start_).count();
-    while (next_ < events_.size() && events_[next_].time <= elapsed)
-        sink.emit(events_[next_++]);
+    size_t due = next_;
+    while (due < events_.size() && events_[due].time <= elapsed)
+        ++due;
+    emitUpTo(sink, due);
     if (next_ >= events_.size())
         return std::chrono::nanoseconds(0);
     return std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(events_[next_].time - elapsed));

@@ -16,7 +16,8 @@ namespace quelmar {
 // What a source may ask of the device it feeds. emit() is thread-safe.
 class SourceSink {
 public:
-    virtual void emit(const SourceEvent& event) = 0;
+    // False when the event could not be queued (the queue is full and said so).
+    virtual bool emit(const SourceEvent& event) = 0;
     // Every event this device queued has been delivered to the handler.
     virtual bool consumerIdle() const = 0;
     // A source that paces itself by the consumer asks to be woken when the

@@ -1,0 +1,77 @@
+// Signals and the event loop's wake: an auto-reset event on Windows, a mutex
+// and condition variable elsewhere.
+#include "dvos.h"
+
+#include <atomic>
+
+#if defined(_WIN32)
+#  include <windows.h>
+#else
+#  include <chrono>
+#  include <condition_variable>
+#  include <mutex>
+#endif
+
+namespace dvos {
+
+#if defined(_WIN32)
+
+struct Signal::Native {
+    HANDLE event = CreateEventW(nullptr, FALSE, FALSE, nullptr);
+    ~Native() { CloseHandle(event); }
+};
+
+void Signal::notify() { SetEvent(m_native->event); }
+
+bool Signal::waitFor(unsigned int milliseconds)
+{
+    return WaitForSingleObject(m_native->event, milliseconds) == WAIT_OBJECT_0;
+}
+
+#else
+
+struct Signal::Native {
+    std::mutex mutex;
+    std::condition_variable wake;
+    bool notified = false;
+};
+
+void Signal::notify()
+{
+    {
+        std::lock_guard<std::mutex> lock(m_native->mutex);
+        m_native->notified = true;
+    }
+    m_native->wake.notify_one();
+}
+
+bool Signal::waitFor(unsigned int milliseconds)
+{
+    std::unique_lock<std::mutex> lock(m_native->mutex);
+    const bool notified = m_native->wake.wait_for(lock, std::chrono::milliseconds(milliseconds),
+                                                  [this] { return m_native->notified; });
+    m_native->notified = false;
+    return notified;
+}
+
+#endif
+
+Signal::Signal() : m_native(new Native) {}
+Signal::~Signal() { delete m_native; }
+
+namespace {
+std::atomic<standin::EventLoopWake> g_eventLoopWake{nullptr};
+} // namespace
+
+void wakeEventLoop()
+{
+    if (standin::EventLoopWake wake = g_eventLoopWake.load()) wake();
+}
+
+namespace standin {
+
+void setEventLoopWake(EventLoopWake wake) { g_eventLoopWake.store(wake); }
+
+} // namespace standin
+
+} // namespace dvos
