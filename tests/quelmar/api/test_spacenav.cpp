@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cmath>
 #include <cstring>
 
@@ -124,6 +126,9 @@ TEST_F(Spacenav, MotionAndButtonsBecomeEvents)
     EXPECT_EQ(events[3].action, 1);
     EXPECT_EQ(events[3].button, 1);
     EXPECT_EQ(events[5].action, 3);
+    const std::vector<std::string> infos = messages.all(QM_MESSAGE_INFO);
+    EXPECT_EQ(std::count(infos.begin(), infos.end(), "spacenav daemon " + socketPath + ": connected"), 1)
+        << "the first connection is announced, once: " << messages.dump();
 }
 
 TEST_F(Spacenav, GarbagePacketsAreReportedWithTheirOffsetAndSkipped)
@@ -162,7 +167,8 @@ TEST_F(Spacenav, ALostDaemonIsReportedAndConnectedAgain)
     EXPECT_TRUE(messages.has(QM_MESSAGE_ERROR, {"byte offset 32", "ended inside a packet (10 of 32 bytes)"}))
         << messages.dump();
     EXPECT_TRUE(messages.has(QM_MESSAGE_WARNING, {"connection lost at byte offset 42"})) << messages.dump();
-    EXPECT_TRUE(messages.has(QM_MESSAGE_INFO, {"spacenav daemon " + socketPath + ": connected"})) << messages.dump();
+    EXPECT_TRUE(messages.has(QM_MESSAGE_INFO, {"spacenav daemon " + socketPath + ": connected again"}))
+        << messages.dump();
 }
 
 TEST_F(Spacenav, ADaemonThatStartsLaterIsFound)
