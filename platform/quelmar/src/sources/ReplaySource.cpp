@@ -2,62 +2,110 @@
 
 #include <cerrno>
 #include <cstring>
-#include <fstream>
-#include <sstream>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "core/Log.h"
-#include "session/SessionFormat.h"
 
 namespace quelmar {
 namespace {
 
-// A session is text of a few lines a report; this is hours of it.
-constexpr std::streamsize kMaxSessionBytes = 256 << 20;
+constexpr size_t kReadBlock = 64 * 1024;
 
 } // namespace
 
-std::vector<SourceEvent> ReplaySource::readSession(std::string_view text, const std::string& name)
+bool ReplaySource::fill()
 {
-    std::vector<SourceEvent> events;
-    SessionReader reader;
-    int lineNumber = 0;
-    size_t start = 0;
-    while (start < text.size()) {
-        size_t end = text.find('\n', start);
-        if (end == std::string_view::npos)
-            end = text.size();
-        ++lineNumber;
-        const SessionReader::Result r = reader.readLine(text.substr(start, end - start));
-        if (!r.error.empty())
-            error(name + ":" + std::to_string(lineNumber) + ": " + r.error + "; line skipped");
-        else if (r.event)
-            events.push_back(*r.event);
-        start = end + 1;
+    if (endOfFile_)
+        return false;
+    buffer_.erase(0, bufferStart_);
+    bufferStart_ = 0;
+    const size_t had = buffer_.size();
+    buffer_.resize(had + kReadBlock);
+    ssize_t n = 0;
+    do
+        n = ::read(fd_.get(), buffer_.data() + had, kReadBlock);
+    while (n < 0 && errno == EINTR);
+    if (n < 0)
+        error("cannot read session file " + file_ + ": " + std::strerror(errno) + "; the replay ends here");
+    buffer_.resize(had + static_cast<size_t>(n > 0 ? n : 0));
+    endOfFile_ = n <= 0;
+    return n > 0;
+}
+
+bool ReplaySource::nextLine(std::string& line)
+{
+    bool tooLong = false;
+    auto finish = [&](size_t end, size_t next) {
+        ++lineNumber_;
+        tooLong = tooLong || end - bufferStart_ > kMaxLine;
+        if (tooLong) {
+            error(file_ + ":" + std::to_string(lineNumber_) + ": line longer than " + std::to_string(kMaxLine) +
+                  " bytes; line skipped");
+            line.clear();
+        } else {
+            line.assign(buffer_, bufferStart_, end - bufferStart_);
+        }
+        bufferStart_ = next;
+        return true;
+    };
+    for (;;) {
+        const size_t nl = buffer_.find('\n', bufferStart_);
+        if (nl != std::string::npos)
+            return finish(nl, nl + 1);
+        // An unfinished line past the limit is dropped as it comes.
+        if (buffer_.size() - bufferStart_ > kMaxLine) {
+            tooLong = true;
+            bufferStart_ = buffer_.size();
+        }
+        if (!fill()) {
+            // The last line may have no "\n".
+            if (bufferStart_ < buffer_.size() || tooLong)
+                return finish(buffer_.size(), buffer_.size());
+            return false;
+        }
     }
-    return events;
+}
+
+void ReplaySource::advance()
+{
+    next_.reset();
+    std::string line;
+    while (!next_ && nextLine(line)) {
+        const SessionReader::Result r = reader_.readLine(line);
+        if (!r.error.empty())
+            error(file_ + ":" + std::to_string(lineNumber_) + ": " + r.error + "; line skipped");
+        else if (r.event)
+            next_ = r.event;
+    }
 }
 
 bool ReplaySource::open(SourceSink& sink)
 {
-    std::ifstream in(file_, std::ios::binary);
-    if (!in) {
+    // Not blocking: a FIFO named as the session would wait here for a writer.
+    Fd fd(::open(file_.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    if (!fd) {
         error("cannot open session file " + file_ + ": " + std::strerror(errno));
         return false;
     }
-    in.seekg(0, std::ios::end);
-    const std::streamsize size = in.tellg();
-    in.seekg(0);
-    if (size > kMaxSessionBytes) {
-        error(file_ + ": session file larger than 256 MiB");
+    struct stat st {};
+    if (::fstat(fd.get(), &st) != 0) {
+        error("cannot open session file " + file_ + ": " + std::strerror(errno));
         return false;
     }
-    std::string text(static_cast<size_t>(std::max<std::streamsize>(size, 0)), '\0');
-    if (!in.read(text.data(), size)) {
-        error("cannot read session file " + file_);
+    if (S_ISDIR(st.st_mode)) {
+        error("cannot open session file " + file_ + ": it is a folder, not a file");
         return false;
     }
-    events_ = readSession(text, file_);
-    if (events_.empty())
+    if (!S_ISREG(st.st_mode)) {
+        error("cannot open session file " + file_ + ": it is not a regular file (a pipe or a device cannot be replayed)");
+        return false;
+    }
+    fd_ = std::move(fd);
+    advance();
+    if (!next_)
         warning(file_ + ": the session has no events");
     sink.emit(SourceEvent{SourceEventKind::Connected});
     sink.wakeOnDrain(pace_ == ReplayPace::Consumer);
@@ -66,8 +114,8 @@ bool ReplaySource::open(SourceSink& sink)
 
 Source::Wait ReplaySource::read(SourceSink& sink)
 {
-    if (next_ >= events_.size()) {
-        if (!finishedReported_ && !events_.empty())
+    if (!next_) {
+        if (!finishedReported_ && played_)
             info("replay of " + file_ + " finished");
         finishedReported_ = true;
         return std::nullopt;
@@ -75,8 +123,11 @@ Source::Wait ReplaySource::read(SourceSink& sink)
     if (pace_ == ReplayPace::Consumer) {
         // An event that queues nothing (an unbound button) leaves the consumer
         // idle: go on to the next.
-        while (next_ < events_.size() && sink.consumerIdle())
-            sink.emit(events_[next_++]);
+        while (next_ && sink.consumerIdle()) {
+            played_ = true;
+            sink.emit(*next_);
+            advance();
+        }
         // Woken again when the consumer has processed what this queued.
         return std::nullopt;
     }
@@ -86,11 +137,14 @@ Source::Wait ReplaySource::read(SourceSink& sink)
         start_ = now;
     }
     const double elapsed = std::chrono::duration<double>(now - start_).count();
-    while (next_ < events_.size() && events_[next_].time <= elapsed)
-        sink.emit(events_[next_++]);
-    if (next_ >= events_.size())
+    while (next_ && next_->time <= elapsed) {
+        played_ = true;
+        sink.emit(*next_);
+        advance();
+    }
+    if (!next_)
         return std::chrono::nanoseconds(0);
-    return std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(events_[next_].time - elapsed));
+    return std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(next_->time - elapsed));
 }
 
 } // namespace quelmar
