@@ -2,6 +2,11 @@
 function(dv_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor
                          -Wcast-align -Wunused -Woverloaded-virtual -Wnull-dereference)
+  # The host's plug-in entry points are extern "C" and return MStatus, as the
+  # host API defines them; clang warns about every such function.
+  if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+    target_compile_options(${target} PRIVATE -Wno-return-type-c-linkage)
+  endif()
   if(DV_WERROR)
     target_compile_options(${target} PRIVATE -Werror)
   endif()

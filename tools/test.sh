@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds everything and runs the whole test suite, in every preset CI runs:
-# default, asan (address + undefined behaviour), tsan (threads) and fuzz (the
+# default, clang (the default build with clang, whose warnings differ from
+# gcc's), asan (address + undefined behaviour), tsan (threads) and fuzz (the
 # libFuzzer targets, each for a bounded time).
 #   tools/test.sh                 all of them
 #   tools/test.sh default ...     only the named presets, one after another
@@ -9,7 +10,7 @@ cd "$(dirname "$0")/.."
 tools/bootstrap.sh
 
 presets=("$@")
-((${#presets[@]})) || presets=(default asan tsan fuzz)
+((${#presets[@]})) || presets=(default clang asan tsan fuzz)
 
 werror=OFF
 [[ -n "${CI:-}" ]] && werror=ON

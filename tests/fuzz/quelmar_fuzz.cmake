@@ -15,11 +15,12 @@ function(quelmar_fuzz name)
   target_compile_options(${name} PRIVATE -fsanitize=fuzzer)
   target_link_options(${name} PRIVATE -fsanitize=fuzzer)
   dv_warnings(${name})
+  dv_fuzz_corpus(seeds ${name})
   set(work ${CMAKE_CURRENT_BINARY_DIR}/${name})
   file(MAKE_DIRECTORY ${work}/corpus)
   add_test(NAME ${name}
            COMMAND ${name} -max_total_time=20 -timeout=10 -rss_limit_mb=2048 -artifact_prefix=${work}/
-                   ${work}/corpus ${CMAKE_CURRENT_SOURCE_DIR}/corpus/${name})
+                   ${work}/corpus ${seeds})
   set_tests_properties(${name} PROPERTIES TIMEOUT 120 LABELS fuzz)
 endfunction()
 

@@ -8,10 +8,11 @@ target_compile_options(scene_file_fuzz PRIVATE -fsanitize=fuzzer)
 target_link_options(scene_file_fuzz PRIVATE -fsanitize=fuzzer)
 dv_warnings(scene_file_fuzz)
 
+dv_fuzz_corpus(SCENE_SEEDS scene_file_fuzz)
 set(SCENE_FUZZ_WORK ${CMAKE_CURRENT_BINARY_DIR}/scene_file_fuzz)
 file(MAKE_DIRECTORY ${SCENE_FUZZ_WORK}/corpus)
 add_test(NAME scene_file_fuzz
          COMMAND scene_file_fuzz -max_total_time=20 -timeout=10 -rss_limit_mb=2048
                  -dict=${CMAKE_CURRENT_SOURCE_DIR}/scene_file.dict -artifact_prefix=${SCENE_FUZZ_WORK}/
-                 ${SCENE_FUZZ_WORK}/corpus ${CMAKE_CURRENT_SOURCE_DIR}/corpus/scene_file_fuzz)
+                 ${SCENE_FUZZ_WORK}/corpus ${SCENE_SEEDS})
 set_tests_properties(scene_file_fuzz PROPERTIES TIMEOUT 120 LABELS fuzz)

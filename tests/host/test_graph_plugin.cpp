@@ -21,11 +21,10 @@ protected:
     void SetUp() override
     {
         FilesTest::SetUp();
+        // A plug-in that was not built fails these tests: a skipped fixture hides a lost suite.
         auto r = runMel("loadPlugin graph_nodes");
-        if (!r.ok && contains(r.err, "cannot find plug-in \"graph_nodes\""))
-            GTEST_SKIP() << "the graph_nodes test plug-in is not built (it belongs in DV_TEST_PLUGINS of "
-                            "tests/host/plugins/CMakeLists.txt)";
-        ASSERT_TRUE(r.ok) << r.err;
+        ASSERT_TRUE(r.ok) << r.err << "(the graph_nodes test plug-in belongs in DV_TEST_PLUGINS of "
+                                      "tests/host/plugins/CMakeLists.txt)";
     }
     void TearDown() override
     {
@@ -104,6 +103,54 @@ TEST_F(GraphPlugin, AForcedUnloadKeepsNodesAsPlaceholdersThatSaveBack)
     EXPECT_EQ(r.err, "");
     melValue("setAttr p.in 5");
     EXPECT_FLOAT_EQ(melValue("getAttr t.tx").asFloat(), 10.0f);
+}
+
+TEST_F(GraphPlugin, OpeningWithoutThePlugInKeepsItsNodesAsPlaceholdersThatSaveBackUnchanged)
+{
+    melValue("unloadPlugin graph_nodes");
+    // Written by hand as another machine with the plug-in would save it.
+    const std::string original = "requires maya \"400\";\n"
+                                 "requires \"graph_nodes\" \"1.0\";\n"
+                                 "createNode transform -n \"t\";\n"
+                                 "createNode graphPlugNode -n \"p\";\n"
+                                 "createNode graphPlugNode -n \"q\";\n"
+                                 "createNode graphPlugOther -n \"o\";\n"
+                                 "\tsetAttr -k on \".lv\" 0.5;\n"
+                                 "connectAttr \"p.o\" \"t.tx\";\n"
+                                 "connectAttr \"t.ty\" \"q.i\";\n"
+                                 "connectAttr \"p.o\" \"o.lv\";\n"
+                                 "select -ne :p;\n"
+                                 "\tsetAttr \".i\" 4;\n";
+    fs::path file = folder / "elsewhere.ma", saved = folder / "saved.ma";
+    writeFile(file, original);
+    {
+        dvhost::messages::Capture capture;
+        auto statements = dvhost::scene::files::parseScene(original, "elsewhere.ma");
+        dvhost::scene::files::applyScene(statements, "elsewhere.ma", {.loadPlugins = false});
+        EXPECT_TRUE(contains(capture.err(), "elsewhere.ma:2: plug-in \"graph_nodes\" is not loaded; its nodes are kept as placeholders"))
+            << capture.err();
+        EXPECT_TRUE(contains(capture.err(), "elsewhere.ma:4: node \"p\" of type \"graphPlugNode\" is kept as a placeholder"))
+            << capture.err();
+    }
+    EXPECT_EQ(melValue("ls p q o").asStringArray(), (Names{"p", "q", "o"}));
+    dvhost::scene::files::saveScene(saved.string());
+    std::string text = readFile(saved);
+    for (const char* line : {"requires \"graph_nodes\" \"1.0\";\n", "createNode graphPlugNode -n \"p\";\n\tsetAttr \".i\" 4;\n",
+                             "createNode graphPlugNode -n \"q\";\n",
+                             "createNode graphPlugOther -n \"o\";\n\tsetAttr -k on \".lv\" 0.5;\n",
+                             "connectAttr \"p.o\" \"t.tx\";\n", "connectAttr \"t.ty\" \"q.i\";\n", "connectAttr \"p.o\" \"o.lv\";\n"})
+        EXPECT_TRUE(contains(text, line)) << line << "\n" << text;
+
+    // With the plug-in there, the saved file is the scene the original was.
+    melValue("file -f -new");
+    auto r = runMel("file -o " + melPath(saved));
+    ASSERT_TRUE(r.ok) << r.err;
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(melValue("pluginInfo -q -loaded graph_nodes").asInt(), 1);
+    EXPECT_FLOAT_EQ(melValue("getAttr t.tx").asFloat(), 8.0f);
+    EXPECT_FLOAT_EQ(melValue("getAttr o.lv").asFloat(), 8.0f);
+    melValue("setAttr t.ty 3");
+    EXPECT_FLOAT_EQ(melValue("getAttr q.o").asFloat(), 6.0f);
 }
 
 TEST_F(GraphPlugin, CallbacksLeftInstalledAreReportedAndRemovedAtUnload)

@@ -141,6 +141,53 @@ TEST(MelLimits, DeepNestingWithinTheLimitRuns)
     EXPECT_EQ(r.out, "1");
 }
 
+TEST(MelLimits, ALongFlatChainOfOperatorsIsASyntaxErrorNotACrash)
+{
+    // The tree of a flat chain is as deep as the chain is long: a million terms, or
+    // a million-deep "?:" tail, must end in an error, not in a stack overflow.
+    struct Case {
+        const char* term;
+        const char* last;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"1+", "1", "// Error: line 1: Syntax error: expression too long (more than 1000 operators in a row); split it over several statements. //\n"},
+        {"2*", "2", "// Error: line 1: Syntax error: expression too long (more than 1000 operators in a row); split it over several statements. //\n"},
+        {"0?0:", "1", "// Error: line 1: Syntax error: nesting too deep (more than 200 levels). //\n"},
+    };
+    for (const Case& c : cases) {
+        std::string text = "int $mel_x_flat = ";
+        for (int i = 0; i < 1000000; ++i) text += c.term;
+        text += c.last;
+        text += "; print \"ran\";";
+        const meltest::Outcome r = meltest::run(text);
+        EXPECT_FALSE(r.ok) << c.term;
+        EXPECT_EQ(r.err, c.error) << c.term;
+        EXPECT_EQ(r.out, "") << "nothing of the text runs";
+    }
+}
+
+TEST(MelLimits, AChainAtTheLimitRunsAndOperandsInParenthesesCountTowardsIt)
+{
+    // 1000 operators: 1001 ones.
+    std::string sum = "1";
+    for (int i = 0; i < 1000; ++i) sum += "+1";
+    meltest::Outcome r = meltest::run("print (" + sum + ");");
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.out, "1001");
+    // The same chain with one more operator inside its last operand's parentheses: 1001 in a row.
+    r = meltest::run("print (" + sum.substr(0, sum.size() - 1) + "(1*1));");
+    EXPECT_FALSE(r.ok);
+    EXPECT_NE(r.err.find("expression too long"), std::string::npos) << r.err;
+    // Chains side by side do not add up: two of 600 under one "+" are 601 deep.
+    std::string half = "(1";
+    for (int i = 0; i < 600; ++i) half += "+1";
+    half += ")";
+    r = meltest::run("print (" + half + " + " + half + ");");
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.out, "1202");
+}
+
 TEST(MelLimits, RecursionBelowTheLimitRuns)
 {
     const meltest::Outcome r = meltest::run(

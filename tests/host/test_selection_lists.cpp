@@ -280,14 +280,18 @@ TEST_F(SelectionListsTest, DeletingSelectedNodesDropsThemAndFiresOnce)
     resetSelectionChanges();
     melOk("delete box crv");
     EXPECT_EQ(active(), Names{"box2"});
-    EXPECT_EQ(selectionChanges(), 0); // owed until the next idle pass
-    dvhost::idle::runPass();
-    EXPECT_EQ(selectionChanges(), 1);
+    EXPECT_EQ(selectionChanges(), 1); // at once, one change for both nodes
     dvhost::idle::runPass();
     EXPECT_EQ(selectionChanges(), 1);
     melOk("delete manip"); // not selected: no event
     dvhost::idle::runPass();
     EXPECT_EQ(selectionChanges(), 1);
+    melOk("undo; undo"); // the manip, then box and crv with the selection they had
+    EXPECT_EQ(active(), (Names{"box", "box2", "crv.cv[1]"}));
+    EXPECT_EQ(selectionChanges(), 2);
+    melOk("redo");
+    EXPECT_EQ(active(), Names{"box2"});
+    EXPECT_EQ(selectionChanges(), 3);
 }
 
 TEST_F(SelectionListsTest, LsListsFiltersAndShowsLongNames)

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <functional>
 #include <sstream>
+#include <thread>
 
 #include <fcntl.h>
 #include <malloc.h>
@@ -16,6 +17,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "quelmar_replay.h"
 #include "support/TestSupport.h"
 
 namespace qmtest {
@@ -71,6 +73,55 @@ TEST_F(Replay, ConsumerPaceDoesNotWaitForTimestamps)
     d.startPump();
     ASSERT_TRUE(d.waitForType(7)) << messages.dump();
     EXPECT_EQ(d.types(), (std::vector<int32_t>{QM_EVENT_RESET, QM_EVENT_BUTTON_PRESS, QM_EVENT_BUTTON_RELEASE, 7}));
+}
+
+qm_replay_status replayStatus()
+{
+    qm_replay_status s{};
+    EXPECT_EQ(qm_replay_status_get(&s), QM_OK);
+    return s;
+}
+
+// The status a host waits on to play a session to its end: done only once
+// every event is played and handled.
+TEST_F(Replay, StatusCountsPlayedEventsAndIsDoneOnceTheLastIsHandled)
+{
+    EXPECT_EQ(qm_replay_status_get(nullptr), QM_ERR_ARGUMENT);
+    useSession("0 press 1\n0.5 release 1\n2.5 code 7\n", "consumer");
+    EXPECT_EQ(replayStatus().replays, 0) << "not open before the device connects";
+    ASSERT_EQ(qm_quelmar_connect(&d.device), QM_OK);
+    qm_replay_status s = replayStatus();
+    EXPECT_EQ(s.replays, 1);
+    EXPECT_EQ(s.unfinished, 1);
+    EXPECT_EQ(s.played, 0);
+    EXPECT_EQ(s.total, 3);
+    EXPECT_EQ(s.total_seconds, 2.5);
+
+    ASSERT_EQ(qm_quelmar_loop(&d.device, QM_LOOP_THREAD), QM_OK);
+    bool sawCode = false;
+    while (!sawCode) {
+        ASSERT_EQ(qm_queue_mutex_wait(&d.queue), 1);
+        d.process();
+        const std::vector<int32_t> types = d.types();
+        sawCode = !types.empty() && types.back() == 7;
+        if (!sawCode) {
+            EXPECT_EQ(replayStatus().unfinished, 1) << "events are left to play";
+        }
+    }
+    // The replay's thread counts the last event just after queueing it: wait
+    // (at most 10 s) for the count, which must come without anything more.
+    const Clock::time_point limit = Clock::now() + std::chrono::seconds(10);
+    while (replayStatus().unfinished != 0 && Clock::now() < limit)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    s = replayStatus();
+    EXPECT_EQ(s.played, 3);
+    EXPECT_EQ(s.played_seconds, 2.5);
+    EXPECT_EQ(s.unfinished, 0) << "everything played and handled";
+    EXPECT_TRUE(messages.has(QM_MESSAGE_INFO, {"replay of", "finished"})) << messages.dump();
+
+    ASSERT_EQ(qm_quelmar_close(&d.device), QM_OK);
+    d.process();
+    EXPECT_EQ(replayStatus().replays, 0) << "a closed device's replay is gone";
 }
 
 TEST_F(Replay, MotionAfterARestStartsAGestureWithAnUndoEntry)

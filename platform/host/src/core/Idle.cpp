@@ -16,6 +16,7 @@
 #include <dvos.h>
 
 #include "core/Init.h"
+#include "core/Interrupt.h"
 #include "core/Messages.h"
 
 namespace dvhost::idle {
@@ -32,6 +33,7 @@ std::vector<Hook> g_hooks;
 HookId g_nextId = 1;
 unsigned long g_passes = 0;
 std::vector<SettleCondition> g_conditions;
+std::vector<SettleProgress> g_progress;
 
 constexpr Stage kStages[] = {Stage::QueuedCommands, Stage::Callbacks, Stage::Refresh};
 
@@ -93,6 +95,13 @@ bool settled()
     return std::all_of(g_conditions.begin(), g_conditions.end(), [](const SettleCondition& c) { return c(); });
 }
 
+long long progressSum()
+{
+    long long sum = 0;
+    for (const SettleProgress& p : g_progress) sum += p();
+    return sum;
+}
+
 } // namespace
 
 HookId addHook(Stage stage, std::function<void()> hook)
@@ -138,16 +147,24 @@ bool waitForInput(int fd, int intervalMs)
 unsigned long passCount() { return g_passes; }
 
 void addSettleCondition(SettleCondition condition) { g_conditions.push_back(std::move(condition)); }
+void addSettleProgress(SettleProgress progress) { g_progress.push_back(std::move(progress)); }
 
 bool settle(int timeoutMs)
 {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(std::max(timeoutMs, 0));
+    const auto limit = std::chrono::milliseconds(std::max(timeoutMs, 0));
+    auto deadline = std::chrono::steady_clock::now() + limit;
+    long long progress = progressSum();
     for (;;) {
         if (settled()) {
             runPass();
             return true;
         }
-        if (std::chrono::steady_clock::now() >= deadline) return false;
+        const long long now = progressSum();
+        if (now != progress) {
+            progress = now;
+            deadline = std::chrono::steady_clock::now() + limit;
+        }
+        if (std::chrono::steady_clock::now() >= deadline || interrupt::pending()) return false;
         runPass();
         // Conditions usually wait on another thread: give it the processor, and
         // go on at once when it asks for a pass.

@@ -38,7 +38,12 @@ unsigned long passCount();
 // injected event delivered" here. No condition: one pass.
 using SettleCondition = std::function<bool()>;
 void addSettleCondition(SettleCondition condition);
-// Runs passes until settled; false when timeoutMs passed first.
+// A count that grows while awaited work goes on (events a replay has played).
+// The timeout of `idle -settle` runs from the last time one grew, so a long
+// replay that keeps playing is waited for to its end, and one that stalls is not.
+using SettleProgress = std::function<long long()>;
+void addSettleProgress(SettleProgress progress);
+// Runs passes until settled; false when timeoutMs passed without settling or progress.
 bool settle(int timeoutMs);
 
 } // namespace dvhost::idle

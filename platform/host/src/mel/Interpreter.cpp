@@ -7,6 +7,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "core/Interrupt.h"
 #include "core/Messages.h"
 #include "mel/Arrays.h"
 #include "mel/MelError.h"
@@ -312,6 +313,8 @@ Interpreter::Flow Interpreter::exec(const Stmt& stmt)
 {
     try {
         DepthGuard depth(m_evalDepth, kMaxEvalDepth, "levels of nested statements and expressions");
+        // Every statement, loop bodies included, is a place where Ctrl-C stops the text.
+        if (interrupt::pending()) throw MelError(interrupt::kMessage);
         return execStatement(stmt);
     } catch (const MelError& e) {
         fail(stmt.line, e.what());

@@ -577,6 +577,7 @@ private:
         ExprPtr cond = logicalOr();
         if (!check(Tok::Question)) return cond;
         const int line = m_tok.line;
+        Nesting nesting(*this, line); // "a ? b : c ? d : ..." recurses once per '?'
         advance();
         ExprPtr then = assignment();
         expect(Tok::Colon, "\":\"");
@@ -584,9 +585,28 @@ private:
         return std::make_unique<TernaryExpr>(line, std::move(cond), std::move(then), std::move(otherwise));
     }
 
+    // A chain "a + b + c ..." is parsed in a loop, but the tree it builds is as
+    // deep as the chain is long, and evaluating and freeing it recurse through
+    // every level: the operators of the chains in progress count against a limit.
+    struct Chain {
+        explicit Chain(Parser& parser) : total(parser.m_chained), start(parser.m_chained) {}
+        ~Chain() { total = start; }
+        Chain(const Chain&) = delete;
+        Chain& operator=(const Chain&) = delete;
+        void add(int line)
+        {
+            if (++total > kMaxOperatorChain)
+                throw SyntaxError(line, "Syntax error: expression too long (more than " + std::to_string(kMaxOperatorChain) +
+                                            " operators in a row); split it over several statements.");
+        }
+        int& total;
+        const int start;
+    };
+
     template <class Next>
     ExprPtr leftAssociative(Next next, std::initializer_list<std::pair<Tok, Op>> ops)
     {
+        Chain chain(*this);
         ExprPtr lhs = (this->*next)();
         for (;;) {
             const std::pair<Tok, Op>* found = nullptr;
@@ -595,6 +615,7 @@ private:
             }
             if (!found) return lhs;
             const int line = m_tok.line;
+            chain.add(line);
             advance();
             ExprPtr rhs = (this->*next)();
             lhs = std::make_unique<BinaryExpr>(line, found->second, std::move(lhs), std::move(rhs));
@@ -785,6 +806,7 @@ private:
     Lexer m_lex;
     const std::string& m_file;
     int& m_depth;
+    int m_chained = 0; // operators of the chains being parsed, outermost first
     Token m_tok;
     const ProcDef* m_proc = nullptr; // the procedure whose body is being read
     int m_loops = 0;     // enclosing loops (continue)

@@ -7,6 +7,7 @@
 #include "scene/PlugPath.h"
 #include "scene/Scene.h"
 #include "scene/SceneError.h"
+#include "scene/selection/ActiveSelection.h"
 
 namespace dvhost::scene {
 namespace {
@@ -160,9 +161,32 @@ DeletionRecord::Link linkOf(const Connection& connection)
             connection.destination.attributePath()};
 }
 
+KeptNodes& KeptNodes::operator=(KeptNodes&& other) noexcept
+{
+    if (this != &other) {
+        release();
+        m_nodes = std::move(other.m_nodes);
+    }
+    return *this;
+}
+
+NodePtr KeptNodes::find(unsigned long id) const
+{
+    for (const NodePtr& node : m_nodes)
+        if (node->id() == id) return node;
+    return nullptr;
+}
+
+void KeptNodes::release()
+{
+    for (const NodePtr& node : m_nodes) Scene::instance().releaseDeleted(*node);
+    m_nodes.clear();
+}
+
 DeletionRecord recordDeletion(const std::vector<Node*>& roots)
 {
     DeletionRecord record;
+    record.selection = activeSelection();
     std::vector<const Connection*> seen;
     auto visit = [&](auto& self, Node& node) -> void {
         if (std::any_of(record.nodes.begin(), record.nodes.end(), [&](const auto& n) { return n.id == node.id(); })) return;
@@ -190,20 +214,33 @@ DeletionRecord recordDeletion(const std::vector<Node*>& roots)
     return record;
 }
 
-void deleteRecorded(const DeletionRecord& record)
+void deleteRecorded(DeletionRecord& record)
 {
+    Scene& scene = Scene::instance();
+    std::vector<NodePtr> doomed;
+    for (const auto& entry : record.nodes)
+        if (Node* node = scene.findById(entry.id)) doomed.push_back(scene.shared(*node));
+    dropFromSelection(doomed);
+    record.kept.release();
     // Children are recorded after their parents: delete from the end.
-    for (auto it = record.nodes.rbegin(); it != record.nodes.rend(); ++it)
-        if (Node* node = Scene::instance().findById(it->id)) Scene::instance().deleteNode(*node);
+    for (auto it = doomed.rbegin(); it != doomed.rend(); ++it) {
+        if (!(*it)->alive()) continue;
+        scene.deleteNode(**it, Scene::Keep::ForUndo);
+        record.kept.keep(*it);
+    }
 }
 
-void restoreRecorded(const DeletionRecord& record)
+void restoreRecorded(DeletionRecord& record)
 {
     Scene& scene = Scene::instance();
     for (const auto& entry : record.nodes) {
         attempt("restoring \"" + entry.name + "\"", [&] {
             Node* parent = entry.parentId ? scene.findById(entry.parentId) : nullptr;
-            NodePtr node = scene.recreateNode(entry.type, entry.name, parent, entry.id);
+            NodePtr node = record.kept.find(entry.id);
+            if (node)
+                scene.reviveNode(node, entry.name, parent);
+            else
+                node = scene.recreateNode(entry.type, entry.name, parent, entry.id);
             scene.setChildIndex(*node, entry.childIndex);
             scene.setDefault(*node, entry.isDefault);
             applyValues(node, entry.values);
@@ -218,6 +255,9 @@ void restoreRecorded(const DeletionRecord& record)
             if (input && input->source == source && input->destination == destination) return;
             connect(source, destination);
         });
+    // Back in the scene: whatever happens to them next is not this record's.
+    record.kept = KeptNodes();
+    setActiveSelection(record.selection);
 }
 
 UndoEntryPtr deletionUndo(DeletionRecord record, std::string label)

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include <maya/MSelectionList.h>
+
 #include "scene/Data.h"
 #include "scene/Node.h"
 #include "scene/SavedValues.h"
@@ -14,8 +16,28 @@
 
 namespace dvhost::scene {
 
+// The nodes a deletion took out of the scene, kept so that its undo brings
+// the same nodes back. When the record goes, so do they (a plug-in node's own
+// object is deleted then, while its plug-in is still loaded).
+class KeptNodes {
+public:
+    KeptNodes() = default;
+    KeptNodes(KeptNodes&& other) noexcept : m_nodes(std::move(other.m_nodes)) {}
+    KeptNodes& operator=(KeptNodes&& other) noexcept;
+    ~KeptNodes() { release(); }
+
+    void keep(NodePtr node) { m_nodes.push_back(std::move(node)); }
+    // The kept node of that id, or null.
+    NodePtr find(unsigned long id) const;
+    void release();
+
+private:
+    std::vector<NodePtr> m_nodes;
+};
+
 // What is needed to bring deleted nodes back: each node (parents before their
-// children) with its values, and the connections they had.
+// children) with its values, the connections they had and the selection before
+// the deletion.
 struct DeletionRecord {
     struct NodeRecord {
         unsigned long id = 0;
@@ -34,15 +56,19 @@ struct DeletionRecord {
     };
     std::vector<NodeRecord> nodes;
     std::vector<Link> links;
+    MSelectionList selection;
     const Plugin* plugin = nullptr; // the first plug-in whose node type is among them
+    KeptNodes kept; // the nodes themselves while they are deleted
 };
 
-// Records the nodes and everything below them (DAG), then nothing else.
+// Records the nodes and everything below them (DAG), and the active selection.
 DeletionRecord recordDeletion(const std::vector<Node*>& roots);
-// Deletes the recorded nodes that still exist.
-void deleteRecorded(const DeletionRecord& record);
-// Brings the recorded nodes back under their ids, with their values and connections.
-void restoreRecorded(const DeletionRecord& record);
+// Deletes the recorded nodes that still exist, keeping them in the record. The
+// selection drops them first, in one change, while they are still alive.
+void deleteRecorded(DeletionRecord& record);
+// Brings the recorded nodes back under their ids (the same nodes where the record
+// kept them), with their values and connections, and selects what was selected.
+void restoreRecorded(DeletionRecord& record);
 
 UndoEntryPtr deletionUndo(DeletionRecord record, std::string label);
 UndoEntryPtr creationUndo(std::vector<unsigned long> ids, std::string label);

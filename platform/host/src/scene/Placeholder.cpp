@@ -2,7 +2,9 @@
 
 #include "core/Messages.h"
 #include "plugins/Plugin.h"
+#include "scene/SavedValues.h"
 #include "scene/Scene.h"
+#include "scene/files/ValueText.h"
 
 namespace dvhost::scene {
 namespace {
@@ -20,6 +22,18 @@ const NodeType& placeholderType()
 
 } // namespace
 
+PlaceholderNode* asPlaceholder(Node* node) { return dynamic_cast<PlaceholderNode*>(node); }
+
+PlaceholderNode& createPlaceholder(const std::string& originalType, const std::string& name,
+                                   std::vector<PluginRequirement> plugins)
+{
+    NodePtr made = Scene::instance().createOfType(placeholderType(), name, nullptr, 0);
+    auto& placeholder = static_cast<PlaceholderNode&>(*made);
+    placeholder.originalType = originalType;
+    placeholder.plugins = std::move(plugins);
+    return placeholder;
+}
+
 void replaceWithPlaceholders(const NodeType& type)
 {
     Scene& scene = Scene::instance();
@@ -27,29 +41,29 @@ void replaceWithPlaceholders(const NodeType& type)
         NodePtr keep = scene.shared(*node);
         std::string name = node->name();
         unsigned long id = node->id();
-        std::vector<SavedValue> values = collectValues(*node, ValueFilter::Saved);
+        // Formatted while the attributes are still there (which are angles, which compounds).
+        std::string values = files::setAttrLines(keep, collectValues(*node, ValueFilter::Saved));
         std::vector<PlaceholderNode::Link> links;
         for (const auto& connection : node->connections()) {
             if (connection->source.node == keep)
-                links.push_back({connection->source.attributePath(), connection->destination, true});
+                links.push_back({connection->source.attributePath(), connection->destination.node,
+                                 connection->destination.attributePath(), true});
             if (connection->destination.node == keep)
-                links.push_back({connection->destination.attributePath(), connection->source, false});
+                links.push_back({connection->destination.attributePath(), connection->source.node,
+                                 connection->source.attributePath(), false});
         }
         bool modified = scene.modified();
         scene.deleteNode(*node);
         NodePtr made = scene.createOfType(placeholderType(), name, nullptr, id);
         auto* placeholder = static_cast<PlaceholderNode*>(made.get());
         placeholder->originalType = type.name();
-        if (type.plugin()) {
-            placeholder->pluginName = type.plugin()->name;
-            placeholder->pluginVersion = type.plugin()->version;
-        }
-        placeholder->values = std::move(values);
+        if (type.plugin()) placeholder->plugins.push_back({type.plugin()->name, type.plugin()->version});
+        if (!values.empty()) placeholder->valueLines.push_back(std::move(values));
         // A link to itself is kept once, from the source side.
         for (auto& link : links) {
-            if (link.other.node == keep) {
+            if (link.otherNode == keep) {
                 if (!link.asSource) continue;
-                link.other.node = made;
+                link.otherNode = made;
             }
             placeholder->links.push_back(std::move(link));
         }

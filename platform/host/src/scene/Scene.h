@@ -18,6 +18,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "scene/NameIndex.h"
 #include "scene/Node.h"
 
 namespace dvhost::scene {
@@ -38,8 +39,17 @@ public:
     // Creates a node of a type outside the registry (placeholders); id 0: a new id.
     NodePtr createOfType(const NodeType& type, std::string_view name, Node* parent, unsigned long id);
     // Deletes the node and, for DAG nodes, everything below it (children first),
-    // breaking their connections. The world cannot be deleted.
-    void deleteNode(Node& node);
+    // breaking their connections. The world cannot be deleted. The deletion
+    // observers hear of it first, while every node is still alive. Kept for
+    // undo, the nodes' own objects (a plug-in's node) stay as they are, so
+    // reviveNode can bring the same nodes back; releaseDeleted lets them go.
+    enum class Keep { No, ForUndo };
+    void deleteNode(Node& node, Keep keep = Keep::No);
+    // Brings a node deleted with Keep::ForUndo back into the scene under its id,
+    // itself, not a new one (undo of a deletion); the name is made unique as for createNode.
+    void reviveNode(const NodePtr& node, std::string_view name, Node* parent);
+    // A node deleted with Keep::ForUndo that will not come back: its own object goes now.
+    void releaseDeleted(Node& node);
     // Returns the name the node got (unique). Throws SceneError for a bad name.
     std::string rename(Node& node, std::string_view name);
     // Moves a DAG node under another (null: the world), keeping its local values.
@@ -70,6 +80,9 @@ public:
     // Told, while the node is still alive, that it is leaving the scene.
     using RemovalObserver = std::function<void(Node& node)>;
     void addRemovalObserver(RemovalObserver observer);
+    // Told of every node a deletion is about to remove, before any of them goes.
+    using DeletionObserver = std::function<void(const std::vector<NodePtr>& nodes)>;
+    void addDeletionObserver(DeletionObserver observer);
 
     // Marks a node as one the new scene has (Node::isDefault), when undo brings it back.
     void setDefault(Node& node, bool isDefault) { node.m_default = isDefault; }
@@ -85,16 +98,18 @@ private:
     Scene();
     void insert(const NodePtr& node, Node* parent);
     void detach(Node& node);
-    void removeOne(Node& node);
+    void removeOne(Node& node, Keep keep);
 
     std::unique_ptr<NodeType> m_worldType;
     NodePtr m_world;
     std::vector<NodePtr> m_nodes;
     std::unordered_map<std::string, Node*> m_byName;
+    NameIndex m_names; // the numbers in use after each name stem, for uniqueName
     std::unordered_map<unsigned long, Node*> m_byId;
     unsigned long m_lastId = 0;
     std::vector<NewSceneHook> m_newSceneHooks;
     std::vector<RemovalObserver> m_removalObservers;
+    std::vector<DeletionObserver> m_deletionObservers;
     bool m_modified = false;
     bool m_sceneMade = false;
     std::string m_fileName;

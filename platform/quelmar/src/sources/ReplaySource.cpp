@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include "core/Log.h"
+#include "sources/ReplayProgress.h"
 
 namespace quelmar {
 namespace {
@@ -16,53 +17,50 @@ constexpr size_t kReadBlock = 64 * 1024;
 
 } // namespace
 
-bool ReplaySource::fill()
+bool SessionLines::fill()
 {
-    if (endOfFile_)
+    if (end_)
         return false;
-    buffer_.erase(0, bufferStart_);
-    bufferStart_ = 0;
+    buffer_.erase(0, start_);
+    start_ = 0;
     const size_t had = buffer_.size();
     buffer_.resize(had + kReadBlock);
     ssize_t n = 0;
     do
-        n = ::read(fd_.get(), buffer_.data() + had, kReadBlock);
+        n = ::read(fd_, buffer_.data() + had, kReadBlock);
     while (n < 0 && errno == EINTR);
     if (n < 0)
-        error("cannot read session file " + file_ + ": " + std::strerror(errno) + "; the replay ends here");
+        readError_ = std::strerror(errno);
     buffer_.resize(had + static_cast<size_t>(n > 0 ? n : 0));
-    endOfFile_ = n <= 0;
+    end_ = n <= 0;
     return n > 0;
 }
 
-bool ReplaySource::nextLine(std::string& line)
+bool SessionLines::next(std::string& line, bool& tooLong)
 {
-    bool tooLong = false;
+    tooLong = false;
     auto finish = [&](size_t end, size_t next) {
         ++lineNumber_;
-        tooLong = tooLong || end - bufferStart_ > kMaxLine;
-        if (tooLong) {
-            error(file_ + ":" + std::to_string(lineNumber_) + ": line longer than " + std::to_string(kMaxLine) +
-                  " bytes; line skipped");
+        tooLong = tooLong || end - start_ > kMaxLine;
+        if (tooLong)
             line.clear();
-        } else {
-            line.assign(buffer_, bufferStart_, end - bufferStart_);
-        }
-        bufferStart_ = next;
+        else
+            line.assign(buffer_, start_, end - start_);
+        start_ = next;
         return true;
     };
     for (;;) {
-        const size_t nl = buffer_.find('\n', bufferStart_);
+        const size_t nl = buffer_.find('\n', start_);
         if (nl != std::string::npos)
             return finish(nl, nl + 1);
         // An unfinished line past the limit is dropped as it comes.
-        if (buffer_.size() - bufferStart_ > kMaxLine) {
+        if (buffer_.size() - start_ > kMaxLine) {
             tooLong = true;
-            bufferStart_ = buffer_.size();
+            start_ = buffer_.size();
         }
         if (!fill()) {
             // The last line may have no "\n".
-            if (bufferStart_ < buffer_.size() || tooLong)
+            if (start_ < buffer_.size() || tooLong)
                 return finish(buffer_.size(), buffer_.size());
             return false;
         }
@@ -73,25 +71,29 @@ void ReplaySource::advance()
 {
     next_.reset();
     std::string line;
-    while (!next_ && nextLine(line)) {
+    bool tooLong = false;
+    while (!next_ && lines_->next(line, tooLong)) {
+        const std::string where = file_ + ":" + std::to_string(lines_->lineNumber()) + ": ";
+        if (tooLong) {
+            error(where + "line longer than " + std::to_string(SessionLines::kMaxLine) + " bytes; line skipped");
+            continue;
+        }
         const SessionReader::Result r = reader_.readLine(line);
         if (!r.error.empty())
-            error(file_ + ":" + std::to_string(lineNumber_) + ": " + r.error + "; line skipped");
+            error(where + r.error + "; line skipped");
         else if (r.event)
             next_ = r.event;
     }
+    if (!next_ && !lines_->readError().empty())
+        error("cannot read session file " + file_ + ": " + lines_->readError() + "; the replay ends here");
 }
 
 bool ReplaySource::open(SourceSink& sink)
 {
     // Not blocking: a FIFO named as the session would wait here for a writer.
     Fd fd(::open(file_.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
-    if (!fd) {
-        error("cannot open session file " + file_ + ": " + std::strerror(errno));
-        return false;
-    }
     struct stat st {};
-    if (::fstat(fd.get(), &st) != 0) {
+    if (!fd || ::fstat(fd.get(), &st) != 0) {
         error("cannot open session file " + file_ + ": " + std::strerror(errno));
         return false;
     }
@@ -103,31 +105,83 @@ bool ReplaySource::open(SourceSink& sink)
         error("cannot open session file " + file_ + ": it is not a regular file (a pipe or a device cannot be replayed)");
         return false;
     }
+    // The progress needs the session's length: one pass counts its events
+    // (quietly: its problems are reported when the replay reaches them).
+    {
+        SessionLines scan(fd.get());
+        SessionReader reader;
+        std::string line;
+        bool tooLong = false;
+        while (scan.next(line, tooLong)) {
+            const SessionReader::Result r = tooLong ? SessionReader::Result{} : reader.readLine(line);
+            if (r.event) {
+                ++total_;
+                totalSeconds_ = r.event->time;
+            }
+        }
+    }
+    if (::lseek(fd.get(), 0, SEEK_SET) != 0) {
+        error("cannot read session file " + file_ + ": " + std::strerror(errno));
+        return false;
+    }
     fd_ = std::move(fd);
+    lines_.emplace(fd_.get());
     advance();
     if (!next_)
         warning(file_ + ": the session has no events");
     sink.emit(SourceEvent{SourceEventKind::Connected});
     sink.wakeOnDrain(pace_ == ReplayPace::Consumer);
+    sink_ = &sink;
+    replayProgress::add(this);
+    registered_ = true;
     return true;
+}
+
+void ReplaySource::close()
+{
+    if (registered_)
+        replayProgress::remove(this);
+    registered_ = false;
+    fd_.reset();
+}
+
+ReplaySource::~ReplaySource() { close(); }
+
+void ReplaySource::play(SourceSink& sink)
+{
+    const double time = next_->time;
+    sink.emit(*next_);
+    advance();
+    // Said before the count shows the end, so a caller that waits for the end
+    // (idle -settle) always finds this message before its own output.
+    if (!next_ && !finishedReported_) {
+        info("replay of " + file_ + " finished");
+        finishedReported_ = true;
+    }
+    playedSeconds_.store(time);
+    played_.fetch_add(1);
+}
+
+ReplaySource::Progress ReplaySource::progress() const
+{
+    Progress p;
+    p.played = played_.load();
+    p.total = total_;
+    p.playedSeconds = playedSeconds_.load();
+    p.totalSeconds = totalSeconds_;
+    p.done = p.played >= total_ && sink_->consumerIdle();
+    return p;
 }
 
 Source::Wait ReplaySource::read(SourceSink& sink)
 {
-    if (!next_) {
-        if (!finishedReported_ && played_)
-            info("replay of " + file_ + " finished");
-        finishedReported_ = true;
+    if (!next_)
         return std::nullopt;
-    }
     if (pace_ == ReplayPace::Consumer) {
         // An event that queues nothing (an unbound button) leaves the consumer
         // idle: go on to the next.
-        while (next_ && sink.consumerIdle()) {
-            played_ = true;
-            sink.emit(*next_);
-            advance();
-        }
+        while (next_ && sink.consumerIdle())
+            play(sink);
         // Woken again when the consumer has processed what this queued.
         return std::nullopt;
     }
@@ -137,13 +191,10 @@ Source::Wait ReplaySource::read(SourceSink& sink)
         start_ = now;
     }
     const double elapsed = std::chrono::duration<double>(now - start_).count();
-    while (next_ && next_->time <= elapsed) {
-        played_ = true;
-        sink.emit(*next_);
-        advance();
-    }
+    while (next_ && next_->time <= elapsed)
+        play(sink);
     if (!next_)
-        return std::chrono::nanoseconds(0);
+        return std::nullopt;
     return std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(next_->time - elapsed));
 }
 

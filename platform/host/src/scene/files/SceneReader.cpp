@@ -11,12 +11,15 @@
 #include "core/Messages.h"
 #include "plugins/Registry.h"
 #include "scene/Graph.h"
+#include "scene/Placeholder.h"
 #include "scene/PlugPath.h"
 #include "scene/SavedValues.h"
 #include "scene/Scene.h"
 #include "scene/SceneError.h"
+#include "scene/files/GeometryData.h"
 #include "scene/files/SceneFile.h"
 #include "scene/files/StatementForms.h"
+#include "scene/files/ValueText.h"
 #include "scene/selection/ActiveSelection.h"
 #include "undo/UndoQueue.h"
 
@@ -35,7 +38,11 @@ bool isPlainModuleName(const std::string& name)
 
 class Reader {
 public:
-    Reader(const std::string& label, const OpenOptions& options) : m_label(label), m_options(options) {}
+    Reader(const std::string& label, const OpenOptions& options)
+        : m_label(label), m_options(options),
+          m_geometry([this](int line, const std::string& message) { warnAt(line, message); })
+    {
+    }
 
     void requirePlugins(const std::vector<Statement>& statements)
     {
@@ -46,15 +53,19 @@ public:
             if (name == "maya") continue;
             if (!isPlainModuleName(name)) {
                 warn(statement, "plug-in name \"" + name + "\" is not a plain module name; not loaded");
+                noteMissing(form);
                 continue;
             }
             if (plugins::find(name)) continue;
-            if (!m_options.loadPlugins) {
-                warn(statement, "plug-in \"" + name + "\" is not loaded; its nodes are skipped");
-                continue;
+            if (m_options.loadPlugins) {
+                plugins::LoadResult loaded = plugins::load(name);
+                if (loaded.error.empty()) continue;
+                warn(statement, "plug-in \"" + name + "\" could not be loaded (" + loaded.error +
+                                    "); its nodes are kept as placeholders");
+            } else {
+                warn(statement, "plug-in \"" + name + "\" is not loaded; its nodes are kept as placeholders");
             }
-            plugins::LoadResult loaded = plugins::load(name);
-            if (!loaded.error.empty()) warn(statement, "plug-in \"" + name + "\" could not be loaded (" + loaded.error + ")");
+            noteMissing(form);
         }
     }
 
@@ -64,6 +75,8 @@ public:
         if (isKnownCommand(command))
             for (const std::string& flag : formOf(statement).unknownFlags)
                 warn(statement, command + ": unknown flag \"" + flag + "\"; ignored");
+        // A mesh's lines end where another statement starts: its faces can be built.
+        if (command != "setAttr") m_geometry.flush();
         try {
             if (command == "requires") return;
             if (command == "createNode") return createNode(statement, formOf(statement));
@@ -81,13 +94,38 @@ public:
 
     void finishSelection()
     {
+        m_geometry.flush();
         if (m_selection) setActiveSelection(*m_selection);
     }
 
 private:
-    void warn(const Statement& statement, const std::string& message)
+    // A plug-in the file requires that is not loaded: its node types (named by
+    // -nodeType, or any unknown type when the line names none) make placeholders.
+    void noteMissing(const Form& form)
     {
-        messages::warning(m_label + ":" + std::to_string(statement.line) + ": " + message);
+        PluginRequirement plugin{form.args[0].text, form.args[1].text};
+        for (const auto& [flag, value] : form.flags)
+            if (flag == "nodeType" && value) m_typeOwners[value->text] = plugin;
+        m_missing.push_back(std::move(plugin));
+    }
+
+    // The plug-ins a node of an unknown type needs; empty when no missing plug-in can have it.
+    std::vector<PluginRequirement> ownersOf(const std::string& type) const
+    {
+        if (auto it = m_typeOwners.find(type); it != m_typeOwners.end()) return {it->second};
+        std::vector<PluginRequirement> owners;
+        for (const PluginRequirement& plugin : m_missing) {
+            bool listsItsTypes = std::any_of(m_typeOwners.begin(), m_typeOwners.end(),
+                                             [&](const auto& entry) { return entry.second.name == plugin.name; });
+            if (!listsItsTypes) owners.push_back(plugin);
+        }
+        return owners;
+    }
+
+    void warn(const Statement& statement, const std::string& message) { warnAt(statement.line, message); }
+    void warnAt(int line, const std::string& message)
+    {
+        messages::warning(m_label + ":" + std::to_string(line) + ": " + message);
     }
 
     // ":time1" is "time1" in the root namespace, the only one this host has.
@@ -124,7 +162,19 @@ private:
         const Word* nameWord = form.flag("n");
         std::string name = nameWord ? nameWord->text : std::string();
         if (!TypeRegistry::instance().find(type)) {
-            warn(statement, "unknown node type \"" + type + "\"; node skipped");
+            std::vector<PluginRequirement> owners = ownersOf(type);
+            if (owners.empty()) {
+                warn(statement, "unknown node type \"" + type + "\"; node skipped");
+                return;
+            }
+            std::string parentName = form.flag("p") ? named(form.flag("p")->text)->name() : std::string();
+            PlaceholderNode& placeholder = createPlaceholder(type, name, std::move(owners));
+            placeholder.parentName = parentName;
+            m_current = scene.shared(placeholder);
+            if (!name.empty() && placeholder.name() != name) m_names[name] = placeholder.name();
+            warn(statement, "node \"" + placeholder.name() + "\" of type \"" + type +
+                                "\" is kept as a placeholder: its plug-in is not loaded; its values and connections are "
+                                "saved with the scene");
             return;
         }
         if (form.has("s") && !name.empty())
@@ -157,6 +207,11 @@ private:
         std::vector<PlugRef> plugs;
         if (!path.empty() && path.front() == '.') {
             if (!m_current) return; // the node was skipped, with its warning
+            if (PlaceholderNode* placeholder = asPlaceholder(m_current.get())) {
+                placeholder->valueLines.push_back(statementLine(statement));
+                return;
+            }
+            if (m_geometry.apply(m_current, path.substr(1), form, statement.line, m_centimetresPerUnit)) return;
             const Attribute* top = m_current->findAttribute(path.substr(1, path.find_first_of(".[", 1) - 1));
             if (!top) {
                 warn(statement, "unknown attribute \"" + path.substr(1) + "\" on \"" + m_current->name() + "\"; skipped");
@@ -188,8 +243,39 @@ private:
         for (size_t i = 0; i < plugs.size(); ++i) setValues(plugs[i], values[i]);
     }
 
+    // The placeholder a "node.path" names, or null.
+    PlaceholderNode* placeholderOf(const std::string& plugText)
+    {
+        std::string text = plugName(plugText);
+        Node* node = Scene::instance().find(text.substr(0, text.find('.')));
+        return node ? asPlaceholder(node) : nullptr;
+    }
+
+    // A connection to or from a placeholder is kept on it, by the path at each end.
+    bool linkPlaceholder(const std::string& sourceText, const std::string& destinationText)
+    {
+        PlaceholderNode* source = placeholderOf(sourceText);
+        PlaceholderNode* destination = placeholderOf(destinationText);
+        if (!source && !destination) return false;
+        auto split = [&](const std::string& text) {
+            std::string name = plugName(text);
+            size_t dot = name.find('.');
+            if (dot == std::string::npos) throw SceneError("\"" + text + "\" names no attribute");
+            return std::pair{Scene::instance().shared(*Scene::instance().find(name.substr(0, dot))), name.substr(dot + 1)};
+        };
+        // The end that is not a placeholder must be a plug that exists.
+        if (!source) resolveSinglePlugName(plugName(sourceText));
+        if (!destination) resolveSinglePlugName(plugName(destinationText));
+        auto [sourceNode, sourcePath] = split(sourceText);
+        auto [destinationNode, destinationPath] = split(destinationText);
+        if (source) source->links.push_back({sourcePath, destinationNode, destinationPath, true});
+        else destination->links.push_back({destinationPath, sourceNode, sourcePath, false});
+        return true;
+    }
+
     void connectAttr(const Form& form)
     {
+        if (linkPlaceholder(form.args[0].text, form.args[1].text)) return;
         PlugRef source = resolveSinglePlugName(plugName(form.args[0].text));
         PlugRef destination = resolveSinglePlugName(plugName(form.args[1].text));
         if (form.has("na") && destination.isWholeArray()) destination = nextFreeElement(destination);
@@ -255,10 +341,13 @@ private:
 
     const std::string& m_label;
     const OpenOptions& m_options;
+    GeometryReader m_geometry;
     NodePtr m_current;
     double m_centimetresPerUnit = 1.0;
     bool m_angleInDegrees = true;
     std::map<std::string, std::string> m_names; // name in the file -> name in the scene
+    std::vector<PluginRequirement> m_missing;   // required plug-ins that are not loaded
+    std::map<std::string, PluginRequirement> m_typeOwners; // node type -> its missing plug-in
     std::optional<MSelectionList> m_selection;
 };
 

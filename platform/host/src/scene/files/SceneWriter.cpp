@@ -1,8 +1,5 @@
 // Writing the scene as file text, and saving it atomically.
 #include <algorithm>
-#include <array>
-#include <charconv>
-#include <numbers>
 #include <set>
 
 #include <maya/MSelectionList.h>
@@ -16,81 +13,39 @@
 #include "scene/Scene.h"
 #include "scene/SceneError.h"
 #include "scene/commands/CommandSupport.h"
+#include "scene/files/GeometryData.h"
 #include "scene/files/SceneFile.h"
+#include "scene/files/ValueText.h"
 #include "scene/selection/ActiveSelection.h"
 
 namespace dvhost::scene::files {
 namespace {
 
-// The shortest text that reads back as the same number.
-template <class T>
-std::string number(T value)
+std::string typeNameOf(Node& node)
 {
-    std::array<char, 64> buffer{};
-    auto [end, error] = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value);
-    return error == std::errc() ? std::string(buffer.data(), end) : std::string("0");
-}
-
-std::string valueText(const DataValue& value, bool angle)
-{
-    if (auto* b = std::get_if<bool>(&value)) return *b ? "yes" : "no";
-    if (auto* s = std::get_if<short>(&value)) return std::to_string(*s);
-    if (auto* i = std::get_if<int>(&value)) return std::to_string(*i);
-    if (auto* f = std::get_if<float>(&value)) return angle ? number(*f * 180.0 / std::numbers::pi) : number(*f);
-    if (auto* d = std::get_if<double>(&value)) return angle ? number(*d * 180.0 / std::numbers::pi) : number(*d);
-    if (auto* text = std::get_if<std::string>(&value)) return quoted(*text);
-    if (auto* m = std::get_if<Matrix4>(&value)) {
-        std::string out;
-        for (const auto& row : m->m)
-            for (double d : row) out += (out.empty() ? "" : " ") + number(d);
-        return out;
-    }
-    return "0";
-}
-
-// Which leaves are angles, in the order the saved values come (placeholders: none known).
-std::vector<bool> angleLeaves(const NodePtr& node, const SavedValue& saved)
-{
-    std::vector<bool> angles;
-    if (dynamic_cast<PlaceholderNode*>(node.get())) return angles;
-    try {
-        for (const PlugRef& plug : resolvePlugs(node, saved.path))
-            for (const PlugRef& leaf : leavesOf(plug)) angles.push_back(leaf.attribute->isAngle());
-    } catch (const SceneError&) {
-    }
-    return angles;
-}
-
-void writeValues(std::string& out, const NodePtr& node, const std::vector<SavedValue>& values)
-{
-    for (const SavedValue& saved : values) {
-        std::vector<bool> angles = angleLeaves(node, saved);
-        out += "\tsetAttr";
-        if (saved.elementCount > 1) out += " -s " + std::to_string(saved.elementCount);
-        out += " " + quoted("." + saved.path);
-        if (!saved.typeFlag.empty()) out += " -type " + quoted(saved.typeFlag);
-        for (size_t i = 0; i < saved.values.size(); ++i)
-            out += " " + valueText(saved.values[i], i < angles.size() && angles[i]);
-        out += ";\n";
-    }
-}
-
-std::string typeNameOf(const Node& node)
-{
-    if (auto* placeholder = dynamic_cast<const PlaceholderNode*>(&node)) return placeholder->originalType;
+    if (PlaceholderNode* placeholder = asPlaceholder(&node)) return placeholder->originalType;
     return node.type().name();
 }
 
 void writeNode(std::string& out, Node& node)
 {
-    NodePtr self = Scene::instance().shared(node);
+    Scene& scene = Scene::instance();
+    PlaceholderNode* placeholder = asPlaceholder(&node);
     out += "createNode " + typeNameOf(node);
     if (node.isDefault()) out += " -s";
     out += " -n " + quoted(node.name());
     if (node.parent() && !node.parent()->isWorld()) out += " -p " + quoted(node.parent()->name());
+    else if (placeholder && !placeholder->parentName.empty() && scene.find(placeholder->parentName))
+        out += " -p " + quoted(placeholder->parentName);
     out += ";\n";
-    if (auto* placeholder = dynamic_cast<PlaceholderNode*>(&node)) writeValues(out, self, placeholder->values);
-    else writeValues(out, self, collectValues(node, ValueFilter::Saved));
+    if (placeholder) {
+        for (const std::string& line : placeholder->valueLines) out += line;
+    } else {
+        std::vector<SavedValue> values = collectValues(node, ValueFilter::Saved);
+        std::erase_if(values, [&](const SavedValue& value) { return isWrittenAsGeometry(node, value); });
+        out += setAttrLines(scene.shared(node), values);
+        out += geometryLines(node);
+    }
 }
 
 // DAG nodes parents first, in child order; then the others in creation order.
@@ -128,12 +83,13 @@ std::string sceneText(const std::string& fileLabel)
     out += "requires maya \"400\";\n";
     std::vector<std::string> plugins;
     for (Node* node : order) {
-        std::string line;
-        if (auto* placeholder = dynamic_cast<PlaceholderNode*>(node); placeholder && !placeholder->pluginName.empty())
-            line = "requires " + quoted(placeholder->pluginName) + " " + quoted(placeholder->pluginVersion) + ";\n";
-        else if (const Plugin* plugin = node->type().plugin())
-            line = "requires " + quoted(plugin->name) + " " + quoted(plugin->version) + ";\n";
-        if (!line.empty() && std::find(plugins.begin(), plugins.end(), line) == plugins.end()) plugins.push_back(line);
+        std::vector<PluginRequirement> needs;
+        if (PlaceholderNode* placeholder = asPlaceholder(node)) needs = placeholder->plugins;
+        else if (const Plugin* plugin = node->type().plugin()) needs.push_back({plugin->name, plugin->version});
+        for (const PluginRequirement& need : needs) {
+            std::string line = "requires " + quoted(need.name) + " " + quoted(need.version) + ";\n";
+            if (std::find(plugins.begin(), plugins.end(), line) == plugins.end()) plugins.push_back(line);
+        }
     }
     for (const std::string& line : plugins) out += line;
     out += "currentUnit -l centimeter -a degree -t film;\n";
@@ -149,11 +105,12 @@ std::string sceneText(const std::string& fileLabel)
     for (const auto& connection : connections)
         out += "connectAttr " + plugText(connection->source) + " " + plugText(connection->destination) + ";\n";
     for (Node* node : order)
-        if (auto* placeholder = dynamic_cast<PlaceholderNode*>(node))
+        if (PlaceholderNode* placeholder = asPlaceholder(node))
             for (const auto& link : placeholder->links) {
-                if (!link.other.node->alive()) continue;
+                if (!link.otherNode->alive()) continue;
                 std::string mine = quoted(node->name() + "." + link.path);
-                out += "connectAttr " + (link.asSource ? mine + " " + plugText(link.other) : plugText(link.other) + " " + mine) + ";\n";
+                std::string other = quoted(link.otherNode->name() + "." + link.otherPath);
+                out += "connectAttr " + (link.asSource ? mine + " " + other : other + " " + mine) + ";\n";
             }
 
     MStringArray selected;

@@ -21,8 +21,15 @@
 
 namespace dvhost::scene {
 
+// Form of a NURBS curve or surface direction, as scene files number them.
+enum class NurbsForm { Open = 0, Closed = 1, Periodic = 2 };
+
+// Knots, when a scene file gave them, are kept and written back while they still
+// fit the CV count (count = CVs + degree - 1); otherwise files get uniform ones.
 struct CurveGeometry {
     int degree = 3;
+    NurbsForm form = NurbsForm::Open;
+    std::vector<double> knots;
     std::vector<MPoint> cvs;
 };
 
@@ -31,6 +38,9 @@ struct SurfaceGeometry {
     int degreeV = 3;
     int cvsInU = 0;
     int cvsInV = 0;
+    NurbsForm formU = NurbsForm::Open;
+    NurbsForm formV = NurbsForm::Open;
+    std::vector<double> knotsU, knotsV;
     std::vector<MPoint> cvs;
 };
 

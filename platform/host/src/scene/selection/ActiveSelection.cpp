@@ -1,5 +1,7 @@
 #include "scene/selection/ActiveSelection.h"
 
+#include <unordered_set>
+
 #include "core/Idle.h"
 #include "core/Init.h"
 #include "scene/Events.h"
@@ -9,7 +11,7 @@ namespace dvhost::scene {
 namespace {
 
 MSelectionList g_active;
-bool g_deletionPending = false; // a deletion changed the selection; the event is owed
+bool g_deletionPending = false; // a node left while selected; the event is owed
 
 void dropDeleted(Node& node)
 {
@@ -27,6 +29,7 @@ void dropDeleted(Node& node)
 }
 
 InitHook hook(InitStage::Scene, [] {
+    Scene::instance().addDeletionObserver(dropFromSelection);
     Scene::instance().addRemovalObserver(dropDeleted);
     idle::addHook(idle::Stage::Callbacks, [] {
         if (!g_deletionPending) return;
@@ -45,6 +48,20 @@ bool setActiveSelection(const MSelectionList& list)
     g_active = list;
     events::fire("SelectionChanged");
     return true;
+}
+
+void dropFromSelection(const std::vector<NodePtr>& nodes)
+{
+    if (g_active.length() == 0) return;
+    std::unordered_set<const Object*> leaving;
+    for (const NodePtr& node : nodes) leaving.insert(node.get());
+    MSelectionList kept = g_active;
+    for (unsigned int i = kept.length(); i-- > 0;) {
+        MObject item;
+        kept.getDependNode(i, item);
+        if (leaving.count(item.impl().get())) kept.remove(i);
+    }
+    setActiveSelection(kept);
 }
 
 MSelectionList adjustedSelection(const MSelectionList& current, const MSelectionList& list,

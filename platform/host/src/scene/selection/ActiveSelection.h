@@ -3,18 +3,28 @@
 // fires "SelectionChanged" after a real change and not when the new selection
 // equals the old one (same items, components and order).
 //
-// Deleting a node drops it from the active selection at once; the event for that
-// change fires at the next idle pass, once for all nodes deleted meanwhile, so
-// callbacks never run while the scene is half way through a deletion.
+// A deletion drops its nodes from the active selection before any of them
+// leaves the scene, as one change whose event fires at once: callbacks see the
+// old selection's nodes still alive, and never run while the scene is half way
+// through a deletion. Should a callback select a node that is about to go, the
+// node is dropped as it leaves, and that change's event fires at the next idle
+// pass.
 
 #include <maya/MGlobal.h>
 #include <maya/MSelectionList.h>
+
+#include <vector>
+
+#include "scene/Node.h"
 
 namespace dvhost::scene {
 
 const MSelectionList& activeSelection();
 // True when the selection changed (and the event fired).
 bool setActiveSelection(const MSelectionList& list);
+
+// Takes the items of these nodes out of the active selection, as one change.
+void dropFromSelection(const std::vector<NodePtr>& nodes);
 
 // What the active selection becomes when `list` is applied to `current` with an
 // MGlobal adjustment: replace, add (kAddToList; kAddToHeadOfList puts new items
