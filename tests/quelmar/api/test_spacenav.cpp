@@ -183,5 +183,27 @@ TEST_F(Spacenav, ADaemonThatStartsLaterIsFound)
     EXPECT_EQ(count(QM_EVENT_RESET), 1u);
 }
 
+TEST_F(Spacenav, ADaemonThatDoesNotAcceptIsReportedAndTriedAgainWithoutHanging)
+{
+    StuckListener daemon(socketPath);
+    int32_t connected = -1;
+    // The connect runs where loadPlugin runs it: it must come back at once, not when the daemon accepts.
+    EXPECT_TRUE(returnsWithin(std::chrono::seconds(3), [&] { connected = qm_quelmar_connect(&d.device); },
+                              [&] { daemon.acceptAll(); }));
+    EXPECT_EQ(connected, QM_OK);
+    EXPECT_TRUE(messages.has(QM_MESSAGE_WARNING, {"not reachable", "does not accept connections"})) << messages.dump();
+    ASSERT_EQ(qm_quelmar_loop(&d.device, QM_LOOP_THREAD), QM_OK);
+    d.startPump();
+    // Once the daemon accepts again, the next try gets through and the device resets.
+    daemon.acceptAll();
+    EXPECT_TRUE(eventually([&] {
+        daemon.acceptAll();
+        return count(QM_EVENT_RESET) == 1;
+    }));
+    // Closing does not wait on the daemon either.
+    EXPECT_TRUE(returnsWithin(std::chrono::seconds(3), [&] { qm_quelmar_close(&d.device); }, [] {}));
+    d.joinPump();
+}
+
 } // namespace
 } // namespace qmtest
