@@ -55,24 +55,14 @@ SelectedItem identify(const MItSelectionList& it)
     return item;
 }
 
-bool undoCommandExists()
-{
-    int exists = 0;
-    MGlobal::executeCommand(MString("exists " + std::string(kUndoCommand)), exists, false, false);
-    return exists != 0;
-}
-
-// One undo entry per gesture, numbered from 0. Without the undo command (an
-// older build of the undo side) the gesture still counts, and nothing is
-// printed on every gesture.
+// One undo entry per gesture, numbered from 0 after loading; the command's
+// doIt lets the undo store's next save take its snapshot.
 void recordPendingUndoEntry()
 {
     PluginState& s = pluginState;
     if (!s.undoEntryPending.load()) return;
-    if (undoCommandExists()) {
-        const std::string text = std::string(kUndoCommand) + " " + std::to_string(s.undoEntryCount) + "\n";
-        MGlobal::executeCommand(MString(text), false, true);
-    }
+    const std::string text = std::string(kUndoCommand) + " " + std::to_string(s.undoEntryCount) + "\n";
+    MGlobal::executeCommand(MString(text), false, true);
     s.undoEntryPending = false;
     ++s.undoEntryCount;
 }

@@ -133,3 +133,41 @@ TEST_F(GraphEvaluation, ArrayElementsAndRangesReadAndWrite)
 }
 
 } // namespace
+
+namespace {
+
+// A chain far longer than the stack could hold by recursion: each adder adds 1 to
+// what the one before it sums, so the last sums the chain's length plus the first
+// input. Built through the scene's API (no MEL) so that it takes little time.
+TEST_F(GraphEvaluation, AHundredThousandLongChainEvaluatesAndTearsDown)
+{
+    constexpr int kLength = 100000;
+    using namespace dvhost::scene;
+    Scene& scene = Scene::instance();
+    const NodeType* adder = TypeRegistry::instance().find("graphAdder");
+    ASSERT_NE(adder, nullptr);
+    const Attribute* inA = adder->findAttribute("inA");
+    const Attribute* inB = adder->findAttribute("inB");
+    const Attribute* sum = adder->findAttribute("sum");
+    NodePtr previous;
+    NodePtr first;
+    for (int i = 0; i < kLength; ++i) {
+        NodePtr node = scene.createNode("graphAdder");
+        setValue(node->plug(*inB), 1.0f);
+        if (previous) connect(previous->plug(*sum), node->plug(*inA));
+        else first = node;
+        previous = node;
+    }
+    EXPECT_FLOAT_EQ(toDouble(getValue(previous->plug(*sum))), float(kLength));
+    setValue(first->plug(*inA), 5.0f);
+    EXPECT_FLOAT_EQ(toDouble(getValue(previous->plug(*sum))), float(kLength + 5));
+    EXPECT_EQ(Adder::computes, 2 * kLength) << "each adder computes once per change";
+    // Dirty again, then torn down: breaking each connection keeps the value it carried.
+    setValue(first->plug(*inA), 7.0f);
+    previous.reset();
+    first.reset();
+    scene.newScene();
+    EXPECT_EQ(scene.nodesOfType("graphAdder").size(), 0u);
+}
+
+} // namespace

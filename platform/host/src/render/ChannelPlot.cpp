@@ -17,6 +17,15 @@ struct Rgb {
 constexpr Rgb kPalette[] = {{0.96, 0.42, 0.38}, {0.45, 0.85, 0.42}, {0.40, 0.62, 1.00}, {0.98, 0.80, 0.30},
                             {0.78, 0.52, 0.98}, {0.35, 0.86, 0.86}, {0.98, 0.58, 0.80}, {0.80, 0.80, 0.80}};
 
+// Channels past the palette's length take its colours again, dashed, so no
+// two lines look the same.
+void dashFor(cairo_t* cr, size_t channel, double unit)
+{
+    if (channel < std::size(kPalette)) return;
+    const double dash[] = {6 * unit, 3 * unit};
+    cairo_set_dash(cr, dash, 2, 0);
+}
+
 std::string shortest(double value)
 {
     char buffer[32];
@@ -109,7 +118,17 @@ void drawChannelPlot(Picture& picture, const ChannelRecord& record)
     cairo_paint(cr);
     cairo_select_font_face(cr, "sans-serif", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
 
-    const double left = 78 * unit, right = 24 * unit, top = 44 * unit, bottom = 58 * unit;
+    // The legend sits right of the plot, so it never hides a line.
+    cairo_set_font_size(cr, 12 * unit);
+    double widest = 0;
+    for (const std::string& name : record.names) {
+        cairo_text_extents_t e;
+        cairo_text_extents(cr, name.c_str(), &e);
+        widest = std::max(widest, e.x_advance);
+    }
+    const double row = 18 * unit, swatch = 18 * unit, pad = 8 * unit;
+    const double boxW = widest + swatch + pad * 3;
+    const double left = 78 * unit, right = boxW + 34 * unit, top = 44 * unit, bottom = 58 * unit;
     const double plotW = std::max(1.0, w - left - right), plotH = std::max(1.0, h - top - bottom);
 
     Range time, value;
@@ -186,7 +205,9 @@ void drawChannelPlot(Picture& picture, const ChannelRecord& record)
         }
         cairo_set_source_rgb(cr, colour.r, colour.g, colour.b);
         cairo_set_line_width(cr, 2.0 * unit);
+        dashFor(cr, c, unit);
         cairo_stroke(cr);
+        cairo_set_dash(cr, nullptr, 0, 0);
         if (record.times.size() == 1 && !channel.empty() && std::isfinite(channel[0])) {
             cairo_arc(cr, px(record.times[0]), py(channel[0]), 3 * unit, 0, 2 * M_PI);
             cairo_fill(cr);
@@ -194,17 +215,10 @@ void drawChannelPlot(Picture& picture, const ChannelRecord& record)
     }
     cairo_restore(cr);
 
-    // The legend, top right inside the plot.
+    // The legend, beside the plot's top right corner.
     cairo_set_font_size(cr, 12 * unit);
-    double widest = 0;
-    for (const std::string& name : record.names) {
-        cairo_text_extents_t e;
-        cairo_text_extents(cr, name.c_str(), &e);
-        widest = std::max(widest, e.x_advance);
-    }
-    const double row = 18 * unit, swatch = 18 * unit, pad = 8 * unit;
-    const double boxW = widest + swatch + pad * 3, boxH = row * record.names.size() + pad * 2;
-    const double bx = left + plotW - boxW - 10 * unit, by = top + 10 * unit;
+    const double boxH = row * record.names.size() + pad * 2;
+    const double bx = left + plotW + 14 * unit, by = top;
     cairo_rectangle(cr, bx, by, boxW, boxH);
     cairo_set_source_rgba(cr, 0.12, 0.125, 0.135, 0.85);
     cairo_fill_preserve(cr);
@@ -216,9 +230,11 @@ void drawChannelPlot(Picture& picture, const ChannelRecord& record)
         const double y = by + pad + row * (c + 0.5);
         cairo_set_source_rgb(cr, colour.r, colour.g, colour.b);
         cairo_set_line_width(cr, 2.5 * unit);
+        dashFor(cr, c, unit);
         cairo_move_to(cr, bx + pad, y);
         cairo_line_to(cr, bx + pad + swatch, y);
         cairo_stroke(cr);
+        cairo_set_dash(cr, nullptr, 0, 0);
         cairo_set_source_rgb(cr, 0.88, 0.89, 0.9);
         text(cr, bx + pad * 2 + swatch, y, record.names[c], 0.0, 0.5);
     }

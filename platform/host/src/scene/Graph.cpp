@@ -63,7 +63,13 @@ void forEachLeaf(const PlugRef& plug, Visit&& visit)
         visit(plug);
         return;
     }
-    for (unsigned i = 0; i < plug.attribute->children().size(); ++i) forEachLeaf(plug.child(i), visit);
+    // One plug re-aimed at each child: the children of a compound share its indices.
+    PlugRef child = plug;
+    for (const auto& attribute : plug.attribute->children()) {
+        child.attribute = attribute.get();
+        if (attribute->isLeaf() && !attribute->array) visit(child);
+        else forEachLeaf(child, visit);
+    }
 }
 
 std::vector<PlugRef> expandedLeaves(const PlugRef& plug)
@@ -294,9 +300,69 @@ void copyValues(const PlugRef& from, const PlugRef& to)
     }
 }
 
+// Evaluation pulls by recursion: a plug asks its source, a compute its inputs. So
+// that a long chain cannot exhaust the stack, every this many levels the rest of
+// the way upstream is evaluated first, farthest first, by a walk that does not
+// recurse; the recursion then finds its inputs clean.
+constexpr int kEvaluationDepthStep = 64;
+int g_evaluationDepth = 0;
+
+struct EvaluationDepth {
+    EvaluationDepth() { ++g_evaluationDepth; }
+    ~EvaluationDepth() { --g_evaluationDepth; }
+    EvaluationDepth(const EvaluationDepth&) = delete;
+    EvaluationDepth& operator=(const EvaluationDepth&) = delete;
+    bool atStep() const { return g_evaluationDepth % kEvaluationDepthStep == 0; }
+};
+
+// Calls `visit` with each dirty plug one step upstream of `plug`: its source, the
+// children of a compound, or the attributes of its node that affect it.
+template <class Visit>
+void forEachDirtyUpstream(const PlugRef& plug, Visit visit)
+{
+    if (auto input = inputOf(plug)) {
+        PlugRef source = mapAcross(input->destination, input->source, plug);
+        if (source.node->alive() && isDirty(source)) visit(source);
+        return;
+    }
+    if (plug.isWholeArray()) return;
+    for (unsigned i = 0; !plug.attribute->isLeaf() && i < plug.attribute->children().size(); ++i)
+        if (PlugRef child = plug.child(i); isDirty(child)) visit(child);
+    std::vector<const Attribute*> affecting;
+    plug.node->type().collectAffecting(*plug.attribute, affecting);
+    for (const Attribute* a : affecting) {
+        if (a->arrayDepth() != 0) continue; // elements are left to the recursion
+        PlugRef input{plug.node, a, {}};
+        if (isDirty(input)) visit(input);
+    }
+}
+
+void evaluateUpstreamFirst(const PlugRef& plug)
+{
+    std::set<PlugKey> seen{keyOf(plug)};
+    std::vector<std::pair<PlugRef, bool>> stack{{plug, false}}; // a plug, and whether its inputs are stacked
+    std::vector<PlugRef> order;                                 // farthest upstream first
+    while (!stack.empty()) {
+        if (stack.back().second) {
+            order.push_back(std::move(stack.back().first));
+            stack.pop_back();
+            continue;
+        }
+        stack.back().second = true;
+        const PlugRef current = stack.back().first;
+        forEachDirtyUpstream(current, [&](const PlugRef& upstream) {
+            if (seen.insert(keyOf(upstream)).second) stack.emplace_back(upstream, false);
+        });
+    }
+    order.pop_back(); // the plug itself: its caller evaluates it
+    for (const PlugRef& upstream : order) evaluate(upstream);
+}
+
 void evaluate(const PlugRef& plug)
 {
     if (!plug.node->alive()) return;
+    EvaluationDepth depth;
+    if (depth.atStep() && isDirty(plug)) evaluateUpstreamFirst(plug);
     if (auto input = inputOf(plug)) {
         if (!isDirty(plug)) return;
         PlugRef source = mapAcross(input->destination, input->source, plug);
@@ -417,21 +483,25 @@ void setValues(const PlugRef& plug, std::span<const DataValue> values)
 {
     requireLive(plug);
     if (plug.isWholeArray()) throw SceneError("\"" + plug.name() + "\" is an array; set its elements (\"" + plug.name() + "[0]\")");
+    // Every value is checked before any is written, so a refused edit changes nothing.
     size_t count = 0;
-    forEachLeaf(plug, [&](const PlugRef&) { ++count; });
+    PlugRef misfit;
+    size_t misfitAt = 0;
+    DataValue converted;
+    forEachLeaf(plug, [&](const PlugRef& leaf) {
+        if (count < values.size() && misfit.isNull() && !fitTo(*leaf.attribute, values[count], converted)) {
+            misfit = leaf;
+            misfitAt = count;
+        }
+        ++count;
+    });
     if (values.size() != count)
         throw SceneError("\"" + plug.name() + "\" takes " + std::to_string(count) + " value" + (count == 1 ? "" : "s") +
                          ", not " + std::to_string(values.size()));
-    // Every value is checked before any is written, so a refused edit changes nothing.
+    if (!misfit.isNull())
+        throw SceneError("\"" + misfit.name() + "\" holds a " + kindName(misfit.attribute->defaultValue()) + " value; a " +
+                         kindName(values[misfitAt]) + " value does not fit");
     size_t i = 0;
-    DataValue converted;
-    forEachLeaf(plug, [&](const PlugRef& leaf) {
-        if (!fitTo(*leaf.attribute, values[i], converted))
-            throw SceneError("\"" + leaf.name() + "\" holds a " + kindName(leaf.attribute->defaultValue()) + " value; a " +
-                             kindName(values[i]) + " value does not fit");
-        ++i;
-    });
-    i = 0;
     forEachLeaf(plug, [&](const PlugRef& leaf) {
         fitTo(*leaf.attribute, values[i++], converted);
         writeStored(leaf, converted);
