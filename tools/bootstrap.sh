@@ -10,6 +10,7 @@ packages=(
   libtomlplusplus-dev    # device configuration files
   libcairo2-dev          # dvhost's pictures: the view, playblast frames, channel plots
   clang libclang-rt-14-dev  # the clang build and the libFuzzer targets
+  spacenavd libspnav-dev    # the real controller stack end to end, and libspnav's client
 )
 
 missing=()
