@@ -20,12 +20,10 @@
 #include <maya/MVector.h>
 
 #include "manip/MotionFrame.h"
+#include "plugin/PublishedDegrees.h"
 #include "plugin/TraceSink.h"
 
 namespace {
-
-// The degrees of the euler trace: 180 / 3.14, the factor the plug-in has always shown.
-constexpr double kTraceDegrees = 57.324840764331206;
 
 constexpr const char* kMapperInputs[] = {"TranslateXin", "TranslateYin", "TranslateZin",
                                          "RotateXin",    "RotateYin",    "RotateZin"};
@@ -135,7 +133,7 @@ bool moveManipNode(SelectedItem& item, const MotionFrame& frame)
     const MTransformationMatrix transformation = matrix.transformation(&status);
     if (!status) return false;
     TraceSink("successfully got transformation matrix\n");
-    const MVector angles = transformation.eulerRotation().asVector() * kTraceDegrees;
+    const MVector angles = transformation.eulerRotation().asVector() * kPublishedDegreesPerRadian;
     trace("euler angel = x:%f y:%f z:%f\n", angles.x, angles.y, angles.z);
 
     // The motion in the node's own frame; the base vector stays for the next item.

@@ -17,13 +17,12 @@
 #include "nodes/dravelinNode.h"
 #include "plugin/MelText.h"
 #include "plugin/PluginState.h"
+#include "plugin/PublishedDegrees.h"
 
 namespace {
 
 // Device translation to the Translate outputs.
 constexpr double kTranslateFactor = 30.0;
-// Radians to the Rotate outputs' degrees: 180 / 3.14 (not 180 / pi), as published from the start.
-constexpr double kDegreesFactor = 57.324840764331206;
 
 void runQueuedMel()
 {
@@ -53,9 +52,9 @@ void publishOutputs(dravelinNode& node, const MotionState& m)
         {a.translateX, m.poseSum.tx * kTranslateFactor},
         {a.translateY, m.poseSum.ty * kTranslateFactor},
         {a.translateZ, m.poseSum.tz * kTranslateFactor},
-        {a.rotateX, m.eulerSum.x * kDegreesFactor},
-        {a.rotateY, m.eulerSum.y * kDegreesFactor},
-        {a.rotateZ, m.eulerSum.z * kDegreesFactor},
+        {a.rotateX, m.eulerSum.x * kPublishedDegreesPerRadian},
+        {a.rotateY, m.eulerSum.y * kPublishedDegreesPerRadian},
+        {a.rotateZ, m.eulerSum.z * kPublishedDegreesPerRadian},
         {a.translateX01, m.translateSum01.x},
         {a.translateY01, m.translateSum01.y},
         {a.translateZ01, m.translateSum01.z},

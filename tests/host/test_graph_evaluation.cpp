@@ -97,6 +97,26 @@ TEST_F(GraphEvaluation, DgdirtyMakesConnectedInputsPullAgainAtTheNextRefresh)
     }
 }
 
+// The refresh pulls the connected inputs of DAG nodes that changed since the last
+// one, once, and leaves the rest alone: an unchanged scene computes nothing.
+TEST_F(GraphEvaluation, TheRefreshPullsWhatChangedOnce)
+{
+    melValue("createNode graphAdder -n near; createNode graphAdder -n far; createNode transform -n a;"
+             "createNode transform -n b; connectAttr near.sum a.tx; connectAttr far.sum b.tx;");
+    dvhost::idle::runPass();
+    const int settled = Adder::computes;
+    dvhost::idle::runPass();
+    EXPECT_EQ(Adder::computes, settled) << "nothing changed, nothing computed";
+    melValue("setAttr near.inA 4");
+    dvhost::idle::runPass();
+    EXPECT_EQ(Adder::computes, settled + 1) << "only the changed chain computes";
+    EXPECT_DOUBLE_EQ(dvhost::scene::toDouble(dvhost::scene::storedValue(dvhost::scene::resolveSinglePlugName("a.tx"))), 4.0);
+    melValue("setAttr near.inA 5; setAttr near.inB 1; delete b");
+    dvhost::idle::runPass();
+    EXPECT_EQ(Adder::computes, settled + 2) << "two edits, one pull";
+    EXPECT_DOUBLE_EQ(dvhost::scene::toDouble(dvhost::scene::storedValue(dvhost::scene::resolveSinglePlugName("a.tx"))), 6.0);
+}
+
 TEST_F(GraphEvaluation, CompoundConnectionsCarryEveryChild)
 {
     melValue("createNode graphWatcher -n w; createNode transform -n t");
@@ -130,6 +150,44 @@ TEST_F(GraphEvaluation, ArrayElementsAndRangesReadAndWrite)
     double y = 0;
     EXPECT_TRUE(whole.elementByLogicalIndex(7).child(1).getValue(y));
     EXPECT_DOUBLE_EQ(y, -2.5);
+}
+
+} // namespace
+
+namespace {
+
+// A chain far longer than the stack could hold by recursion: each adder adds 1 to
+// what the one before it sums, so the last sums the chain's length plus the first
+// input. Built through the scene's API (no MEL) so that it takes little time.
+TEST_F(GraphEvaluation, AHundredThousandLongChainEvaluatesAndTearsDown)
+{
+    constexpr int kLength = 100000;
+    using namespace dvhost::scene;
+    Scene& scene = Scene::instance();
+    const NodeType* adder = TypeRegistry::instance().find("graphAdder");
+    ASSERT_NE(adder, nullptr);
+    const Attribute* inA = adder->findAttribute("inA");
+    const Attribute* inB = adder->findAttribute("inB");
+    const Attribute* sum = adder->findAttribute("sum");
+    NodePtr previous;
+    NodePtr first;
+    for (int i = 0; i < kLength; ++i) {
+        NodePtr node = scene.createNode("graphAdder");
+        setValue(node->plug(*inB), 1.0f);
+        if (previous) connect(previous->plug(*sum), node->plug(*inA));
+        else first = node;
+        previous = node;
+    }
+    EXPECT_FLOAT_EQ(toDouble(getValue(previous->plug(*sum))), float(kLength));
+    setValue(first->plug(*inA), 5.0f);
+    EXPECT_FLOAT_EQ(toDouble(getValue(previous->plug(*sum))), float(kLength + 5));
+    EXPECT_EQ(Adder::computes, 2 * kLength) << "each adder computes once per change";
+    // Dirty again, then torn down: breaking each connection keeps the value it carried.
+    setValue(first->plug(*inA), 7.0f);
+    previous.reset();
+    first.reset();
+    scene.newScene();
+    EXPECT_EQ(scene.nodesOfType("graphAdder").size(), 0u);
 }
 
 } // namespace

@@ -134,6 +134,35 @@ TEST_F(GraphRegistration, NamesAreUniqueAndChecked)
     EXPECT_NE(nodeNamed("ball").impl(), nullptr) << "a refused rename keeps the name";
 }
 
+// A name in use takes the first free number from its own trailing number on (from
+// 1 without one); numbers freed by delete or rename are free again. The expected
+// names follow that rule by hand, step after step.
+TEST_F(GraphRegistration, TakenNamesCountOnFromTheFirstFreeNumber)
+{
+    struct Step {
+        const char* mel;
+        const char* name;
+    };
+    const Step steps[] = {
+        {"createNode graphAdder -n pot", "pot"},
+        {"createNode graphAdder -n pot", "pot1"},
+        {"createNode graphAdder -n pot", "pot2"},
+        {"createNode graphAdder -n pot5", "pot5"},
+        {"createNode graphAdder -n pot", "pot3"},
+        {"createNode graphAdder -n pot", "pot4"},
+        {"createNode graphAdder -n pot", "pot6"},
+        {"delete pot2; createNode graphAdder -n pot", "pot2"},
+        {"rename pot4 jar; createNode graphAdder -n pot1", "pot4"},
+        {"createNode graphAdder -n pot5", "pot7"},
+        {"createNode graphAdder -n pot007", "pot007"},
+        {"createNode graphAdder -n pot007", "pot8"},
+        {"createNode graphAdder -n jar", "jar1"},
+        {"delete jar; createNode graphAdder -n jar1", "jar2"},
+        {"createNode graphAdder -n jar", "jar"},
+    };
+    for (const Step& step : steps) EXPECT_EQ(melValue(step.mel).asString(), step.name) << step.mel;
+}
+
 TEST_F(GraphRegistration, HandlesOfADeletedNodeFailSafely)
 {
     melValue("createNode graphWatcher -n doomed");

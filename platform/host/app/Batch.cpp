@@ -1,8 +1,11 @@
 #include "Batch.h"
 
 #include <cstdio>
+#include <iostream>
 #include <string>
+#include <vector>
 
+#include "StatementReader.h"
 #include "mel/Exec.h"
 #include "ui/Quit.h"
 
@@ -24,13 +27,24 @@ bool runItems(const Options& options)
 
 bool runStandardInput(const Options& options)
 {
-    std::string text;
-    char buffer[4096];
-    size_t got = 0;
-    while ((got = std::fread(buffer, 1, sizeof buffer, stdin)) > 0) text.append(buffer, got);
-    mel::ExecOptions exec;
-    exec.echo = options.echo;
-    return mel::execute(text, exec).ok;
+    // Statement by statement as lines arrive, so a program feeding dvhost a
+    // pipe sees each one's output before it sends the next.
+    StatementReader reader;
+    bool ok = true;
+    auto run = [&](const std::vector<StatementReader::Text>& texts) {
+        for (const StatementReader::Text& text : texts) {
+            if (ui::quitRequested()) return;
+            mel::ExecOptions exec;
+            exec.echo = options.echo;
+            exec.firstLine = text.firstLine;
+            ok = mel::execute(text.text, exec).ok && ok;
+            std::fflush(stdout);
+        }
+    };
+    std::string line;
+    while (!ui::quitRequested() && std::getline(std::cin, line)) run(reader.addLine(line));
+    run(reader.finish());
+    return ok;
 }
 
 } // namespace dvhost::app

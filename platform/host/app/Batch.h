@@ -1,8 +1,9 @@
 #pragma once
 // Running MEL without a prompt: the -c texts and files of the command line, or
-// all of standard input. An error ends the text or file it is in (the
-// interpreter prints it in the host's form); the texts and files after it still
-// run. A `quit` ends the run after the text it is in.
+// standard input, statement by statement as its lines arrive (gathered as the
+// prompt gathers them, see StatementReader.h). An error ends the text, file or
+// statement it is in (the interpreter prints it in the host's form); what comes
+// after it still runs. A `quit` ends the run after the text it is in.
 
 #include "Options.h"
 

@@ -51,6 +51,8 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
             options.echo = true;
         } else if (word == "--help" || word == "-h") {
             options.help = true;
+        } else if (word == "--version") {
+            options.version = true;
         } else if (isOption(word, "--plug-in-path")) {
             if (!takeValue(args, i, "--plug-in-path", value, error)) return std::nullopt;
             options.pluginPaths.push_back(value);
@@ -63,6 +65,11 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
         }
     }
     return options;
+}
+
+const char* versionText()
+{
+    return "dvhost " DV_VERSION " (headless host for the Dravelin plug-in, host API 400)\n";
 }
 
 const char* usageText()
@@ -78,11 +85,21 @@ const char* usageText()
            "  --fail-registration OP:NAME  make a registration fail (test switch; OP is registerNode,\n"
            "                               registerCommand, deregisterNode or deregisterCommand)\n"
            "  --help                       show this text\n"
+           "  --version                    show the version\n"
            "  --                           the words after it are files\n"
            "\n"
            "environment:\n"
            "  DVHOST_PLUG_IN_PATH          colon-separated folders searched first for plug-ins\n"
            "  DVHOST_FAIL_REGISTRATION     OP:NAME[,OP:NAME...], as --fail-registration\n"
+           "  DVHOST_SCRIPT_PATH           colon-separated folders searched by `source` for scripts\n"
+           "  QUELMAR_CONFIG_PATH          folders searched first for device configurations (NAME.toml)\n"
+           "  QUELMAR_SOURCE               the controller for this run: inject, spacenav, replay:FILE or\n"
+           "                               socket:PATH\n"
+           "  QUELMAR_REPLAY_PACE          realtime or consumer (a replay as fast as it is handled)\n"
+           "  QUELMAR_RECORD               record the controller's events to this session file\n"
+           "  SPNAV_SOCKET                 spacenavd's socket (default /var/run/spnav.sock)\n"
+           "\n"
+           "At the prompt, `help` lists the commands; Ctrl-C stops the running command.\n"
            "\n"
            "exit status: 0, or 1 when a text or file reported an error (later ones still run),\n"
            "2 for a bad command line; `quit -exitCode N` ends with N.\n";

@@ -7,6 +7,7 @@
 //   --plug-in-path DIR          also search DIR for plug-ins (repeatable, in order)
 //   --fail-registration OP:NAME make that registration fail (test switch, repeatable)
 //   --help                      print the usage
+//   --version                   print the version
 //   --                          everything after it is a file
 
 #include <optional>
@@ -23,6 +24,7 @@ struct Options {
     std::vector<Item> items;
     bool echo = false;
     bool help = false;
+    bool version = false;
     std::vector<std::string> pluginPaths;
     std::vector<std::string> failRegistrations;
 };
@@ -30,5 +32,6 @@ struct Options {
 // The options, or nullopt with *error set to what is wrong.
 std::optional<Options> parseOptions(const std::vector<std::string>& args, std::string* error);
 const char* usageText();
+const char* versionText();
 
 } // namespace dvhost::app

@@ -1,15 +1,19 @@
 #include "Prompt.h"
 
+#include <signal.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include <editline/readline.h>
 
+#include "StatementReader.h"
 #include "core/Idle.h"
+#include "core/Interrupt.h"
 #include "mel/Exec.h"
 #include "ui/Quit.h"
 
@@ -22,32 +26,21 @@ constexpr int kIdleIntervalMs = 10;
 
 // The readline callback interface hands lines to a plain function, so the
 // prompt's state is file-wide (the prompt runs once, on the main thread).
-std::string g_pending;   // lines of a statement not yet complete
+StatementReader g_reader;
 bool g_endOfInput = false;
 bool g_allOk = true;
+// The last thing that happened at the prompt was a Ctrl-C on an empty line.
+bool g_interruptedAtEmptyPrompt = false;
 
-// Whether a brace opened in the text is still open, outside strings and comments.
-bool braceOpen(std::string_view text)
+void runText(const StatementReader::Text& text)
 {
-    int depth = 0;
-    for (size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        if (c == '"') {
-            for (++i; i < text.size() && text[i] != '"'; ++i)
-                if (text[i] == '\\') ++i;
-        } else if (c == '/' && i + 1 < text.size() && text[i + 1] == '/') {
-            while (i < text.size() && text[i] != '\n') ++i;
-        } else if (c == '/' && i + 1 < text.size() && text[i + 1] == '*') {
-            size_t end = text.find("*/", i + 2);
-            if (end == std::string_view::npos) return true;
-            i = end + 1;
-        } else if (c == '{') {
-            ++depth;
-        } else if (c == '}') {
-            --depth;
-        }
-    }
-    return depth > 0;
+    std::string entry = text.text.substr(0, text.text.find_last_not_of('\n') + 1);
+    add_history(entry.c_str());
+    mel::ExecOptions options;
+    options.echo = true;
+    g_allOk = mel::execute(text.text, options).ok && g_allOk;
+    // A Ctrl-C that stopped the text has done its work.
+    interrupt::clear();
 }
 
 void onLine(char* line)
@@ -56,27 +49,47 @@ void onLine(char* line)
         g_endOfInput = true;
         return;
     }
-    g_pending += line;
-    g_pending += '\n';
+    g_interruptedAtEmptyPrompt = false;
+    std::vector<StatementReader::Text> texts = g_reader.addLine(line);
     std::free(line);
-    if (braceOpen(g_pending)) {
-        rl_set_prompt(kContinuation);
+    // The line editor would draw the next prompt as soon as it hands a line
+    // over: taken off while the texts run, their output stays above the
+    // prompt, and installed again it draws the prompt the reader asks for.
+    rl_callback_handler_remove();
+    for (const StatementReader::Text& text : texts) runText(text);
+    rl_callback_handler_install(g_reader.continuing() ? kContinuation : kPrompt, onLine);
+}
+
+// Ctrl-C while the prompt waits: the line being typed (and a statement being
+// continued) is dropped; a second one on an empty prompt ends dvhost.
+void onInterruptAtPrompt()
+{
+    interrupt::clear();
+    const bool empty = rl_end == 0 && !g_reader.continuing();
+    if (empty && g_interruptedAtEmptyPrompt) {
+        g_endOfInput = true;
         return;
     }
-    std::string text;
-    text.swap(g_pending);
+    g_interruptedAtEmptyPrompt = empty;
+    g_reader.discard();
+    rl_replace_line("", 0);
+    std::fputs(empty ? "\n(Ctrl-C again, quit or Ctrl-D ends dvhost)\n" : "\n", stdout);
+    std::fflush(stdout);
     rl_set_prompt(kPrompt);
-    if (text.find_first_not_of(" \t\n") == std::string::npos) return;
-    std::string entry = text.substr(0, text.find_last_not_of('\n') + 1);
-    add_history(entry.c_str());
-    mel::ExecOptions options;
-    options.echo = true;
-    // The line editor draws the next prompt as soon as it hands a line over;
-    // taking the handler off while the text runs keeps its output above that
-    // prompt instead of after it.
-    rl_callback_handler_remove();
-    g_allOk = mel::execute(text, options).ok && g_allOk;
-    rl_callback_handler_install(kPrompt, onLine);
+    rl_on_new_line();
+    rl_redisplay();
+}
+
+extern "C" void onSigint(int) { interrupt::request(); }
+
+void installInterruptHandler()
+{
+    struct sigaction action {};
+    action.sa_handler = onSigint;
+    sigemptyset(&action.sa_mask);
+    // No SA_RESTART: a wait for input returns at once, so the prompt answers.
+    action.sa_flags = 0;
+    sigaction(SIGINT, &action, nullptr);
 }
 
 std::string historyPath()
@@ -92,12 +105,21 @@ bool runPrompt()
     const std::string history = historyPath();
     using_history();
     if (!history.empty()) read_history(history.c_str());
+    // Ctrl-C is ours: it stops the running text, not the program.
+    rl_catch_signals = 0;
+    installInterruptHandler();
     rl_callback_handler_install(kPrompt, onLine);
 
-    while (!g_endOfInput && !ui::quitRequested())
+    while (!g_endOfInput && !ui::quitRequested()) {
+        if (interrupt::pending()) {
+            onInterruptAtPrompt();
+            continue;
+        }
         if (idle::waitForInput(STDIN_FILENO, kIdleIntervalMs)) rl_callback_read_char();
+    }
 
     rl_callback_handler_remove();
+    for (const StatementReader::Text& text : g_reader.finish()) runText(text);
     if (g_endOfInput) std::fputc('\n', stdout);
     if (!history.empty()) write_history(history.c_str());
     return g_allOk;

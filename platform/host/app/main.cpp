@@ -39,6 +39,10 @@ int main(int argc, char** argv)
         std::cout << app::usageText();
         return 0;
     }
+    if (options->version) {
+        std::cout << app::versionText();
+        return 0;
+    }
 
     // The failure switches are checked before anything runs, so a bad one changes nothing.
     std::vector<std::pair<std::string, std::string>> switches;

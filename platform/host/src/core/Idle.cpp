@@ -16,6 +16,7 @@
 #include <dvos.h>
 
 #include "core/Init.h"
+#include "core/Interrupt.h"
 #include "core/Messages.h"
 
 namespace dvhost::idle {
@@ -163,7 +164,7 @@ bool settle(int timeoutMs)
             progress = now;
             deadline = std::chrono::steady_clock::now() + limit;
         }
-        if (std::chrono::steady_clock::now() >= deadline) return false;
+        if (std::chrono::steady_clock::now() >= deadline || interrupt::pending()) return false;
         runPass();
         // Conditions usually wait on another thread: give it the processor, and
         // go on at once when it asks for a pass.

@@ -2,6 +2,7 @@
 #include <string>
 
 #include "core/Idle.h"
+#include "core/Interrupt.h"
 #include "core/Init.h"
 #include "mel/Command.h"
 #include "mel/MelError.h"
@@ -22,13 +23,18 @@ void idleCommand(mel::CommandCall& call)
     if (settleMode) {
         int timeoutMs = call.has("timeout") ? call.flag("timeout")[0].asInt() : kDefaultSettleTimeoutMs;
         if (timeoutMs < 0) throw MelError("idle: -timeout must be 0 or more, not " + std::to_string(timeoutMs));
-        if (!settle(timeoutMs))
+        if (!settle(timeoutMs)) {
+            if (interrupt::pending()) throw MelError(std::string("idle: ") + interrupt::kMessage);
             throw MelError("idle: not settled after " + std::to_string(timeoutMs) + " ms");
+        }
         return;
     }
     int count = call.has("count") ? call.flag("count")[0].asInt() : 1;
     if (count < 0) throw MelError("idle: -count must be 0 or more, not " + std::to_string(count));
-    for (int i = 0; i < count; ++i) runPass();
+    for (int i = 0; i < count; ++i) {
+        if (interrupt::pending()) throw MelError(std::string("idle: ") + interrupt::kMessage);
+        runPass();
+    }
 }
 
 const InitHook registerRow(InitStage::Commands, [] {

@@ -9,9 +9,16 @@
 
 namespace dvhost {
 
+namespace scene {
+class Node;
+}
+
 class Object {
 public:
     virtual ~Object() = default;
+    // Nodes answer themselves: function sets reach a node on every call, faster so
+    // than through a dynamic_cast.
+    virtual scene::Node* asNode() { return nullptr; }
     virtual MFn::Type apiType() const = 0;
     // True when a function set of the given type can attach; a type's bases answer true too.
     virtual bool hasFn(MFn::Type type) const { return type == apiType() || type == MFn::kBase; }
@@ -23,6 +30,12 @@ template <class T>
 T* objectAs(const std::shared_ptr<Object>& object)
 {
     return dynamic_cast<T*>(object.get());
+}
+
+template <>
+inline scene::Node* objectAs<scene::Node>(const std::shared_ptr<Object>& object)
+{
+    return object ? object->asNode() : nullptr;
 }
 
 } // namespace dvhost

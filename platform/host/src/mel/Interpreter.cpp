@@ -7,6 +7,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "core/Interrupt.h"
 #include "core/Messages.h"
 #include "mel/Arrays.h"
 #include "mel/MelError.h"
@@ -256,6 +257,13 @@ Value* Interpreter::lookup(const std::string& name)
     return const_cast<Value*>(static_cast<const Interpreter*>(this)->lookup(name));
 }
 
+const Value* Interpreter::globalVariable(const std::string& name) const
+{
+    auto it = m_globals.find(name);
+    if (it == m_globals.end() && !name.empty() && name[0] == '$') it = m_globals.find(name.substr(1));
+    return it == m_globals.end() ? nullptr : &it->second;
+}
+
 const Value* Interpreter::lookup(const std::string& name) const
 {
     for (const Scope* s = m_context.scope; s; s = s->parent) {
@@ -312,6 +320,8 @@ Interpreter::Flow Interpreter::exec(const Stmt& stmt)
 {
     try {
         DepthGuard depth(m_evalDepth, kMaxEvalDepth, "levels of nested statements and expressions");
+        // Every statement, loop bodies included, is a place where Ctrl-C stops the text.
+        if (interrupt::pending()) throw MelError(interrupt::kMessage);
         return execStatement(stmt);
     } catch (const MelError& e) {
         fail(stmt.line, e.what());

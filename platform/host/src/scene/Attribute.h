@@ -99,6 +99,10 @@ public:
     // Leaves at or below this attribute, in child order.
     void collectLeaves(std::vector<const Attribute*>& out) const;
 
+    // Its index among the top-level attributes of the types that have it (a node's
+    // data block keeps its slots in that order); -1 for children and until laid out.
+    int rootIndex() const { return m_rootIndex; }
+
     // The type the attribute was added to; null until added.
     const NodeType* owner() const { return m_owner; }
 
@@ -116,6 +120,7 @@ private:
     std::vector<std::shared_ptr<Attribute>> m_children;
     Attribute* m_parent = nullptr;
     int m_childIndex = -1;
+    int m_rootIndex = -1;
     const NodeType* m_owner = nullptr;
 };
 

@@ -1,5 +1,6 @@
 #include "scene/DataBlock.h"
 
+#include "scene/NodeType.h"
 #include "scene/PlugRef.h"
 
 namespace dvhost::scene {
@@ -52,10 +53,10 @@ DataSlot DataBlock::makeSlot(const Attribute& attribute)
     return makeValueSlot(attribute);
 }
 
-DataBlock::DataBlock(const std::vector<Attribute*>& attributes)
+DataBlock::DataBlock(const NodeType& type) : m_rootAttributes(&type.roots())
 {
-    for (const Attribute* attribute : attributes)
-        if (!attribute->parent()) m_roots.emplace(attribute, makeSlot(*attribute));
+    m_roots.reserve(m_rootAttributes->size());
+    for (const Attribute* attribute : *m_rootAttributes) m_roots.push_back(makeSlot(*attribute));
 }
 
 // The slot of `attribute` along the plug's indices, walking down from the top
@@ -72,9 +73,9 @@ DataSlot* DataBlock::resolve(const Attribute& attribute, const std::vector<unsig
         if (attribute.childIndex() < 0 || child >= current->children.size()) return nullptr;
         current = &current->children[child];
     } else {
-        auto root = m_roots.find(&attribute);
-        if (root == m_roots.end()) return nullptr;
-        current = &root->second;
+        const auto index = static_cast<size_t>(attribute.rootIndex());
+        if (attribute.rootIndex() < 0 || index >= m_roots.size() || (*m_rootAttributes)[index] != &attribute) return nullptr;
+        current = &m_roots[index];
     }
     if (!attribute.array) return current;
     if (used >= indices.size()) {

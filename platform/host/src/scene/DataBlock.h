@@ -17,6 +17,7 @@
 namespace dvhost::scene {
 
 struct PlugRef;
+class NodeType;
 
 struct DataSlot {
     DataValue value;                     // leaves
@@ -33,7 +34,7 @@ struct DataSlot {
 
 class DataBlock {
 public:
-    explicit DataBlock(const std::vector<Attribute*>& attributes);
+    explicit DataBlock(const NodeType& type);
 
     // The slot holding the plug's value (a leaf, compound or array slot). Missing
     // array elements are created with the attribute's defaults when `create` is
@@ -48,7 +49,9 @@ private:
     DataSlot* resolve(const Attribute& attribute, const std::vector<unsigned>& indices, bool create, size_t& used,
                       bool& wholeArray);
 
-    std::unordered_map<const Attribute*, DataSlot> m_roots; // top-level attributes
+    // The type's top-level attributes (a closed type's list does not change) and their slots.
+    const std::vector<const Attribute*>* m_rootAttributes;
+    std::vector<DataSlot> m_roots;
 };
 
 } // namespace dvhost::scene

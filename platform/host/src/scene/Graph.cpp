@@ -14,9 +14,21 @@ namespace dvhost::scene {
 
 struct GraphAccess {
     static std::vector<std::shared_ptr<Connection>>& list(Node& node) { return node.m_connections; }
+    static bool& awaitsRefresh(Node& node) { return node.m_awaitsRefresh; }
 };
 
 namespace {
+
+// DAG nodes with a connected input dirtied since the last refresh, each once, so
+// that a refresh costs what changed rather than the size of the scene.
+std::vector<std::weak_ptr<Node>> g_awaitingRefresh;
+
+void awaitRefresh(Node& node)
+{
+    if (!node.isDag() || GraphAccess::awaitsRefresh(node)) return;
+    GraphAccess::awaitsRefresh(node) = true;
+    g_awaitingRefresh.push_back(node.weak_from_this());
+}
 
 unsigned long g_serial = 0;
 // Plugs whose compute is running; asking for one of them again reads its stored value.
@@ -63,7 +75,13 @@ void forEachLeaf(const PlugRef& plug, Visit&& visit)
         visit(plug);
         return;
     }
-    for (unsigned i = 0; i < plug.attribute->children().size(); ++i) forEachLeaf(plug.child(i), visit);
+    // One plug re-aimed at each child: the children of a compound share its indices.
+    PlugRef child = plug;
+    for (const auto& attribute : plug.attribute->children()) {
+        child.attribute = attribute.get();
+        if (attribute->isLeaf() && !attribute->array) visit(child);
+        else forEachLeaf(child, visit);
+    }
 }
 
 std::vector<PlugRef> expandedLeaves(const PlugRef& plug)
@@ -133,17 +151,18 @@ PlugRef affectedPlug(const PlugRef& changed, const Attribute& affected)
     return {changed.node, &affected, indices};
 }
 
-// Calls `reach` with each plug one step downstream of `plug`: the plugs of its node
-// it affects, and the destinations of connections from it (or from within it / above it).
+// Calls `reach` with each plug one step downstream of `plug` and whether a
+// connection led there: the plugs of its node it affects, and the destinations of
+// connections from it (or from within it / above it).
 template <class Reach>
 void forEachDownstream(const PlugRef& plug, Reach reach)
 {
-    for (const Attribute* a : plug.node->type().affectedByChangeOf(*plug.attribute)) reach(affectedPlug(plug, *a));
+    for (const Attribute* a : plug.node->type().affectedByChangeOf(*plug.attribute)) reach(affectedPlug(plug, *a), false);
     for (const auto& connection : GraphAccess::list(*plug.node)) {
         if (connection->source.node != plug.node) continue;
-        if (connection->source == plug) reach(connection->destination);
-        else if (plug.isWithin(connection->source)) reach(mapAcross(connection->source, connection->destination, plug));
-        else if (connection->source.isWithin(plug)) reach(connection->destination);
+        if (connection->source == plug) reach(connection->destination, true);
+        else if (plug.isWithin(connection->source)) reach(mapAcross(connection->source, connection->destination, plug), true);
+        else if (connection->source.isWithin(plug)) reach(connection->destination, true);
     }
 }
 
@@ -185,7 +204,10 @@ private:
         while (!m_work.empty()) {
             PlugRef plug = std::move(m_work.back());
             m_work.pop_back();
-            forEachDownstream(plug, [this](PlugRef reached) { reach(std::move(reached)); });
+            forEachDownstream(plug, [this](PlugRef reached, bool viaConnection) {
+                if (viaConnection) awaitRefresh(*reached.node);
+                reach(std::move(reached));
+            });
         }
     }
 
@@ -231,7 +253,7 @@ void walkDownstream(const PlugRef& start, Visit visit)
     while (!work.empty()) {
         PlugRef plug = work.back();
         work.pop_back();
-        forEachDownstream(plug, [&](const PlugRef& reached) {
+        forEachDownstream(plug, [&](const PlugRef& reached, bool) {
             if (!seen.insert(keyOf(reached)).second) return;
             visit(reached);
             work.push_back(reached);
@@ -294,9 +316,69 @@ void copyValues(const PlugRef& from, const PlugRef& to)
     }
 }
 
+// Evaluation pulls by recursion: a plug asks its source, a compute its inputs. So
+// that a long chain cannot exhaust the stack, every this many levels the rest of
+// the way upstream is evaluated first, farthest first, by a walk that does not
+// recurse; the recursion then finds its inputs clean.
+constexpr int kEvaluationDepthStep = 64;
+int g_evaluationDepth = 0;
+
+struct EvaluationDepth {
+    EvaluationDepth() { ++g_evaluationDepth; }
+    ~EvaluationDepth() { --g_evaluationDepth; }
+    EvaluationDepth(const EvaluationDepth&) = delete;
+    EvaluationDepth& operator=(const EvaluationDepth&) = delete;
+    bool atStep() const { return g_evaluationDepth % kEvaluationDepthStep == 0; }
+};
+
+// Calls `visit` with each dirty plug one step upstream of `plug`: its source, the
+// children of a compound, or the attributes of its node that affect it.
+template <class Visit>
+void forEachDirtyUpstream(const PlugRef& plug, Visit visit)
+{
+    if (auto input = inputOf(plug)) {
+        PlugRef source = mapAcross(input->destination, input->source, plug);
+        if (source.node->alive() && isDirty(source)) visit(source);
+        return;
+    }
+    if (plug.isWholeArray()) return;
+    for (unsigned i = 0; !plug.attribute->isLeaf() && i < plug.attribute->children().size(); ++i)
+        if (PlugRef child = plug.child(i); isDirty(child)) visit(child);
+    std::vector<const Attribute*> affecting;
+    plug.node->type().collectAffecting(*plug.attribute, affecting);
+    for (const Attribute* a : affecting) {
+        if (a->arrayDepth() != 0) continue; // elements are left to the recursion
+        PlugRef input{plug.node, a, {}};
+        if (isDirty(input)) visit(input);
+    }
+}
+
+void evaluateUpstreamFirst(const PlugRef& plug)
+{
+    std::set<PlugKey> seen{keyOf(plug)};
+    std::vector<std::pair<PlugRef, bool>> stack{{plug, false}}; // a plug, and whether its inputs are stacked
+    std::vector<PlugRef> order;                                 // farthest upstream first
+    while (!stack.empty()) {
+        if (stack.back().second) {
+            order.push_back(std::move(stack.back().first));
+            stack.pop_back();
+            continue;
+        }
+        stack.back().second = true;
+        const PlugRef current = stack.back().first;
+        forEachDirtyUpstream(current, [&](const PlugRef& upstream) {
+            if (seen.insert(keyOf(upstream)).second) stack.emplace_back(upstream, false);
+        });
+    }
+    order.pop_back(); // the plug itself: its caller evaluates it
+    for (const PlugRef& upstream : order) evaluate(upstream);
+}
+
 void evaluate(const PlugRef& plug)
 {
     if (!plug.node->alive()) return;
+    EvaluationDepth depth;
+    if (depth.atStep() && isDirty(plug)) evaluateUpstreamFirst(plug);
     if (auto input = inputOf(plug)) {
         if (!isDirty(plug)) return;
         PlugRef source = mapAcross(input->destination, input->source, plug);
@@ -417,21 +499,25 @@ void setValues(const PlugRef& plug, std::span<const DataValue> values)
 {
     requireLive(plug);
     if (plug.isWholeArray()) throw SceneError("\"" + plug.name() + "\" is an array; set its elements (\"" + plug.name() + "[0]\")");
+    // Every value is checked before any is written, so a refused edit changes nothing.
     size_t count = 0;
-    forEachLeaf(plug, [&](const PlugRef&) { ++count; });
+    PlugRef misfit;
+    size_t misfitAt = 0;
+    DataValue converted;
+    forEachLeaf(plug, [&](const PlugRef& leaf) {
+        if (count < values.size() && misfit.isNull() && !fitTo(*leaf.attribute, values[count], converted)) {
+            misfit = leaf;
+            misfitAt = count;
+        }
+        ++count;
+    });
     if (values.size() != count)
         throw SceneError("\"" + plug.name() + "\" takes " + std::to_string(count) + " value" + (count == 1 ? "" : "s") +
                          ", not " + std::to_string(values.size()));
-    // Every value is checked before any is written, so a refused edit changes nothing.
+    if (!misfit.isNull())
+        throw SceneError("\"" + misfit.name() + "\" holds a " + kindName(misfit.attribute->defaultValue()) + " value; a " +
+                         kindName(values[misfitAt]) + " value does not fit");
     size_t i = 0;
-    DataValue converted;
-    forEachLeaf(plug, [&](const PlugRef& leaf) {
-        if (!fitTo(*leaf.attribute, values[i], converted))
-            throw SceneError("\"" + leaf.name() + "\" holds a " + kindName(leaf.attribute->defaultValue()) + " value; a " +
-                             kindName(values[i]) + " value does not fit");
-        ++i;
-    });
-    i = 0;
     forEachLeaf(plug, [&](const PlugRef& leaf) {
         fitTo(*leaf.attribute, values[i++], converted);
         writeStored(leaf, converted);
@@ -466,6 +552,7 @@ void dirtyPlug(const PlugRef& plug)
 {
     requireLive(plug);
     markDirty(plug);
+    if (inputOf(plug) || hasInputWithin(plug)) awaitRefresh(*plug.node);
     propagateFrom(plug);
 }
 
@@ -489,6 +576,7 @@ void dirtyNode(Node& node)
     for (const Attribute* attribute : node.attributes())
         if (!attribute->parent()) tops.push_back(PlugRef{self, attribute, {}});
     for (const auto& plug : tops) markDirty(plug);
+    awaitRefresh(node);
     for (const auto& plug : tops) propagateFrom(plug);
 }
 
@@ -527,6 +615,7 @@ std::shared_ptr<Connection> connect(const PlugRef& source, const PlugRef& destin
     if (destination.node != source.node) GraphAccess::list(*destination.node).push_back(connection);
     destination.node->data().slot(destination, true);
     markDirty(destination);
+    awaitRefresh(*destination.node);
     propagateFrom(destination);
     Scene::instance().setModified(true);
     source.node->connectionMade(source, destination, true);
@@ -599,10 +688,15 @@ std::vector<PlugRef> destinationsOf(const PlugRef& plug)
 
 void refresh()
 {
-    auto nodes = Scene::instance().nodes(); // copy: a compute may create or delete nodes
-    for (const auto& node : nodes) {
-        if (!node->alive() || !node->isDag()) continue;
-        auto list = GraphAccess::list(*node);
+    // Taken whole first: a compute may dirty more, which waits for the next refresh.
+    std::vector<std::weak_ptr<Node>> pending;
+    pending.swap(g_awaitingRefresh);
+    for (const auto& weak : pending) {
+        NodePtr node = weak.lock();
+        if (!node) continue;
+        GraphAccess::awaitsRefresh(*node) = false;
+        if (!node->alive()) continue;
+        auto list = GraphAccess::list(*node); // copy: a compute may create or delete connections
         for (const auto& connection : list)
             if (connection->destination.node == node && node->alive()) evaluate(connection->destination);
     }

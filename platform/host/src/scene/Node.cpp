@@ -4,13 +4,7 @@
 
 namespace dvhost::scene {
 
-Node::Node(const NodeType& type) : m_type(&type), m_attributes(type.attributes()), m_data(m_attributes)
-{
-    for (const Attribute* attribute : m_attributes) {
-        m_byName.emplace(attribute->longName(), attribute);
-        if (!attribute->shortName().empty()) m_byName.emplace(attribute->shortName(), attribute);
-    }
-}
+Node::Node(const NodeType& type) : m_type(&type), m_data(type) {}
 
 Node::~Node() = default;
 
@@ -39,11 +33,7 @@ bool Node::isAncestorOf(const Node& other) const
     return false;
 }
 
-const Attribute* Node::findAttribute(std::string_view name) const
-{
-    auto it = m_byName.find(name);
-    return it == m_byName.end() ? nullptr : it->second;
-}
+const Attribute* Node::findAttribute(std::string_view name) const { return m_type->findAttribute(name); }
 
 bool Node::hasAttribute(const Attribute* attribute) const { return m_type->hasAttribute(attribute); }
 

@@ -44,6 +44,7 @@ public:
     MFn::Type apiType() const override;
     bool hasFn(MFn::Type type) const override;
     const char* apiTypeName() const override;
+    Node* asNode() override { return this; }
 
     const NodeType& type() const { return *m_type; }
     const std::string& name() const { return m_name; }
@@ -67,7 +68,7 @@ public:
     bool isAncestorOf(const Node& other) const;
 
     // The type's attributes (inherited first), fixed for the node's life.
-    const std::vector<Attribute*>& attributes() const { return m_attributes; }
+    const std::vector<Attribute*>& attributes() const { return m_type->attributes(); }
     // By long or short name, compound children included.
     const Attribute* findAttribute(std::string_view name) const;
     bool hasAttribute(const Attribute* attribute) const;
@@ -111,7 +112,7 @@ public:
 
 private:
     friend class Scene;
-    friend struct GraphAccess; // Graph.cpp keeps the connection lists
+    friend struct GraphAccess; // Graph.cpp keeps the connection lists and the refresh list
 
     const NodeType* m_type;
     std::string m_name;
@@ -120,10 +121,9 @@ private:
     bool m_alive = false;
     Node* m_parent = nullptr;
     std::vector<Node*> m_children;
-    std::vector<Attribute*> m_attributes;
-    std::unordered_map<std::string_view, const Attribute*> m_byName;
     DataBlock m_data;
     std::vector<std::shared_ptr<Connection>> m_connections;
+    bool m_awaitsRefresh = false; // on the graph's list of DAG nodes whose inputs changed
 };
 
 using NodePtr = std::shared_ptr<Node>;

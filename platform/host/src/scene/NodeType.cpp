@@ -27,19 +27,36 @@ bool NodeType::hasFn(MFn::Type type) const
     return false;
 }
 
-std::vector<Attribute*> NodeType::attributes() const
+const NodeType::Layout& NodeType::layout() const
 {
-    std::vector<Attribute*> all = m_base ? m_base->attributes() : std::vector<Attribute*>{};
-    for (const auto& attribute : m_attributes) all.push_back(attribute.get());
-    return all;
+    if (m_layout) return *m_layout;
+    auto layout = std::make_unique<Layout>();
+    if (m_base) layout->all = m_base->attributes();
+    for (const auto& attribute : m_attributes) layout->all.push_back(attribute.get());
+    for (Attribute* attribute : layout->all) {
+        if (!attribute->parent()) {
+            // A base's attributes come first in every derived type, so an attribute
+            // has the same index in each type that has it.
+            attribute->m_rootIndex = static_cast<int>(layout->roots.size());
+            layout->roots.push_back(attribute);
+        }
+        // The first attribute of a name wins, as lookups through the base chain found it.
+        layout->byName.emplace(attribute->longName(), attribute);
+        if (!attribute->shortName().empty()) layout->byName.emplace(attribute->shortName(), attribute);
+    }
+    m_layout = std::move(layout);
+    return *m_layout;
 }
+
+const std::vector<Attribute*>& NodeType::attributes() const { return layout().all; }
+
+const std::vector<const Attribute*>& NodeType::roots() const { return layout().roots; }
 
 Attribute* NodeType::findAttribute(std::string_view name) const
 {
-    for (const NodeType* t = this; t; t = t->m_base)
-        for (const auto& attribute : t->m_attributes)
-            if (attribute->isNamed(name)) return attribute.get();
-    return nullptr;
+    const auto& byName = layout().byName;
+    auto it = byName.find(name);
+    return it == byName.end() ? nullptr : it->second;
 }
 
 bool NodeType::hasAttribute(const Attribute* attribute) const
@@ -152,6 +169,10 @@ bool NodeType::addAttribute(const AttributePtr& attribute, std::string* error)
         if (a != attribute.get()) m_implicit.push_back(a);
         m_attributes.push_back(a->shared_from_this());
     }
+    m_layout.reset();
+    m_affectedCache.clear();
+    m_worldSpaceKnown = false;
+    m_worldSpaceOutputs.clear();
     return true;
 }
 

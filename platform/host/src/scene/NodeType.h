@@ -57,8 +57,12 @@ public:
     const std::string& classification() const { return m_classification; }
 
     // Every attribute of the type, inherited ones first, each in the order added
-    // (children appear where they were added, as separate entries).
-    std::vector<Attribute*> attributes() const;
+    // (children appear where they were added, as separate entries). Kept once per
+    // type: every node of the type shares it.
+    const std::vector<Attribute*>& attributes() const;
+    // The top-level attributes in the same order; a node's data block holds one slot
+    // tree per entry, at Attribute::rootIndex.
+    const std::vector<const Attribute*>& roots() const;
     // Finds by long or short name among all attributes (compound children included).
     Attribute* findAttribute(std::string_view name) const;
     bool hasAttribute(const Attribute* attribute) const;
@@ -113,6 +117,14 @@ private:
     };
     std::vector<Affects> m_affects;
     std::vector<Attribute*> m_implicit; // children added along with their compound
+    // Built on first use; an open type rebuilds them when it gains an attribute.
+    struct Layout {
+        std::vector<Attribute*> all;
+        std::vector<const Attribute*> roots;
+        std::unordered_map<std::string_view, Attribute*> byName;
+    };
+    const Layout& layout() const;
+    mutable std::unique_ptr<Layout> m_layout;
     mutable std::unordered_map<const Attribute*, std::vector<const Attribute*>> m_affectedCache;
     mutable std::vector<const Attribute*> m_worldSpaceOutputs;
     mutable bool m_worldSpaceKnown = false;

@@ -40,10 +40,14 @@ std::string Scene::uniqueName(std::string_view wanted, std::string_view typeName
         number = std::stoul(stem.substr(digits)) + 1;
         stem.resize(digits);
     }
-    for (;; ++number) {
-        std::string candidate = stem + std::to_string(number);
-        if (!m_byName.count(candidate)) return candidate;
+    // A stem ending in a digit (a name with ten digits or more) is not indexed: count on by hand.
+    if (stem.back() >= '0' && stem.back() <= '9') {
+        for (;; ++number) {
+            std::string candidate = stem + std::to_string(number);
+            if (!m_byName.count(candidate)) return candidate;
+        }
     }
+    return stem + std::to_string(m_names.firstFree(stem, number));
 }
 
 NodePtr Scene::createNode(std::string_view typeName, std::string_view name, Node* parent)
@@ -89,6 +93,7 @@ void Scene::insert(const NodePtr& node, Node* parent)
 {
     m_nodes.push_back(node);
     m_byName[node->m_name] = node.get();
+    m_names.add(node->m_name);
     m_byId[node->m_id] = node.get();
     if (parent) {
         node->m_parent = parent;
@@ -99,8 +104,10 @@ void Scene::insert(const NodePtr& node, Node* parent)
 void Scene::detach(Node& node)
 {
     if (!node.m_parent) return;
+    // From the end, as above: deleting the newest child of many costs nothing per child.
     auto& siblings = node.m_parent->m_children;
-    siblings.erase(std::remove(siblings.begin(), siblings.end(), &node), siblings.end());
+    auto it = std::find(siblings.rbegin(), siblings.rend(), &node);
+    if (it != siblings.rend()) siblings.erase(std::next(it).base());
     node.m_parent = nullptr;
 }
 
@@ -111,10 +118,13 @@ void Scene::removeOne(Node& node, Keep keep)
     if (keep == Keep::No) node.removed();
     detach(node);
     m_byName.erase(node.m_name);
+    m_names.remove(node.m_name);
     m_byId.erase(node.m_id);
     node.m_alive = false;
-    auto it = std::find_if(m_nodes.begin(), m_nodes.end(), [&](const NodePtr& n) { return n.get() == &node; });
-    if (it != m_nodes.end()) m_nodes.erase(it); // may release the last owner of the node
+    // From the end: the newest nodes are the ones most often deleted (a new scene
+    // deletes newest first), so that costs nothing per node.
+    auto it = std::find_if(m_nodes.rbegin(), m_nodes.rend(), [&](const NodePtr& n) { return n.get() == &node; });
+    if (it != m_nodes.rend()) m_nodes.erase(std::next(it).base()); // may release the last owner of the node
 }
 
 void Scene::deleteNode(Node& node, Keep keep)
@@ -162,8 +172,10 @@ std::string Scene::rename(Node& node, std::string_view name)
                          "\" is not a valid node name (letters, digits and underscores, not starting with a digit)");
     if (node.m_name == name) return node.m_name;
     m_byName.erase(node.m_name);
+    m_names.remove(node.m_name);
     node.m_name = uniqueName(name, node.type().name());
     m_byName[node.m_name] = &node;
+    m_names.add(node.m_name);
     m_modified = true;
     return node.m_name;
 }

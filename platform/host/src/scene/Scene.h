@@ -18,6 +18,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "scene/NameIndex.h"
 #include "scene/Node.h"
 
 namespace dvhost::scene {
@@ -103,6 +104,7 @@ private:
     NodePtr m_world;
     std::vector<NodePtr> m_nodes;
     std::unordered_map<std::string, Node*> m_byName;
+    NameIndex m_names; // the numbers in use after each name stem, for uniqueName
     std::unordered_map<unsigned long, Node*> m_byId;
     unsigned long m_lastId = 0;
     std::vector<NewSceneHook> m_newSceneHooks;

@@ -116,6 +116,7 @@ namespace {
 // so the edit is refused whole, as setAttr refuses it.
 void refuseIfFed(const PlugRef& triple)
 {
+    if (triple.node->connections().empty()) return;
     for (unsigned i = 0; i < 3; ++i) {
         const PlugRef channel = triple.child(i);
         if (!inputOf(channel)) continue;

@@ -27,9 +27,10 @@ GeometryShape* servedShape(Node& node, std::optional<ComponentKind> kind)
     return nullptr;
 }
 
-bool inside(const Element& e, const ComponentExtent& extent)
+// Whether the element names a point of the extent; `dimensions` is the extent kind's.
+bool inside(const Element& e, const ComponentExtent& extent, int dimensions)
 {
-    for (int d = 0; d < dimensionOf(extent.kind); ++d)
+    for (int d = 0; d < dimensions; ++d)
         if (e[static_cast<size_t>(d)] < 0 || e[static_cast<size_t>(d)] >= extent.size[static_cast<size_t>(d)])
             return false;
     return true;
@@ -50,17 +51,18 @@ MStatus PointIterator::attach(const MDagPath& path, const MObject& component, st
 
     const ComponentExtent extent = shape->extent();
     const size_t points = shape->points().size();
-    std::vector<Element> elements;
-    if (c) {
-        for (const Element& e : c->elements())
-            if (!inside(e, extent) || flatIndex(extent, e) >= points) return MStatus::kInvalidParameter;
-        elements = c->elements();
-    }
+    const int dimensions = dimensionOf(extent.kind);
 
     const bool surface = extent.kind == ComponentKind::SurfaceCV;
     if (surface) {
-        if (!c)
+        std::vector<Element> elements;
+        if (c) {
+            auto valid = [&](const Element& e) { return inside(e, extent, dimensions) && flatIndex(extent, e) < points; };
+            if (!std::all_of(c->elements().begin(), c->elements().end(), valid)) return MStatus::kInvalidParameter;
+            elements = c->elements();
+        } else {
             for (size_t i = 0; i < points; ++i) elements.push_back(elementAt(extent, i));
+        }
         // Rows in u: one v index at a time, u rising; otherwise one u index at a time.
         const size_t rowKey = rowsInU ? 1 : 0;
         if (rowsInU)
@@ -73,8 +75,16 @@ MStatus PointIterator::attach(const MDagPath& path, const MObject& component, st
         }
         m_count = m_order.size();
     } else if (c) {
-        m_order.reserve(elements.size());
-        for (const Element& e : elements) m_order.push_back(flatIndex(extent, e));
+        // One pass over what may be a million elements: checked and placed together.
+        m_order.reserve(c->elements().size());
+        for (const Element& e : c->elements()) {
+            const size_t flat = inside(e, extent, dimensions) ? flatIndex(extent, e) : points;
+            if (flat >= points) {
+                m_order = {};
+                return MStatus::kInvalidParameter;
+            }
+            m_order.push_back(flat);
+        }
         m_count = m_order.size();
     } else {
         m_count = points;

@@ -1,0 +1,136 @@
+// dvhost's prompt on a terminal (a pseudo-terminal): Ctrl-C stops a running
+// loop and returns to the prompt, a proc typed over several lines runs once
+// complete, and two Ctrl-C on an empty prompt end the program.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <string>
+
+#include <poll.h>
+#include <pty.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+class Terminal {
+public:
+    Terminal()
+    {
+        m_pid = forkpty(&m_fd, nullptr, nullptr, nullptr);
+        if (m_pid == 0) {
+            execl(DVHOST_PATH, DVHOST_PATH, static_cast<char*>(nullptr));
+            _exit(127);
+        }
+    }
+    ~Terminal()
+    {
+        if (m_pid > 0 && !m_exited) {
+            kill(m_pid, SIGKILL);
+            waitpid(m_pid, nullptr, 0);
+        }
+        if (m_fd >= 0) close(m_fd);
+    }
+
+    bool started() const { return m_pid > 0; }
+    void send(const std::string& text) { ASSERT_EQ(write(m_fd, text.data(), text.size()), ssize_t(text.size())); }
+
+    // Reads until `text` has appeared after what earlier calls consumed (at most 10 s).
+    bool waitFor(const std::string& text)
+    {
+        const Clock::time_point limit = Clock::now() + std::chrono::seconds(10);
+        for (;;) {
+            const size_t at = m_output.find(text, m_consumed);
+            if (at != std::string::npos) {
+                m_consumed = at + text.size();
+                return true;
+            }
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(limit - Clock::now()).count();
+            if (left <= 0) return false;
+            pollfd p{m_fd, POLLIN, 0};
+            if (poll(&p, 1, static_cast<int>(left)) <= 0) continue;
+            char buffer[4096];
+            const ssize_t got = read(m_fd, buffer, sizeof buffer);
+            if (got <= 0) return false;
+            m_output.append(buffer, static_cast<size_t>(got));
+        }
+    }
+
+    // Whether the program ends within 10 s.
+    bool ends()
+    {
+        const Clock::time_point limit = Clock::now() + std::chrono::seconds(10);
+        while (Clock::now() < limit) {
+            int status = 0;
+            if (waitpid(m_pid, &status, WNOHANG) == m_pid) {
+                m_exited = true;
+                return true;
+            }
+            // Drain what it prints, so it never blocks on a full terminal.
+            pollfd p{m_fd, POLLIN, 0};
+            if (poll(&p, 1, 10) > 0) {
+                char buffer[4096];
+                if (read(m_fd, buffer, sizeof buffer) > 0) continue;
+            }
+        }
+        return false;
+    }
+
+    const std::string& output() const { return m_output; }
+
+private:
+    int m_fd = -1;
+    pid_t m_pid = -1;
+    bool m_exited = false;
+    std::string m_output;
+    size_t m_consumed = 0;
+};
+
+TEST(PromptOnATerminal, CtrlCStopsTheRunningLoopAndTheProgramGoesOn)
+{
+    Terminal t;
+    ASSERT_TRUE(t.started());
+    ASSERT_TRUE(t.waitFor("dvhost> ")) << t.output();
+    t.send("int $spins = 0; print \"looping\\n\"; while (1) { $spins++; }\n");
+    ASSERT_TRUE(t.waitFor("looping\r\n")) << t.output();
+    t.send("\x03");
+    ASSERT_TRUE(t.waitFor("Interrupted (Ctrl-C).")) << t.output();
+    ASSERT_TRUE(t.waitFor("dvhost> ")) << t.output();
+    t.send("print (\"spun \" + ($spins > 0) + \"\\n\");\n");
+    ASSERT_TRUE(t.waitFor("spun 1")) << t.output();
+}
+
+TEST(PromptOnATerminal, AProcTypedOverSeveralLinesRunsOnceComplete)
+{
+    Terminal t;
+    ASSERT_TRUE(t.started());
+    ASSERT_TRUE(t.waitFor("dvhost> ")) << t.output();
+    t.send("global proc greet()\n");
+    ASSERT_TRUE(t.waitFor("    > ")) << "a header without its body continues: " << t.output();
+    t.send("{\n    print \"hello from greet\\n\";\n}\n");
+    ASSERT_TRUE(t.waitFor("dvhost> ")) << t.output();
+    t.send("greet;\n");
+    ASSERT_TRUE(t.waitFor("hello from greet")) << t.output();
+}
+
+TEST(PromptOnATerminal, TwoCtrlCOnAnEmptyPromptEndTheProgram)
+{
+    Terminal t;
+    ASSERT_TRUE(t.started());
+    ASSERT_TRUE(t.waitFor("dvhost> ")) << t.output();
+    // A Ctrl-C while a statement is being continued drops it, and does not end anything.
+    t.send("print (\"never\"\n");
+    ASSERT_TRUE(t.waitFor("    > ")) << t.output();
+    t.send("\x03");
+    ASSERT_TRUE(t.waitFor("dvhost> ")) << t.output();
+    t.send("\x03");
+    ASSERT_TRUE(t.waitFor("Ctrl-C again")) << t.output();
+    t.send("\x03");
+    EXPECT_TRUE(t.ends()) << t.output();
+}
+
+} // namespace
