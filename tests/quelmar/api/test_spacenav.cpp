@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cmath>
 #include <cstring>
 
@@ -124,6 +126,9 @@ TEST_F(Spacenav, MotionAndButtonsBecomeEvents)
     EXPECT_EQ(events[3].action, 1);
     EXPECT_EQ(events[3].button, 1);
     EXPECT_EQ(events[5].action, 3);
+    const std::vector<std::string> infos = messages.all(QM_MESSAGE_INFO);
+    EXPECT_EQ(std::count(infos.begin(), infos.end(), "spacenav daemon " + socketPath + ": connected"), 1)
+        << "the first connection is announced, once: " << messages.dump();
 }
 
 TEST_F(Spacenav, GarbagePacketsAreReportedWithTheirOffsetAndSkipped)
@@ -162,7 +167,8 @@ TEST_F(Spacenav, ALostDaemonIsReportedAndConnectedAgain)
     EXPECT_TRUE(messages.has(QM_MESSAGE_ERROR, {"byte offset 32", "ended inside a packet (10 of 32 bytes)"}))
         << messages.dump();
     EXPECT_TRUE(messages.has(QM_MESSAGE_WARNING, {"connection lost at byte offset 42"})) << messages.dump();
-    EXPECT_TRUE(messages.has(QM_MESSAGE_INFO, {"spacenav daemon " + socketPath + ": connected"})) << messages.dump();
+    EXPECT_TRUE(messages.has(QM_MESSAGE_INFO, {"spacenav daemon " + socketPath + ": connected again"}))
+        << messages.dump();
 }
 
 TEST_F(Spacenav, ADaemonThatStartsLaterIsFound)
@@ -175,6 +181,28 @@ TEST_F(Spacenav, ADaemonThatStartsLaterIsFound)
     ASSERT_TRUE(daemon.accept());
     ASSERT_TRUE(d.waitForType(QM_EVENT_RESET)) << "the device connects when the daemon answers";
     EXPECT_EQ(count(QM_EVENT_RESET), 1u);
+}
+
+TEST_F(Spacenav, ADaemonThatDoesNotAcceptIsReportedAndTriedAgainWithoutHanging)
+{
+    StuckListener daemon(socketPath);
+    int32_t connected = -1;
+    // The connect runs where loadPlugin runs it: it must come back at once, not when the daemon accepts.
+    EXPECT_TRUE(returnsWithin(std::chrono::seconds(3), [&] { connected = qm_quelmar_connect(&d.device); },
+                              [&] { daemon.acceptAll(); }));
+    EXPECT_EQ(connected, QM_OK);
+    EXPECT_TRUE(messages.has(QM_MESSAGE_WARNING, {"not reachable", "does not accept connections"})) << messages.dump();
+    ASSERT_EQ(qm_quelmar_loop(&d.device, QM_LOOP_THREAD), QM_OK);
+    d.startPump();
+    // Once the daemon accepts again, the next try gets through and the device resets.
+    daemon.acceptAll();
+    EXPECT_TRUE(eventually([&] {
+        daemon.acceptAll();
+        return count(QM_EVENT_RESET) == 1;
+    }));
+    // Closing does not wait on the daemon either.
+    EXPECT_TRUE(returnsWithin(std::chrono::seconds(3), [&] { qm_quelmar_close(&d.device); }, [] {}));
+    d.joinPump();
 }
 
 } // namespace
