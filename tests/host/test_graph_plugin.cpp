@@ -120,7 +120,10 @@ TEST_F(GraphPlugin, OpeningWithoutThePlugInKeepsItsNodesAsPlaceholdersThatSaveBa
                                  "connectAttr \"t.ty\" \"q.i\";\n"
                                  "connectAttr \"p.o\" \"o.lv\";\n"
                                  "select -ne :p;\n"
-                                 "\tsetAttr \".i\" 4;\n";
+                                 "\tsetAttr \".i\" 4;\n"
+                                 "currentUnit -l millimeter;\n"
+                                 "select -ne :q;\n"
+                                 "\tsetAttr \".i\" 2;\n";
     fs::path file = folder / "elsewhere.ma", saved = folder / "saved.ma";
     writeFile(file, original);
     {
@@ -136,7 +139,9 @@ TEST_F(GraphPlugin, OpeningWithoutThePlugInKeepsItsNodesAsPlaceholdersThatSaveBa
     dvhost::scene::files::saveScene(saved.string());
     std::string text = readFile(saved);
     for (const char* line : {"requires \"graph_nodes\" \"1.0\";\n", "createNode graphPlugNode -n \"p\";\n\tsetAttr \".i\" 4;\n",
-                             "createNode graphPlugNode -n \"q\";\n",
+                             // Kept as written, in the units it was written in.
+                             "createNode graphPlugNode -n \"q\";\ncurrentUnit -l millimeter -a degree;\n\tsetAttr \".i\" 2;\n"
+                             "currentUnit -l centimeter -a degree;\n",
                              "createNode graphPlugOther -n \"o\";\n\tsetAttr -k on \".lv\" 0.5;\n",
                              "connectAttr \"p.o\" \"t.tx\";\n", "connectAttr \"t.ty\" \"q.i\";\n", "connectAttr \"p.o\" \"o.lv\";\n"})
         EXPECT_TRUE(contains(text, line)) << line << "\n" << text;

@@ -84,7 +84,6 @@ std::vector<double> readKnots(Values& values, int expected, const char* name)
 std::vector<MPoint> readCvs(Values& values, int count, int dimension, bool rational, double scale, bool& weighted)
 {
     std::vector<MPoint> cvs;
-    cvs.reserve(static_cast<size_t>(count));
     for (int i = 0; i < count; ++i) {
         MPoint p;
         p.x = values.number("CV") * scale;
