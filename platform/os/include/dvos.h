@@ -106,6 +106,10 @@ DVOS_API void setEventLoopWake(EventLoopWake wake);
 DVOS_API int runningThreads();
 DVOS_API void setThreadExitDelayMs(unsigned int milliseconds);
 
+// Signal waits that ran out of time, in the whole process, so far: a test can
+// tell a thread that keeps waiting for a signal from one that went on.
+DVOS_API unsigned long signalTimeouts();
+
 // For tests of the callers' failure paths: while set (or while the environment
 // variable DVOS_FAIL_THREAD_START is "1"), Thread::start fails without creating a
 // thread.

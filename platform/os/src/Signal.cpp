@@ -14,6 +14,16 @@
 
 namespace dvos {
 
+namespace {
+std::atomic<unsigned long> g_timeouts{0};
+
+bool counted(bool notified)
+{
+    if (!notified) g_timeouts.fetch_add(1);
+    return notified;
+}
+} // namespace
+
 #if defined(_WIN32)
 
 struct Signal::Native {
@@ -25,7 +35,7 @@ void Signal::notify() { SetEvent(m_native->event); }
 
 bool Signal::waitFor(unsigned int milliseconds)
 {
-    return WaitForSingleObject(m_native->event, milliseconds) == WAIT_OBJECT_0;
+    return counted(WaitForSingleObject(m_native->event, milliseconds) == WAIT_OBJECT_0);
 }
 
 #else
@@ -51,7 +61,7 @@ bool Signal::waitFor(unsigned int milliseconds)
     const bool notified = m_native->wake.wait_for(lock, std::chrono::milliseconds(milliseconds),
                                                   [this] { return m_native->notified; });
     m_native->notified = false;
-    return notified;
+    return counted(notified);
 }
 
 #endif
@@ -63,6 +73,7 @@ namespace {
 std::atomic<standin::EventLoopWake> g_eventLoopWake{nullptr};
 } // namespace
 
+
 void wakeEventLoop()
 {
     if (standin::EventLoopWake wake = g_eventLoopWake.load()) wake();
@@ -71,6 +82,7 @@ void wakeEventLoop()
 namespace standin {
 
 void setEventLoopWake(EventLoopWake wake) { g_eventLoopWake.store(wake); }
+unsigned long signalTimeouts() { return g_timeouts.load(); }
 
 } // namespace standin
 

@@ -268,6 +268,14 @@ TEST_F(Delivery, InjectionChecksItsValues)
     const qm_position notUnit{0, 0, 0, 0, 0, 0, 0};
     EXPECT_EQ(qm_inject_pose(&notUnit), QM_ERR_ARGUMENT);
     EXPECT_EQ(qm_inject_pose(nullptr), QM_ERR_ARGUMENT);
+    // No controller sends 2e158 (its rotation angle would overflow to NaN in every sum); the
+    // largest it may send still goes through.
+    const double huge[6] = {0, 0, 0, 0, 2e158, 0};
+    EXPECT_EQ(qm_inject_axes(huge, 0), QM_ERR_ARGUMENT);
+    EXPECT_NE(std::string(qm_last_error()).find("axis ry 2e+158 is beyond what a controller sends"), std::string::npos)
+        << qm_last_error();
+    const double largest[6] = {1e6, -1e6, 0, 0, 0, 1e6};
+    EXPECT_EQ(qm_inject_axes(largest, 0), QM_OK);
     EXPECT_EQ(qm_inject_targets(), 1);
 }
 

@@ -5,9 +5,17 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <thread>
+
+#include <fcntl.h>
+#include <malloc.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "quelmar_replay.h"
 #include "support/TestSupport.h"
@@ -251,6 +259,100 @@ TEST(Recording, AnUnwritablePathFailsTheConnection)
     ASSERT_EQ(d.create(), QM_OK);
     EXPECT_EQ(qm_quelmar_connect(&d.device), QM_ERR_SOURCE);
     EXPECT_TRUE(messages.has(QM_MESSAGE_ERROR, {"cannot record to /nonexistent-folder/rec.qms"})) << messages.dump();
+}
+
+struct UnplayableCase {
+    const char* what;
+    std::function<void(const std::string& path)> make;
+    const char* reason;
+};
+
+class UnplayableSession : public testing::TestWithParam<UnplayableCase> {};
+
+// Each is refused at once, with what is wrong, rather than read (a folder) or waited on (a FIFO with no writer).
+TEST_P(UnplayableSession, IsRefusedWithTheReason)
+{
+    const UnplayableCase& c = GetParam();
+    CleanEnv env;
+    Messages messages;
+    Device d;
+    const std::string path = env.configDir().file("s.qms");
+    c.make(path);
+    env.configDir().write("replay.toml", "[source]\nkind = \"replay\"\nfile = \"s.qms\"\n");
+    ASSERT_EQ(d.create("replay"), QM_OK) << qm_last_error();
+    int32_t connected = QM_OK;
+    EXPECT_TRUE(returnsWithin(std::chrono::seconds(3), [&] { connected = qm_quelmar_connect(&d.device); }, [&] {
+        // Lets a connect blocked on the FIFO go on: a writer comes and goes.
+        const int fd = ::open(path.c_str(), O_WRONLY | O_NONBLOCK);
+        if (fd >= 0)
+            ::close(fd);
+    }));
+    EXPECT_EQ(connected, QM_ERR_SOURCE);
+    EXPECT_TRUE(messages.has(QM_MESSAGE_ERROR, {"cannot open session file", path, c.reason})) << messages.dump();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, UnplayableSession,
+    testing::Values(UnplayableCase{"folder", [](const std::string& p) { ::mkdir(p.c_str(), 0700); }, "it is a folder"},
+                    UnplayableCase{"fifo", [](const std::string& p) { ::mkfifo(p.c_str(), 0600); },
+                                   "not a regular file"}),
+    [](const testing::TestParamInfo<UnplayableCase>& p) { return std::string(p.param.what); });
+
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#  define QM_TEST_UNDER_SANITIZER 1
+#endif
+
+#ifndef QM_TEST_UNDER_SANITIZER
+// Plays the "big" configuration with the address space limited to 64 MB more
+// than the process has; 0 when every one of its `lines` reports of 0.001 arrived.
+int replayUnderLimit(size_t lines)
+{
+    long pages = 0;
+    std::ifstream("/proc/self/statm") >> pages;
+    const rlim_t limit = static_cast<rlim_t>(pages) * static_cast<rlim_t>(::sysconf(_SC_PAGESIZE)) + (64u << 20);
+    const rlimit r{limit, limit};
+    // One heap for every thread: a thread's own heap is reserved 64 MB at a time.
+    ::mallopt(M_ARENA_MAX, 1);
+    if (::setrlimit(RLIMIT_AS, &r) != 0)
+        return 3;
+    Messages messages;
+    Device d;
+    if (d.create("big") != QM_OK)
+        return 4;
+    d.start();
+    // No consumer yet: the reports wait in the queue, merged into one.
+    if (!eventually([&] { return messages.has(QM_MESSAGE_INFO, {"replay of", "finished"}); }))
+        return 5;
+    qm_quelmar_close(&d.device);
+    d.process();
+    double tx = 0;
+    for (const Delivered& e : d.events())
+        if (e.type == QM_EVENT_MOTION)
+            tx += e.pose.tx;
+    return std::fabs(tx - 0.001 * static_cast<double>(lines)) < 1e-6 * static_cast<double>(lines) ? 0 : 6;
+}
+#endif
+
+// A long session plays in the memory of a short one: 64 MB of motion lines
+// (2.8 million reports, all due at once and merged while no one consumes) replay under an address
+// space limit of 64 MB above what the process uses before the replay.
+TEST(ReplayMemory, ALargeSessionIsReadAsItPlays)
+{
+#ifdef QM_TEST_UNDER_SANITIZER
+    GTEST_SKIP() << "a sanitizer's shadow memory does not fit an address space limit";
+#else
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    CleanEnv env;
+    const std::string line = "0 pose 0.001 0 0 0 0 0 1\n";
+    const size_t lines = (64u << 20) / line.size();
+    {
+        std::ofstream out(env.configDir().file("big.qms"));
+        for (size_t i = 0; i < lines; ++i)
+            out << line;
+    }
+    env.configDir().write("big.toml", "[source]\nkind = \"replay\"\nfile = \"big.qms\"\n[motion]\ncoalesce = true\n");
+    EXPECT_EXIT(std::_Exit(replayUnderLimit(lines)), testing::ExitedWithCode(0), "");
+#endif
 }
 
 } // namespace

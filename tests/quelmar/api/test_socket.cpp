@@ -175,5 +175,18 @@ TEST_F(Socket, APathThatIsNotAStaleSocketIsLeftAlone)
     EXPECT_TRUE(S_ISREG(st.st_mode));
 }
 
+TEST_F(Socket, APathHeldByAProcessThatStoppedAcceptingIsInUse)
+{
+    StuckListener holder(socketPath);
+    int32_t connected = QM_OK;
+    EXPECT_TRUE(returnsWithin(std::chrono::seconds(3), [&] { connected = qm_quelmar_connect(&d.device); },
+                              [&] { holder.acceptAll(); }));
+    EXPECT_EQ(connected, QM_ERR_SOURCE);
+    EXPECT_TRUE(messages.has(QM_MESSAGE_ERROR, {"already in use by another process", "not accepting"}))
+        << messages.dump();
+    struct stat st {};
+    EXPECT_EQ(::stat(socketPath.c_str(), &st), 0) << "the holder's socket is left alone";
+}
+
 } // namespace
 } // namespace qmtest

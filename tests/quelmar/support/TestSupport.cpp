@@ -1,11 +1,20 @@
 #include "support/TestSupport.h"
 
+#include <cerrno>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <stdexcept>
 
+#include <fcntl.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
 
 namespace qmtest {
 
@@ -241,6 +250,62 @@ bool eventually(const std::function<bool()>& done)
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     return true;
+}
+
+StuckListener::StuckListener(const std::string& path) : path_(path)
+{
+    sockaddr_un a{};
+    a.sun_family = AF_UNIX;
+    std::snprintf(a.sun_path, sizeof a.sun_path, "%s", path.c_str());
+    listener_ = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    EXPECT_EQ(::bind(listener_, reinterpret_cast<sockaddr*>(&a), sizeof a), 0) << std::strerror(errno);
+    // Backlog 0 holds one waiting connection; the filler takes it.
+    EXPECT_EQ(::listen(listener_, 0), 0);
+    filler_ = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK, 0);
+    EXPECT_EQ(::connect(filler_, reinterpret_cast<sockaddr*>(&a), sizeof a), 0) << std::strerror(errno);
+    const int probe = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK, 0);
+    EXPECT_NE(::connect(probe, reinterpret_cast<sockaddr*>(&a), sizeof a), 0) << "the backlog is not full";
+    EXPECT_EQ(errno, EAGAIN);
+    ::close(probe);
+}
+
+StuckListener::~StuckListener()
+{
+    for (int fd : accepted_)
+        ::close(fd);
+    ::close(filler_);
+    ::close(listener_);
+    ::unlink(path_.c_str());
+}
+
+void StuckListener::acceptAll()
+{
+    ::fcntl(listener_, F_SETFL, O_NONBLOCK);
+    for (int fd; (fd = ::accept(listener_, nullptr, nullptr)) >= 0;)
+        accepted_.push_back(fd);
+}
+
+bool returnsWithin(std::chrono::milliseconds limit, const std::function<void()>& call,
+                   const std::function<void()>& unstick)
+{
+    std::mutex m;
+    std::condition_variable cv;
+    bool done = false;
+    std::thread t([&] {
+        call();
+        std::lock_guard lock(m);
+        done = true;
+        cv.notify_all();
+    });
+    bool inTime = false;
+    {
+        std::unique_lock lock(m);
+        inTime = cv.wait_for(lock, limit, [&] { return done; });
+    }
+    if (!inTime)
+        unstick();
+    t.join();
+    return inTime;
 }
 
 } // namespace qmtest

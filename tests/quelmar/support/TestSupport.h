@@ -140,6 +140,30 @@ private:
 
 std::vector<int32_t> typesOf(const std::vector<Delivered>& events);
 
+// A process that holds a socket path but has stopped accepting: it listens,
+// its backlog is full, and a blocking connect to it would wait for ever.
+class StuckListener {
+public:
+    explicit StuckListener(const std::string& path);
+    ~StuckListener();
+    StuckListener(const StuckListener&) = delete;
+    StuckListener& operator=(const StuckListener&) = delete;
+
+    // Starts accepting again: takes every waiting connection (and keeps it open).
+    void acceptAll();
+
+private:
+    std::string path_;
+    int listener_ = -1;
+    int filler_ = -1;
+    std::vector<int> accepted_;
+};
+
+// Runs `call` on a thread of its own; true when it returned within `limit`.
+// When it did not, `unstick` is run so the thread can end before this returns.
+bool returnsWithin(std::chrono::milliseconds limit, const std::function<void()>& call,
+                   const std::function<void()>& unstick);
+
 // Polls `done` until it holds, for at most 10 s.
 bool eventually(const std::function<bool()>& done);
 

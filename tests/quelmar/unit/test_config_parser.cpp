@@ -188,6 +188,18 @@ struct BadCase {
     const char* message;
 };
 
+// Names of 40,000 parts, as a file of 80 kB would have: refused before the
+// parser could recurse through them.
+std::string dotted(size_t parts)
+{
+    std::string name = "a";
+    for (size_t i = 1; i < parts; ++i)
+        name += ".a";
+    return name;
+}
+const std::string kDeepTable = "# 64 parts are fine\n[" + dotted(64) + "]\n[" + dotted(40000) + "]\n";
+const std::string kDeepKey = "[motion]\n" + dotted(40000) + " = 1\n";
+
 class BadConfig : public testing::TestWithParam<BadCase> {};
 
 TEST_P(BadConfig, IsRefusedWithItsLine)
@@ -231,7 +243,9 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"button too large", "[maps.m]\n99999999999 = \"LOCK\"\n", 2, "is not a positive integer"},
         BadCase{"action not a string", "[maps.m]\n1 = 5\n", 2, "\"1\" must be a string, not an integer"},
         BadCase{"empty action", "[maps.m]\n1 = \"\"\n", 2, "bound to an empty name"},
-        BadCase{"button bound twice", "[maps.m]\n1 = \"A\"\n01 = \"B\"\n", 3, "button 1 is bound twice"}),
+        BadCase{"button bound twice", "[maps.m]\n1 = \"A\"\n01 = \"B\"\n", 3, "button 1 is bound twice"},
+        BadCase{"deeply dotted table", kDeepTable.c_str(), 3, "more than 64 dotted parts"},
+        BadCase{"deeply dotted key", kDeepKey.c_str(), 2, "more than 64 dotted parts"}),
     [](const testing::TestParamInfo<BadCase>& param) {
         std::string name = param.param.what;
         for (char& ch : name)

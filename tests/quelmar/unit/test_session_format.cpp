@@ -86,6 +86,8 @@ INSTANTIATE_TEST_SUITE_P(
                     BadLine{"1 axes 1 2 3", "axes takes 6 or 7 values, not 3"},
                     BadLine{"1 axes 1 2 3 4 5 inf", "\"inf\" is not a finite number"},
                     BadLine{"1 axes 1 2 3 4 5 6 -0.1", "period \"-0.1\""},
+                    BadLine{"1 axes 1 2 3 4 5 2e158", "axis rz 2e+158 is beyond what a controller sends"},
+                    BadLine{"1 axes -1000001 0 0 0 0 0", "axis tx -1e+06"},
                     BadLine{"1 pose 0 0 0 0 0 0", "pose takes 7 values, not 6"},
                     BadLine{"1 pose 0 0 0 1 0 0 1", "not a unit quaternion"},
                     BadLine{"1 press", "press takes 1 values, not 0"},

@@ -46,6 +46,12 @@ public:
                          const MString* classification = nullptr);
     MStatus deregisterNode(const MTypeId& typeId);
 
+    // Names the global MEL procedures that make the plug-in's user interface
+    // (run once initializePlugin has returned, after the UI script beside the
+    // module is sourced) and take it down (run when the plug-in unloads).
+    // Only while initializePlugin runs.
+    MStatus registerUI(const MString& creationProc, const MString& deletionProc);
+
     MStatus registerCommand(const MString& commandName, MCreatorFunction creator,
                             MCreateSyntaxFunction createSyntax = nullptr);
     MStatus deregisterCommand(const MString& commandName);

@@ -51,11 +51,10 @@ QM_API int32_t qm_inject_axes(const double axes[6], double period)
     if (!axes)
         return fail(QM_ERR_ARGUMENT, std::string(api) + ": no axes");
     SourceEvent e = make(SourceEventKind::Axes);
-    for (size_t i = 0; i < 6; ++i) {
-        if (!std::isfinite(axes[i]))
-            return fail(QM_ERR_ARGUMENT, std::string(api) + ": axis " + kAxisNames[i] + " is not a finite number");
+    for (size_t i = 0; i < 6; ++i)
         e.axes[i] = axes[i];
-    }
+    if (std::string problem = axesProblem(e.axes); !problem.empty())
+        return fail(QM_ERR_ARGUMENT, std::string(api) + ": " + problem);
     if (!std::isfinite(period) || period < 0)
         return fail(QM_ERR_ARGUMENT, std::string(api) + ": the period is not a number of seconds >= 0");
     e.period = period;

@@ -298,6 +298,66 @@ private:
 
 } // namespace
 
+namespace {
+
+// The parser nests one table per part of a dotted name and recurses through
+// them (and so does freeing them), so a name of tens of thousands of parts
+// would exhaust the stack; no configuration needs more than a few.
+constexpr size_t kMaxKeyParts = 64;
+
+// The line of the first table name or key with more than kMaxKeyParts dotted
+// parts, or 0. Reads keys only (header names, and what comes before "=" on a
+// line or inside an inline table); strings and comments are skipped.
+int lineOfTooDeepKey(std::string_view text)
+{
+    int line = 1;
+    size_t parts = 1;
+    bool inKey = true; // at a place where a key or table name is read
+    int braces = 0;    // inline tables open here
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '\n') {
+            ++line;
+            if (braces == 0) {
+                inKey = true;
+                parts = 1;
+            }
+        } else if (c == '#') {
+            while (i + 1 < text.size() && text[i + 1] != '\n')
+                ++i;
+        } else if (c == '"' || c == '\'') {
+            // A quoted key part or a string value, possibly triple-quoted over several lines.
+            const std::string_view quote = text.substr(i, 3) == std::string(3, c) ? text.substr(i, 3) : text.substr(i, 1);
+            size_t j = i + quote.size();
+            for (; j < text.size() && text.substr(j, quote.size()) != quote; ++j) {
+                if (c == '"' && text[j] == '\\')
+                    ++j;
+                else if (text[j] == '\n')
+                    ++line;
+            }
+            i = j + quote.size() - 1;
+        } else if (inKey && c == '.') {
+            if (++parts > kMaxKeyParts)
+                return line;
+        } else if (inKey && (c == '=' || c == ']')) {
+            inKey = false;
+        } else if (!inKey && c == '{') {
+            ++braces;
+            inKey = true;
+            parts = 1;
+        } else if (braces > 0 && c == ',') {
+            inKey = true;
+            parts = 1;
+        } else if (c == '}') {
+            braces = braces > 0 ? braces - 1 : 0;
+            inKey = false;
+        }
+    }
+    return 0;
+}
+
+} // namespace
+
 ParsedConfig parseConfig(std::string_view text, const std::string& name, const std::string& origin,
                          const std::string& folder, const Config* base)
 {
@@ -306,6 +366,11 @@ ParsedConfig parseConfig(std::string_view text, const std::string& name, const s
         out.config = *base;
     out.config.name = name;
     out.config.origin = origin;
+    if (const int line = lineOfTooDeepKey(text)) {
+        out.problems.push_back({line, "a table name or key of more than " + std::to_string(kMaxKeyParts) +
+                                          " dotted parts; no configuration nests that deep"});
+        return out;
+    }
     toml::table root;
     try {
         root = toml::parse(text, std::string_view(origin));

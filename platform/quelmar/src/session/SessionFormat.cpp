@@ -79,6 +79,8 @@ std::string readEvent(std::string_view name, const std::vector<std::string_view>
             return err;
         if (args.size() == 7 && (!toNumber(args[6], ev.period) || ev.period < 0))
             return "axes: period " + show(args[6]) + " is not a number of seconds >= 0";
+        if (std::string problem = axesProblem(ev.axes); !problem.empty())
+            return "axes: " + problem;
         return {};
     }
     if (name == "pose") {

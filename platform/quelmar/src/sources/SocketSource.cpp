@@ -60,9 +60,17 @@ bool SocketSource::clearStale() const
     }
     sockaddr_un address;
     makeAddress(path_, address);
-    Fd probe(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
-    if (probe && ::connect(probe.get(), reinterpret_cast<sockaddr*>(&address), sizeof address) == 0) {
-        error("socket " + path_ + ": already in use by another process");
+    // A non-blocking probe: a process that holds the path but has stopped
+    // accepting fills its backlog, and a blocking connect would wait for it.
+    Fd probe(::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
+    if (!probe) {
+        error("socket " + path_ + ": cannot check whether the path is in use: " + std::strerror(errno));
+        return false;
+    }
+    const bool accepted = ::connect(probe.get(), reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+    if (accepted || errno == EAGAIN) {
+        error("socket " + path_ + ": already in use by another process" +
+              (accepted ? "" : " (it is not accepting connections)"));
         return false;
     }
     // Left behind by a process that ended without closing its device.

@@ -1,6 +1,9 @@
 #include "sources/SourceEvent.h"
 
 #include <cmath>
+#include <sstream>
+
+#include "config/Config.h"
 
 namespace quelmar {
 
@@ -8,6 +11,21 @@ bool isBareEventCode(int32_t code)
 {
     return code != QM_EVENT_STOP && code != QM_EVENT_MOTION && code != QM_EVENT_BUTTON_PRESS &&
            code != QM_EVENT_BUTTON_RELEASE;
+}
+
+std::string axesProblem(const std::array<double, 6>& axes)
+{
+    for (size_t i = 0; i < axes.size(); ++i) {
+        if (!std::isfinite(axes[i]))
+            return std::string("axis ") + kAxisNames[i] + " is not a finite number";
+        if (std::fabs(axes[i]) > kMaxAxisValue) {
+            std::ostringstream text;
+            text << "axis " << kAxisNames[i] << " " << axes[i] << " is beyond what a controller sends (at most "
+                 << kMaxAxisValue << " device units either way)";
+            return text.str();
+        }
+    }
+    return {};
 }
 
 bool hasUnitRotation(const qm_position& p)

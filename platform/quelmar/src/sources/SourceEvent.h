@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 
 #include "quelmar.h"
 
@@ -34,6 +35,15 @@ struct SourceEvent {
 // Codes a bare event may not use: those that carry a payload, and stop, which
 // only closing a device sends.
 bool isBareEventCode(int32_t code);
+
+// The largest axis value (either sign, device units) a controller can send:
+// real axes are 16-bit, so this is far beyond any, yet small enough that the
+// scaled motion and its rotation angle stay finite numbers.
+inline constexpr double kMaxAxisValue = 1e6;
+
+// Why the six axis values cannot come from a controller ("axis rz 3e+200 is
+// ..."), or empty when they can.
+std::string axesProblem(const std::array<double, 6>& axes);
 
 // Whether the quaternion of a pose is unit length, within what a text with a
 // few decimals gives.

@@ -4,7 +4,6 @@
 #include <cstdlib>
 #include <cstring>
 
-#include <fcntl.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -46,17 +45,25 @@ bool SpacenavSource::tryConnect(SourceSink& sink)
     sockaddr_un address{};
     address.sun_family = AF_UNIX;
     std::memcpy(address.sun_path, path_.c_str(), path_.size() + 1);
-    Fd fd(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
-    if (!fd || ::connect(fd.get(), reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+    // Never a blocking connect: a daemon that listens but does not accept (its
+    // backlog full, or stopped) would hold the caller, the host's main thread
+    // in loadPlugin or the device thread that close() waits for, for ever.
+    Fd fd(::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
+    if (!fd) {
         connectError_ = std::strerror(errno);
         return false;
     }
-    ::fcntl(fd.get(), F_SETFL, ::fcntl(fd.get(), F_GETFL) | O_NONBLOCK);
+    if (::connect(fd.get(), reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+        connectError_ = errno == EAGAIN ? "it does not accept connections (its backlog is full, or it is stopped)"
+                                        : std::strerror(errno);
+        return false;
+    }
     fd_ = std::move(fd);
     offset_ = 0;
     pending_.clear();
-    if (unreachableReported_ || wasConnected_)
-        info(describe() + ": connected");
+    // Said every time, the first one included: a user starting out sees that
+    // the daemon was found, without looking for a missing error.
+    info(describe() + (wasConnected_ ? ": connected again" : ": connected"));
     unreachableReported_ = false;
     wasConnected_ = true;
     sink.emit(SourceEvent{SourceEventKind::Connected});
@@ -89,6 +96,10 @@ void SpacenavSource::takePackets(SourceSink& sink)
             for (int i = 0; i < 6; ++i)
                 ev.axes[static_cast<size_t>(i)] = p[i + 1];
             ev.period = p[7] > 0 ? p[7] / 1000.0 : 0.0;
+            if (std::string problem = axesProblem(ev.axes); !problem.empty()) {
+                error(describe() + ": byte offset " + std::to_string(where) + ": " + problem + "; packet skipped");
+                continue;
+            }
             break;
         case kPress:
         case kRelease:
