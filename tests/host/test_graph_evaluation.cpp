@@ -97,6 +97,26 @@ TEST_F(GraphEvaluation, DgdirtyMakesConnectedInputsPullAgainAtTheNextRefresh)
     }
 }
 
+// The refresh pulls the connected inputs of DAG nodes that changed since the last
+// one, once, and leaves the rest alone: an unchanged scene computes nothing.
+TEST_F(GraphEvaluation, TheRefreshPullsWhatChangedOnce)
+{
+    melValue("createNode graphAdder -n near; createNode graphAdder -n far; createNode transform -n a;"
+             "createNode transform -n b; connectAttr near.sum a.tx; connectAttr far.sum b.tx;");
+    dvhost::idle::runPass();
+    const int settled = Adder::computes;
+    dvhost::idle::runPass();
+    EXPECT_EQ(Adder::computes, settled) << "nothing changed, nothing computed";
+    melValue("setAttr near.inA 4");
+    dvhost::idle::runPass();
+    EXPECT_EQ(Adder::computes, settled + 1) << "only the changed chain computes";
+    EXPECT_DOUBLE_EQ(dvhost::scene::toDouble(dvhost::scene::storedValue(dvhost::scene::resolveSinglePlugName("a.tx"))), 4.0);
+    melValue("setAttr near.inA 5; setAttr near.inB 1; delete b");
+    dvhost::idle::runPass();
+    EXPECT_EQ(Adder::computes, settled + 2) << "two edits, one pull";
+    EXPECT_DOUBLE_EQ(dvhost::scene::toDouble(dvhost::scene::storedValue(dvhost::scene::resolveSinglePlugName("a.tx"))), 6.0);
+}
+
 TEST_F(GraphEvaluation, CompoundConnectionsCarryEveryChild)
 {
     melValue("createNode graphWatcher -n w; createNode transform -n t");

@@ -83,6 +83,7 @@ TEST_F(GraphPlugin, ScenesRequireThePlugInAndOpeningLoadsIt)
 TEST_F(GraphPlugin, AForcedUnloadKeepsNodesAsPlaceholdersThatSaveBack)
 {
     melValue("createNode graphPlugNode -n p; createNode transform -n t; setAttr p.in 4; connectAttr p.out t.tx");
+    melValue("createNode graphPlugNode -n q; connectAttr p.out q.in; connectAttr q.out t.ty");
     auto r = runMel("unloadPlugin -f graph_nodes");
     ASSERT_TRUE(r.ok) << r.err;
     EXPECT_TRUE(contains(r.err, "node \"p\" of type \"graphPlugNode\" is kept as a placeholder")) << r.err;
@@ -96,6 +97,7 @@ TEST_F(GraphPlugin, AForcedUnloadKeepsNodesAsPlaceholdersThatSaveBack)
     EXPECT_TRUE(contains(text, "requires \"graph_nodes\" \"1.0\";")) << text;
     EXPECT_TRUE(contains(text, "createNode graphPlugNode -n \"p\";\n\tsetAttr \".i\" 4;")) << text;
     EXPECT_TRUE(contains(text, "connectAttr \"p.o\" \"t.tx\";")) << text;
+    EXPECT_TRUE(contains(text, "connectAttr \"p.o\" \"q.i\";")) << "a link between two placeholders\n" << text;
 
     melValue("file -f -new");
     r = runMel("file -o " + melPath(file));
@@ -103,6 +105,7 @@ TEST_F(GraphPlugin, AForcedUnloadKeepsNodesAsPlaceholdersThatSaveBack)
     EXPECT_EQ(r.err, "");
     melValue("setAttr p.in 5");
     EXPECT_FLOAT_EQ(melValue("getAttr t.tx").asFloat(), 10.0f);
+    EXPECT_FLOAT_EQ(melValue("getAttr t.ty").asFloat(), 20.0f);
 }
 
 TEST_F(GraphPlugin, OpeningWithoutThePlugInKeepsItsNodesAsPlaceholdersThatSaveBackUnchanged)
@@ -120,7 +123,10 @@ TEST_F(GraphPlugin, OpeningWithoutThePlugInKeepsItsNodesAsPlaceholdersThatSaveBa
                                  "connectAttr \"t.ty\" \"q.i\";\n"
                                  "connectAttr \"p.o\" \"o.lv\";\n"
                                  "select -ne :p;\n"
-                                 "\tsetAttr \".i\" 4;\n";
+                                 "\tsetAttr \".i\" 4;\n"
+                                 "currentUnit -l millimeter;\n"
+                                 "select -ne :q;\n"
+                                 "\tsetAttr \".i\" 2;\n";
     fs::path file = folder / "elsewhere.ma", saved = folder / "saved.ma";
     writeFile(file, original);
     {
@@ -136,7 +142,9 @@ TEST_F(GraphPlugin, OpeningWithoutThePlugInKeepsItsNodesAsPlaceholdersThatSaveBa
     dvhost::scene::files::saveScene(saved.string());
     std::string text = readFile(saved);
     for (const char* line : {"requires \"graph_nodes\" \"1.0\";\n", "createNode graphPlugNode -n \"p\";\n\tsetAttr \".i\" 4;\n",
-                             "createNode graphPlugNode -n \"q\";\n",
+                             // Kept as written, in the units it was written in.
+                             "createNode graphPlugNode -n \"q\";\ncurrentUnit -l millimeter -a degree;\n\tsetAttr \".i\" 2;\n"
+                             "currentUnit -l centimeter -a degree;\n",
                              "createNode graphPlugOther -n \"o\";\n\tsetAttr -k on \".lv\" 0.5;\n",
                              "connectAttr \"p.o\" \"t.tx\";\n", "connectAttr \"t.ty\" \"q.i\";\n", "connectAttr \"p.o\" \"o.lv\";\n"})
         EXPECT_TRUE(contains(text, line)) << line << "\n" << text;

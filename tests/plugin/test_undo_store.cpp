@@ -233,4 +233,36 @@ INSTANTIATE_TEST_SUITE_P(
                     MismatchCase{"lattice_at_mesh", "latShape", "box.vtx[0:7]", "boxShape"}),
     [](const testing::TestParamInfo<MismatchCase>& param) { return param.param.name; });
 
+// World values restored item by item: whatever the selection order, a parent
+// goes back before its child and a transform before its own points, so none
+// carries another away from the place just restored.
+struct HierarchyCase {
+    const char* name;
+    const char* select;
+};
+
+class HierarchyRestoreTest : public UndoTest, public testing::WithParamInterface<HierarchyCase> {};
+
+TEST_P(HierarchyRestoreTest, EverythingGoesBackToItsWorldPlace)
+{
+    mel("createNode transform -n P; move -a 1 0 0 P; createNode transform -n C -p P; move -r 0 2 0 C;"
+        "curve -d 1 -p 0 0 0 -p 1 0 0 -p 2 0 0 -n crv; move -a 0 0 3 crv;");
+    mel(std::string("select -r ") + GetParam().select + ";");
+    const MPoint p = translationOf("P"), c = translationOf("C");
+    const std::vector<MPoint> cvs = pointsOf("crvShape");
+    save();
+    moveSelection(MVector(1, 1, 0));
+    undoStore.restoreSnapshot();
+    EXPECT_TRUE(translationOf("P").isEquivalent(p)) << translationOf("P");
+    EXPECT_TRUE(translationOf("C").isEquivalent(c)) << translationOf("C") << " not " << c;
+    expectPoints(pointsOf("crvShape"), cvs);
+}
+
+INSTANTIATE_TEST_SUITE_P(Orders, HierarchyRestoreTest,
+                         testing::Values(HierarchyCase{"child_then_parent", "C P"},
+                                         HierarchyCase{"parent_then_child", "P C"},
+                                         HierarchyCase{"cvs_then_their_transform", "crv.cv[0:2] crv"},
+                                         HierarchyCase{"transform_then_its_cvs", "crv crv.cv[0:2]"}),
+                         [](const testing::TestParamInfo<HierarchyCase>& param) { return param.param.name; });
+
 } // namespace

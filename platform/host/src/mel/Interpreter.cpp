@@ -257,6 +257,13 @@ Value* Interpreter::lookup(const std::string& name)
     return const_cast<Value*>(static_cast<const Interpreter*>(this)->lookup(name));
 }
 
+const Value* Interpreter::globalVariable(const std::string& name) const
+{
+    auto it = m_globals.find(name);
+    if (it == m_globals.end() && !name.empty() && name[0] == '$') it = m_globals.find(name.substr(1));
+    return it == m_globals.end() ? nullptr : &it->second;
+}
+
 const Value* Interpreter::lookup(const std::string& name) const
 {
     for (const Scope* s = m_context.scope; s; s = s->parent) {

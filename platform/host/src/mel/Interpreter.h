@@ -72,6 +72,8 @@ public:
     std::string currentFolder() const;
 
     bool procedureExists(const std::string& name) const;
+    // The global variable of that name (as written in MEL, "$g_x"), or null.
+    const Value* globalVariable(const std::string& name) const;
     // "Command", "Mel procedure found in: file", "int variable"... or "Unknown".
     std::string whatIs(const std::string& name) const;
 

@@ -14,9 +14,21 @@ namespace dvhost::scene {
 
 struct GraphAccess {
     static std::vector<std::shared_ptr<Connection>>& list(Node& node) { return node.m_connections; }
+    static bool& awaitsRefresh(Node& node) { return node.m_awaitsRefresh; }
 };
 
 namespace {
+
+// DAG nodes with a connected input dirtied since the last refresh, each once, so
+// that a refresh costs what changed rather than the size of the scene.
+std::vector<std::weak_ptr<Node>> g_awaitingRefresh;
+
+void awaitRefresh(Node& node)
+{
+    if (!node.isDag() || GraphAccess::awaitsRefresh(node)) return;
+    GraphAccess::awaitsRefresh(node) = true;
+    g_awaitingRefresh.push_back(node.weak_from_this());
+}
 
 unsigned long g_serial = 0;
 // Plugs whose compute is running; asking for one of them again reads its stored value.
@@ -139,17 +151,18 @@ PlugRef affectedPlug(const PlugRef& changed, const Attribute& affected)
     return {changed.node, &affected, indices};
 }
 
-// Calls `reach` with each plug one step downstream of `plug`: the plugs of its node
-// it affects, and the destinations of connections from it (or from within it / above it).
+// Calls `reach` with each plug one step downstream of `plug` and whether a
+// connection led there: the plugs of its node it affects, and the destinations of
+// connections from it (or from within it / above it).
 template <class Reach>
 void forEachDownstream(const PlugRef& plug, Reach reach)
 {
-    for (const Attribute* a : plug.node->type().affectedByChangeOf(*plug.attribute)) reach(affectedPlug(plug, *a));
+    for (const Attribute* a : plug.node->type().affectedByChangeOf(*plug.attribute)) reach(affectedPlug(plug, *a), false);
     for (const auto& connection : GraphAccess::list(*plug.node)) {
         if (connection->source.node != plug.node) continue;
-        if (connection->source == plug) reach(connection->destination);
-        else if (plug.isWithin(connection->source)) reach(mapAcross(connection->source, connection->destination, plug));
-        else if (connection->source.isWithin(plug)) reach(connection->destination);
+        if (connection->source == plug) reach(connection->destination, true);
+        else if (plug.isWithin(connection->source)) reach(mapAcross(connection->source, connection->destination, plug), true);
+        else if (connection->source.isWithin(plug)) reach(connection->destination, true);
     }
 }
 
@@ -191,7 +204,10 @@ private:
         while (!m_work.empty()) {
             PlugRef plug = std::move(m_work.back());
             m_work.pop_back();
-            forEachDownstream(plug, [this](PlugRef reached) { reach(std::move(reached)); });
+            forEachDownstream(plug, [this](PlugRef reached, bool viaConnection) {
+                if (viaConnection) awaitRefresh(*reached.node);
+                reach(std::move(reached));
+            });
         }
     }
 
@@ -237,7 +253,7 @@ void walkDownstream(const PlugRef& start, Visit visit)
     while (!work.empty()) {
         PlugRef plug = work.back();
         work.pop_back();
-        forEachDownstream(plug, [&](const PlugRef& reached) {
+        forEachDownstream(plug, [&](const PlugRef& reached, bool) {
             if (!seen.insert(keyOf(reached)).second) return;
             visit(reached);
             work.push_back(reached);
@@ -536,6 +552,7 @@ void dirtyPlug(const PlugRef& plug)
 {
     requireLive(plug);
     markDirty(plug);
+    if (inputOf(plug) || hasInputWithin(plug)) awaitRefresh(*plug.node);
     propagateFrom(plug);
 }
 
@@ -559,6 +576,7 @@ void dirtyNode(Node& node)
     for (const Attribute* attribute : node.attributes())
         if (!attribute->parent()) tops.push_back(PlugRef{self, attribute, {}});
     for (const auto& plug : tops) markDirty(plug);
+    awaitRefresh(node);
     for (const auto& plug : tops) propagateFrom(plug);
 }
 
@@ -597,6 +615,7 @@ std::shared_ptr<Connection> connect(const PlugRef& source, const PlugRef& destin
     if (destination.node != source.node) GraphAccess::list(*destination.node).push_back(connection);
     destination.node->data().slot(destination, true);
     markDirty(destination);
+    awaitRefresh(*destination.node);
     propagateFrom(destination);
     Scene::instance().setModified(true);
     source.node->connectionMade(source, destination, true);
@@ -669,10 +688,15 @@ std::vector<PlugRef> destinationsOf(const PlugRef& plug)
 
 void refresh()
 {
-    auto nodes = Scene::instance().nodes(); // copy: a compute may create or delete nodes
-    for (const auto& node : nodes) {
-        if (!node->alive() || !node->isDag()) continue;
-        auto list = GraphAccess::list(*node);
+    // Taken whole first: a compute may dirty more, which waits for the next refresh.
+    std::vector<std::weak_ptr<Node>> pending;
+    pending.swap(g_awaitingRefresh);
+    for (const auto& weak : pending) {
+        NodePtr node = weak.lock();
+        if (!node) continue;
+        GraphAccess::awaitsRefresh(*node) = false;
+        if (!node->alive()) continue;
+        auto list = GraphAccess::list(*node); // copy: a compute may create or delete connections
         for (const auto& connection : list)
             if (connection->destination.node == node && node->alive()) evaluate(connection->destination);
     }

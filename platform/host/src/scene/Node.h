@@ -112,7 +112,7 @@ public:
 
 private:
     friend class Scene;
-    friend struct GraphAccess; // Graph.cpp keeps the connection lists
+    friend struct GraphAccess; // Graph.cpp keeps the connection lists and the refresh list
 
     const NodeType* m_type;
     std::string m_name;
@@ -123,6 +123,7 @@ private:
     std::vector<Node*> m_children;
     DataBlock m_data;
     std::vector<std::shared_ptr<Connection>> m_connections;
+    bool m_awaitsRefresh = false; // on the graph's list of DAG nodes whose inputs changed
 };
 
 using NodePtr = std::shared_ptr<Node>;

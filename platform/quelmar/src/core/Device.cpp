@@ -187,6 +187,38 @@ void Device::drained()
         wake();
 }
 
+qm_device_status Device::status() const
+{
+    qm_device_status s{};
+    auto copy = [](char* to, size_t size, const std::string& text) {
+        const size_t n = std::min(size - 1, text.size());
+        std::memcpy(to, text.data(), n);
+        to[n] = '\0';
+    };
+    if (config_)
+        copy(s.configuration, sizeof s.configuration, config_->value.origin);
+    {
+        std::lock_guard lock(lifecycle_);
+        s.state = !usable()                       ? QM_DEVICE_FAILED
+                  : state_ == State::Created      ? QM_DEVICE_CREATED
+                  : state_ == State::Connected    ? QM_DEVICE_CONNECTED
+                  : state_ == State::Delivering   ? QM_DEVICE_DELIVERING
+                                                  : QM_DEVICE_CLOSED;
+    }
+    {
+        std::lock_guard lock(events_);
+        copy(s.source, sizeof s.source, sourceName_);
+        s.link_up = linkUp_ ? 1 : 0;
+        std::copy(lastAxes_.begin(), lastAxes_.end(), s.axes);
+        s.axes_reports = axesReports_;
+        s.last_button = lastButton_;
+        s.last_button_down = lastButtonDown_ ? 1 : 0;
+    }
+    s.filter_mode = filterMode();
+    s.mouse_lock = mouseLock();
+    return s;
+}
+
 bool Device::consumerIdle() const
 {
     const std::shared_ptr<EventQueue> q = queue();
@@ -357,8 +389,14 @@ bool Device::emit(const SourceEvent& incoming)
         linkUp_ = true;
         queueEvent(QM_EVENT_RESET, false);
     }
-    if (ev.kind == SourceEventKind::Axes)
+    if (ev.kind == SourceEventKind::Axes) {
         ev.period = filter_.effectivePeriod(ev.period);
+        lastAxes_ = ev.axes;
+        ++axesReports_;
+    } else if (ev.kind == SourceEventKind::Press || ev.kind == SourceEventKind::Release) {
+        lastButton_ = ev.value;
+        lastButtonDown_ = ev.kind == SourceEventKind::Press;
+    }
     if (recorder_)
         recorder_->write(ev);
 

@@ -9,6 +9,7 @@
 // lifecycle_, then events_, then the queue's own lock. No lock is held while
 // the handler runs.
 
+#include <array>
 #include <atomic>
 #include <condition_variable>
 #include <map>
@@ -23,6 +24,7 @@
 #include "core/EventQueue.h"
 #include "core/MotionFilter.h"
 #include "quelmar.h"
+#include "quelmar_status.h"
 #include "session/Recorder.h"
 #include "sources/Source.h"
 
@@ -57,6 +59,9 @@ public:
     int32_t mouseLock() const { return usable() ? mouseLock_.load() : 0; }
     int32_t setFilterMode(int32_t mode, const char* api);
     int32_t filterMode() const { return usable() ? filterMode_->load() : 0; }
+
+    // What the device is doing, for qm_device_status_get.
+    qm_device_status status() const;
 
     // SourceSink
     bool emit(const SourceEvent& event) override;
@@ -99,6 +104,11 @@ private:
     bool accepting_ = false;
     std::string sourceName_; // for messages about the link
     bool linkUp_ = false;
+    // The last axes and button the source reported, for status(); under events_.
+    std::array<double, 6> lastAxes_{};
+    int32_t axesReports_ = 0;
+    int32_t lastButton_ = 0;
+    bool lastButtonDown_ = false;
     bool moving_ = false;
     double lastMotionTime_ = 0;
     MotionFilter filter_;

@@ -53,11 +53,20 @@ Registry& Registry::instance()
 
 std::shared_ptr<Device> Registry::device(qm_device* record) { return lookup(mutex_, devices_, record); }
 
+std::vector<std::shared_ptr<Device>> Registry::devices()
+{
+    std::lock_guard lock(mutex_);
+    std::vector<std::shared_ptr<Device>> out;
+    for (const Device* d : creationOrder_) out.push_back(devices_.at(d));
+    return out;
+}
+
 void Registry::add(const std::shared_ptr<Device>& device)
 {
     qm_device* record = device->record();
     std::lock_guard lock(mutex_);
     devices_[device.get()] = device;
+    creationOrder_.push_back(device.get());
     record->config = device->configHandle();
     publish(record->impl, reinterpret_cast<qm_device_impl*>(device.get()));
 }
@@ -68,6 +77,7 @@ void Registry::release(const std::shared_ptr<Device>& device)
         std::lock_guard lock(mutex_);
         if (devices_.erase(device.get()) == 0)
             return;
+        std::erase(creationOrder_, device.get());
         clear(device->record()->impl, reinterpret_cast<qm_device_impl*>(device.get()));
     }
     if (const std::shared_ptr<EventQueue> queue = device->queue())

@@ -6,6 +6,7 @@
 #include <memory>
 #include <mutex>
 #include <unordered_map>
+#include <vector>
 
 #include "core/Device.h"
 #include "core/EventQueue.h"
@@ -17,6 +18,8 @@ public:
     static Registry& instance();
 
     std::shared_ptr<Device> device(qm_device* record);
+    // The devices created and not released, oldest first.
+    std::vector<std::shared_ptr<Device>> devices();
     // Stores the device and writes its key and configuration handle to the record.
     void add(const std::shared_ptr<Device>& device);
     // Forgets the device (its record reads as not created) and detaches it
@@ -30,6 +33,7 @@ public:
 private:
     std::mutex mutex_;
     std::unordered_map<const void*, std::shared_ptr<Device>> devices_;
+    std::vector<const Device*> creationOrder_; // of devices_
     std::unordered_map<const void*, std::shared_ptr<EventQueue>> queues_;
 };
 

@@ -61,8 +61,9 @@ bool SpacenavSource::tryConnect(SourceSink& sink)
     fd_ = std::move(fd);
     offset_ = 0;
     pending_.clear();
-    if (unreachableReported_ || wasConnected_)
-        info(describe() + ": connected");
+    // Said every time, the first one included: a user starting out sees that
+    // the daemon was found, without looking for a missing error.
+    info(describe() + (wasConnected_ ? ": connected again" : ": connected"));
     unreachableReported_ = false;
     wasConnected_ = true;
     sink.emit(SourceEvent{SourceEventKind::Connected});

@@ -208,7 +208,12 @@ private:
         if (!path.empty() && path.front() == '.') {
             if (!m_current) return; // the node was skipped, with its warning
             if (PlaceholderNode* placeholder = asPlaceholder(m_current.get())) {
-                placeholder->valueLines.push_back(statementLine(statement));
+                // Its values stay as written, so they keep the units they were written in.
+                std::string line = statementLine(statement);
+                if (m_centimetresPerUnit != 1.0 || !m_angleInDegrees)
+                    line = "currentUnit -l " + m_linearUnit + " -a " + m_angularUnit + ";\n" + line +
+                           "currentUnit -l centimeter -a degree;\n";
+                placeholder->valueLines.push_back(std::move(line));
                 return;
             }
             if (m_geometry.apply(m_current, path.substr(1), form, statement.line, m_centimetresPerUnit)) return;
@@ -304,11 +309,14 @@ private:
             auto unit = std::find_if(std::begin(kLinear), std::end(kLinear), [&](const auto& u) { return linear->text == u.first; });
             if (unit == std::end(kLinear)) throw SceneError("currentUnit: unknown linear unit \"" + linear->text + "\"; lengths stay in the units before");
             m_centimetresPerUnit = unit->second;
+            m_linearUnit = linear->text;
         }
         if (const Word* angular = form.flag("a")) {
             if (angular->text == "deg" || angular->text == "degree") m_angleInDegrees = true;
             else if (angular->text == "rad" || angular->text == "radian") m_angleInDegrees = false;
-            else throw SceneError("currentUnit: unknown angular unit \"" + angular->text + "\"; angles stay in the units before");
+            else
+                throw SceneError("currentUnit: unknown angular unit \"" + angular->text + "\"; angles stay in the units before");
+            m_angularUnit = angular->text;
         }
     }
 
@@ -345,6 +353,7 @@ private:
     NodePtr m_current;
     double m_centimetresPerUnit = 1.0;
     bool m_angleInDegrees = true;
+    std::string m_linearUnit = "centimeter", m_angularUnit = "degree"; // as the file names them
     std::map<std::string, std::string> m_names; // name in the file -> name in the scene
     std::vector<PluginRequirement> m_missing;   // required plug-ins that are not loaded
     std::map<std::string, PluginRequirement> m_typeOwners; // node type -> its missing plug-in
