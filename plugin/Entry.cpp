@@ -23,6 +23,9 @@ PLUGIN_EXPORT MStatus initializePlugin(MObject obj)
     MFnPlugin plugin(obj, "Dravelin Plugin", "0.1", "Any");
     qm_keyboard_win32_install(1);
     keyboardInstalled = true;
+    // The menu lives in the plug-in's MEL (scripts/dravelinNode.mel); the host
+    // makes it after the load and takes it down at the unload.
+    plugin.registerUI("dravelinCreateUI", "dravelinDeleteUI");
     // Registering the dravelin node type starts the device link.
     return registerAll(plugin);
 }

@@ -9,7 +9,9 @@ packages=(
   libedit-dev            # dvhost's interactive prompt (line editing, history)
   libtomlplusplus-dev    # device configuration files
   libcairo2-dev          # dvhost's pictures: the view, playblast frames, channel plots
+  libfontconfig-dev      # the pictures' text (found beside cairo)
   clang libclang-rt-14-dev  # the clang build and the libFuzzer targets
+  spacenavd libspnav-dev    # the real controller stack end to end, and libspnav's client
 )
 
 missing=()

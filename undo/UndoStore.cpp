@@ -83,14 +83,35 @@ void UndoStore::restoreSnapshot()
     snapshot.m_cursor = 0;
     if (!status) return;
 
+    // Records go to the accepted items in selection order. They are applied
+    // ancestors first: every record holds world values, and a parent put back
+    // after its child (or a transform after its own CVs) would carry the child
+    // away from the place just restored.
+    struct Placement {
+        MDagPath path;
+        MObject component;
+        SelectedObject object;
+        const UndoRecord* record;
+    };
+    std::vector<Placement> placements;
     MDagPath path;
     MObject component;
     for (; !items.isDone() && snapshot.m_cursor < snapshot.m_records.size(); items.next()) {
         items.getDagPath(path, component);
         SelectedObject object(path, component);
         if (!object.accepted()) continue;
-        object.restore(snapshot.m_records[snapshot.m_cursor]);
+        placements.push_back({path, component, std::move(object), &snapshot.m_records[snapshot.m_cursor]});
         ++snapshot.m_cursor;
+    }
+    std::stable_sort(placements.begin(), placements.end(),
+                     [](const Placement& a, const Placement& b) { return a.path.length() < b.path.length(); });
+    // Point iterators take their shape's world matrix when they attach: after a
+    // transform went back, the objects after it attach again.
+    bool transformRestored = false;
+    for (Placement& placement : placements) {
+        if (transformRestored) placement.object = SelectedObject(placement.path, placement.component);
+        placement.object.restore(*placement.record);
+        transformRestored = transformRestored || placement.object.kind() == SelectedObject::Kind::Transform;
     }
 }
 

@@ -193,6 +193,21 @@ TEST_F(StoreTest, ANewSaveAfterGoingBackReleasesOnlyTheRedoSide)
     EXPECT_EQ(first->m_records.size(), 1u);
 }
 
+// After everything was undone, a new snapshot follows the first one: the list
+// is no longer all undone, so the mark goes (a redo would otherwise stop on it
+// and put back the state before the new edit).
+TEST_F(StoreTest, ANewSnapshotAfterTheMarkedFirstOneClearsTheMark)
+{
+    mel("createNode transform -n A; select -r A;");
+    save();
+    save();
+    undoStore.setCurrent(undoStore.head());
+    undoStore.head()->m_bUndone = true;
+    save();
+    EXPECT_FALSE(undoStore.head()->m_bUndone);
+    EXPECT_EQ(undoStore.head()->m_pNext.get(), undoStore.current());
+}
+
 // A record restored onto an object of another kind reads only what it holds:
 // the object stays as it is.
 struct MismatchCase {
@@ -232,5 +247,37 @@ INSTANTIATE_TEST_SUITE_P(
                     MismatchCase{"lattice_at_channels", "latShape", "M", "crvShape"},
                     MismatchCase{"lattice_at_mesh", "latShape", "box.vtx[0:7]", "boxShape"}),
     [](const testing::TestParamInfo<MismatchCase>& param) { return param.param.name; });
+
+// World values restored item by item: whatever the selection order, a parent
+// goes back before its child and a transform before its own points, so none
+// carries another away from the place just restored.
+struct HierarchyCase {
+    const char* name;
+    const char* select;
+};
+
+class HierarchyRestoreTest : public UndoTest, public testing::WithParamInterface<HierarchyCase> {};
+
+TEST_P(HierarchyRestoreTest, EverythingGoesBackToItsWorldPlace)
+{
+    mel("createNode transform -n P; move -a 1 0 0 P; createNode transform -n C -p P; move -r 0 2 0 C;"
+        "curve -d 1 -p 0 0 0 -p 1 0 0 -p 2 0 0 -n crv; move -a 0 0 3 crv;");
+    mel(std::string("select -r ") + GetParam().select + ";");
+    const MPoint p = translationOf("P"), c = translationOf("C");
+    const std::vector<MPoint> cvs = pointsOf("crvShape");
+    save();
+    moveSelection(MVector(1, 1, 0));
+    undoStore.restoreSnapshot();
+    EXPECT_TRUE(translationOf("P").isEquivalent(p)) << translationOf("P");
+    EXPECT_TRUE(translationOf("C").isEquivalent(c)) << translationOf("C") << " not " << c;
+    expectPoints(pointsOf("crvShape"), cvs);
+}
+
+INSTANTIATE_TEST_SUITE_P(Orders, HierarchyRestoreTest,
+                         testing::Values(HierarchyCase{"child_then_parent", "C P"},
+                                         HierarchyCase{"parent_then_child", "P C"},
+                                         HierarchyCase{"cvs_then_their_transform", "crv.cv[0:2] crv"},
+                                         HierarchyCase{"transform_then_its_cvs", "crv crv.cv[0:2]"}),
+                         [](const testing::TestParamInfo<HierarchyCase>& param) { return param.param.name; });
 
 } // namespace

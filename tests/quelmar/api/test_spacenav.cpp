@@ -9,69 +9,11 @@
 #include <cmath>
 #include <cstring>
 
-#include <poll.h>
-#include <sys/socket.h>
-#include <sys/un.h>
-#include <unistd.h>
-
+#include "support/FakeDaemon.h"
 #include "support/TestSupport.h"
 
 namespace qmtest {
 namespace {
-
-// Listens where SPNAV_SOCKET points and speaks the daemon's packets.
-class FakeDaemon {
-public:
-    explicit FakeDaemon(const std::string& path) : path_(path) { listen(); }
-    ~FakeDaemon()
-    {
-        drop();
-        if (listener_ >= 0)
-            ::close(listener_);
-        ::unlink(path_.c_str());
-    }
-
-    void listen()
-    {
-        listener_ = ::socket(AF_UNIX, SOCK_STREAM, 0);
-        sockaddr_un a{};
-        a.sun_family = AF_UNIX;
-        std::snprintf(a.sun_path, sizeof a.sun_path, "%s", path_.c_str());
-        ::unlink(path_.c_str());
-        EXPECT_EQ(::bind(listener_, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
-        EXPECT_EQ(::listen(listener_, 4), 0);
-    }
-
-    // Waits (at most 10 s) for the library to connect.
-    bool accept()
-    {
-        pollfd p{listener_, POLLIN, 0};
-        if (::poll(&p, 1, 10000) != 1)
-            return false;
-        client_ = ::accept(listener_, nullptr, nullptr);
-        return client_ >= 0;
-    }
-
-    void packet(std::initializer_list<int32_t> values)
-    {
-        int32_t p[8] = {};
-        std::copy(values.begin(), values.end(), p);
-        bytes(p, sizeof p);
-    }
-    void bytes(const void* data, size_t n) { ASSERT_EQ(::write(client_, data, n), static_cast<ssize_t>(n)); }
-
-    void drop()
-    {
-        if (client_ >= 0)
-            ::close(client_);
-        client_ = -1;
-    }
-
-private:
-    std::string path_;
-    int listener_ = -1;
-    int client_ = -1;
-};
 
 class Spacenav : public testing::Test {
 protected:

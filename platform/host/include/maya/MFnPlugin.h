@@ -14,6 +14,9 @@
 
 class MPxCommand;
 
+// The vendor text the kit's own examples pass to MFnPlugin.
+#define PLUGIN_COMPANY "dvhost"
+
 using MCreatorFunction = void* (*)();
 using MInitializeFunction = MStatus (*)();
 using MCreateSyntaxFunction = MSyntax (*)();
@@ -42,6 +45,12 @@ public:
                          MInitializeFunction initialize, MPxNode::Type type = MPxNode::kDependNode,
                          const MString* classification = nullptr);
     MStatus deregisterNode(const MTypeId& typeId);
+
+    // Names the global MEL procedures that make the plug-in's user interface
+    // (run once initializePlugin has returned, after the UI script beside the
+    // module is sourced) and take it down (run when the plug-in unloads).
+    // Only while initializePlugin runs.
+    MStatus registerUI(const MString& creationProc, const MString& deletionProc);
 
     MStatus registerCommand(const MString& commandName, MCreatorFunction creator,
                             MCreateSyntaxFunction createSyntax = nullptr);

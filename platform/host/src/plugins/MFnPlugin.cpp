@@ -101,6 +101,20 @@ MString MFnPlugin::loadPath(MStatus* status) const
     return identity(m_plugin, "MFnPlugin::loadPath", &Plugin::path, status);
 }
 
+MStatus MFnPlugin::registerUI(const MString& creationProc, const MString& deletionProc)
+{
+    DV_MAIN_THREAD_ONLY("MFnPlugin::registerUI", MStatus::kFailure);
+    Plugin* plugin = livePlugin(m_plugin, "MFnPlugin::registerUI");
+    if (!plugin) return MStatus::kFailure;
+    if (!m_loading) {
+        dvhost::messages::error("registerUI: only while initializePlugin runs");
+        return MStatus::kFailure;
+    }
+    plugin->uiCreate = creationProc.str();
+    plugin->uiDelete = deletionProc.str();
+    return MStatus::kSuccess;
+}
+
 MStatus MFnPlugin::registerCommand(const MString& commandName, MCreatorFunction creator,
                                    MCreateSyntaxFunction createSyntax)
 {

@@ -21,6 +21,8 @@ struct Plugin {
     std::string apiVersion;    // the module's exported MApiVersion, "" when it has none
     std::vector<std::string> commands;    // registered command names, in order
     std::vector<std::string> nodeTypes;   // registered node type names, in order
+    std::string uiCreate;                 // MFnPlugin::registerUI: the MEL procedures that make
+    std::string uiDelete;                 //   and take down its user interface; "" for none
 };
 
 // What initializePlugin and uninitializePlugin receive as their MObject.

@@ -18,6 +18,7 @@
 #include "core/Messages.h"
 #include "mel/Command.h"
 #include "mel/Exec.h"
+#include "mel/Interpreter.h"
 #include "plugins/HookCalls.h"
 #include "plugins/PluginHooks.h"
 #include "undo/UndoQueue.h"
@@ -132,6 +133,23 @@ void* ownSymbol(void* handle, link_map* module, const char* symbol)
     return address && moduleOf(address) == module ? address : nullptr;
 }
 
+// An entry point is found by its C name (declared extern "C") or, as most
+// plug-ins declare it, as the C++ function `MStatus name(MObject)`, whose
+// symbol carries the Itanium C++ ABI's mangling of that signature.
+struct EntryNames {
+    const char* plain;
+    const char* mangled;
+};
+constexpr EntryNames kInitialize{"initializePlugin", "_Z16initializePlugin7MObject"};
+constexpr EntryNames kUninitialize{"uninitializePlugin", "_Z18uninitializePlugin7MObject"};
+
+EntryPoint entryPoint(void* handle, link_map* module, EntryNames names)
+{
+    void* address = ownSymbol(handle, module, names.plain);
+    if (!address) address = ownSymbol(handle, module, names.mangled);
+    return reinterpret_cast<EntryPoint>(address);
+}
+
 // MApiVersion is exported data: the version's digits, NUL-terminated. Only
 // digits are read, so a symbol of another shape is refused without reading past it.
 bool readApiVersion(const void* address, std::string& version)
@@ -218,18 +236,45 @@ void takeBackLeftovers(Plugin& plugin)
 
 // A plug-in's user interface (menus, the globals its menu items use) ships as
 // a MEL script named after the module, beside it; it runs once the plug-in has
-// initialised, as a host runs a plug-in's UI script. Its errors are reported
-// but do not fail the load: the plug-in itself is working.
+// initialised, as a host runs a plug-in's UI script, and then the creation
+// procedure the plug-in named with MFnPlugin::registerUI. Its errors are
+// reported but do not fail the load: the plug-in itself is working.
 void sourceUiScript(const Plugin& plugin)
 {
     std::filesystem::path script = std::filesystem::path(plugin.path).replace_extension(".mel");
     std::error_code error;
-    if (!std::filesystem::is_regular_file(script, error)) return;
+    const bool hasScript = std::filesystem::is_regular_file(script, error);
     mel::ExecOptions options;
     options.undo = false;
-    if (!mel::sourceFile(script.string(), options).ok)
+    if (hasScript && !mel::sourceFile(script.string(), options).ok) {
         messages::warning("loadPlugin: the user interface script " + inQuotes(script.string()) + " of " +
                           inQuotes(plugin.name) + " failed; the plug-in is loaded without it");
+        return;
+    }
+    if (plugin.uiCreate.empty()) return;
+    if (!mel::Interpreter::instance().procedureExists(plugin.uiCreate)) {
+        messages::warning("loadPlugin: " + inQuotes(plugin.name) + " makes its user interface with " +
+                          inQuotes(plugin.uiCreate) + ", which no script defines" +
+                          (hasScript ? " (not " + inQuotes(script.string()) + " either)"
+                                     : " (" + inQuotes(script.string()) + " is missing)") +
+                          "; the plug-in is loaded without its menu");
+        return;
+    }
+    if (!mel::execute(plugin.uiCreate + ";", options).ok)
+        messages::warning("loadPlugin: " + inQuotes(plugin.uiCreate) + " of " + inQuotes(plugin.name) +
+                          " failed; the plug-in is loaded without its menu");
+}
+
+// The deletion procedure named with registerUI takes the user interface down
+// when the plug-in has unloaded, so no menu is left that calls its commands.
+void takeDownUi(const Plugin& plugin)
+{
+    if (plugin.uiDelete.empty() || !mel::Interpreter::instance().procedureExists(plugin.uiDelete)) return;
+    mel::ExecOptions options;
+    options.undo = false;
+    if (!mel::execute(plugin.uiDelete + ";", options).ok)
+        messages::warning("unloadPlugin: " + inQuotes(plugin.uiDelete) + " of " + inQuotes(plugin.name) +
+                          " failed; some of its user interface may be left");
 }
 
 } // namespace
@@ -258,10 +303,10 @@ LoadResult load(std::string_view nameOrPath)
     link_map* module = nullptr;
     if (dlinfo(handle, RTLD_DI_LINKMAP, &module) != 0 || !module)
         return refuse("loadPlugin: cannot inspect " + inQuotes(found.path));
-    auto initialize = reinterpret_cast<EntryPoint>(ownSymbol(handle, module, "initializePlugin"));
-    auto uninitialize = reinterpret_cast<EntryPoint>(ownSymbol(handle, module, "uninitializePlugin"));
-    for (auto [entry, symbol] : {std::pair{initialize, "initializePlugin"}, {uninitialize, "uninitializePlugin"}})
-        if (!entry) return refuse("loadPlugin: " + inQuotes(found.path) + " has no " + symbol + " entry point");
+    auto initialize = entryPoint(handle, module, kInitialize);
+    auto uninitialize = entryPoint(handle, module, kUninitialize);
+    for (auto [entry, names] : {std::pair{initialize, kInitialize}, {uninitialize, kUninitialize}})
+        if (!entry) return refuse("loadPlugin: " + inQuotes(found.path) + " has no " + names.plain + " entry point");
 
     std::string apiVersion;
     if (const void* exported = ownSymbol(handle, module, "MApiVersion")) {
@@ -321,6 +366,7 @@ std::string unload(Plugin& plugin, bool force)
 
     notifyUnloaded(plugin);
     takeBackLeftovers(plugin);
+    takeDownUi(plugin);
 
     record->object->plugin = nullptr; // handles the plug-in kept now refer to nothing
     if (dlclose(plugin.handle) != 0) {

@@ -1,5 +1,9 @@
 #include "render/Picture.h"
 
+#include <cstdlib>
+
+#include <fontconfig/fontconfig.h>
+
 #include "core/ReplaceFile.h"
 #include "scene/SceneError.h"
 
@@ -14,6 +18,12 @@ void checkImageSize(const char* flagName, int value)
 
 Picture::Picture(int width, int height) : m_width(width), m_height(height)
 {
+    // cairo keeps the fonts it has looked up, and fontconfig its configuration,
+    // for the life of the process; both are handed back at exit (cairo's first:
+    // exit handlers run last registered first), so memory checkers see only
+    // what is really lost.
+    static const bool releaseAtExit = std::atexit(FcFini) == 0 && std::atexit(cairo_debug_reset_static_data) == 0;
+    (void)releaseAtExit;
     m_surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
     m_cr = cairo_create(m_surface);
     if (cairo_surface_status(m_surface) != CAIRO_STATUS_SUCCESS || cairo_status(m_cr) != CAIRO_STATUS_SUCCESS) {

@@ -164,8 +164,30 @@ void menuItemCommand(CommandCall& call)
     call.result = state.addItem(std::move(item)).name;
 }
 
+// deleteUI [-menu | -menuItem] NAME...: every name must exist (nothing is
+// removed otherwise); -menu / -menuItem say which kind the names must be.
+void deleteUiCommand(CommandCall& call)
+{
+    MenuState& state = MenuState::instance();
+    const std::vector<std::string> names = call.stringArgs();
+    if (names.empty()) throw MelError("deleteUI: no name given");
+    for (const std::string& name : names) {
+        const bool isMenu = state.findMenu(name) != nullptr;
+        const bool isItem = state.findItem(name) != nullptr;
+        if (!isMenu && !isItem) throw MelError("deleteUI: no menu or menu item named " + inQuotes(name));
+        if (call.has("menu") && !isMenu) throw MelError("deleteUI: " + inQuotes(name) + " is not a menu");
+        if (call.has("menuItem") && !isItem) throw MelError("deleteUI: " + inQuotes(name) + " is not a menu item");
+    }
+    for (const std::string& name : names) state.remove(name);
+}
+
 const InitHook registerRows(InitStage::Commands, [] {
     auto& table = mel::CommandTable::instance();
+    table.add({.name = "deleteUI",
+               .usage = "deleteUI [-menu | -menuItem] NAME...",
+               .flags = {{"m", "menu", {}}, {"mi", "menuItem", {}}},
+               .minArgs = 1,
+               .handler = deleteUiCommand});
     table.add({.name = "menu",
                .usage = "menu [-label TEXT] [-parent WINDOW] [NAME]  |  menu -e [-label TEXT] [-deleteAllItems] NAME  |  "
                         "menu -q (-label|-itemArray|-parent) NAME  |  menu -exists NAME",

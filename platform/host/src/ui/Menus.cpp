@@ -56,6 +56,22 @@ void MenuState::removeItems(Menu& menu)
     menu.items.clear();
 }
 
+bool MenuState::remove(const std::string& name)
+{
+    if (Menu* menu = findMenu(name)) {
+        removeItems(*menu);
+        std::erase_if(m_menus, [&](const Menu& m) { return m.name == name; });
+        if (m_current == name) m_current.clear();
+        return true;
+    }
+    if (MenuItem* item = findItem(name)) {
+        if (Menu* menu = findMenu(item->menu)) std::erase(menu->items, name);
+        std::erase_if(m_items, [&](const MenuItem& i) { return i.name == name; });
+        return true;
+    }
+    return false;
+}
+
 Menu* MenuState::currentMenu() { return m_current.empty() ? nullptr : findMenu(m_current); }
 
 void MenuState::clear()

@@ -39,6 +39,8 @@ public:
     Menu* findMenu(const std::string& name);
     MenuItem* findItem(const std::string& name);
     void removeItems(Menu& menu);
+    // Removes the menu (with its items) or the item of that name; false when there is none.
+    bool remove(const std::string& name);
 
     // The menu new items go into when no parent is given; null before any menu.
     Menu* currentMenu();
