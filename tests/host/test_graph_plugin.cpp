@@ -83,6 +83,7 @@ TEST_F(GraphPlugin, ScenesRequireThePlugInAndOpeningLoadsIt)
 TEST_F(GraphPlugin, AForcedUnloadKeepsNodesAsPlaceholdersThatSaveBack)
 {
     melValue("createNode graphPlugNode -n p; createNode transform -n t; setAttr p.in 4; connectAttr p.out t.tx");
+    melValue("createNode graphPlugNode -n q; connectAttr p.out q.in; connectAttr q.out t.ty");
     auto r = runMel("unloadPlugin -f graph_nodes");
     ASSERT_TRUE(r.ok) << r.err;
     EXPECT_TRUE(contains(r.err, "node \"p\" of type \"graphPlugNode\" is kept as a placeholder")) << r.err;
@@ -96,6 +97,7 @@ TEST_F(GraphPlugin, AForcedUnloadKeepsNodesAsPlaceholdersThatSaveBack)
     EXPECT_TRUE(contains(text, "requires \"graph_nodes\" \"1.0\";")) << text;
     EXPECT_TRUE(contains(text, "createNode graphPlugNode -n \"p\";\n\tsetAttr \".i\" 4;")) << text;
     EXPECT_TRUE(contains(text, "connectAttr \"p.o\" \"t.tx\";")) << text;
+    EXPECT_TRUE(contains(text, "connectAttr \"p.o\" \"q.i\";")) << "a link between two placeholders\n" << text;
 
     melValue("file -f -new");
     r = runMel("file -o " + melPath(file));
@@ -103,6 +105,7 @@ TEST_F(GraphPlugin, AForcedUnloadKeepsNodesAsPlaceholdersThatSaveBack)
     EXPECT_EQ(r.err, "");
     melValue("setAttr p.in 5");
     EXPECT_FLOAT_EQ(melValue("getAttr t.tx").asFloat(), 10.0f);
+    EXPECT_FLOAT_EQ(melValue("getAttr t.ty").asFloat(), 20.0f);
 }
 
 TEST_F(GraphPlugin, OpeningWithoutThePlugInKeepsItsNodesAsPlaceholdersThatSaveBackUnchanged)

@@ -79,6 +79,44 @@ const ScriptCase kMathAndArrays[] = {
 INSTANTIATE_TEST_SUITE_P(MathAndArrays, MelBuiltin, testing::ValuesIn(kMathAndArrays),
                          meltest::caseName<ScriptCase>);
 
+// Angles in radians; each expected value worked out by hand.
+const ScriptCase kScriptMath[] = {
+    {"Trigonometry", "print (sin(deg_to_rad(30)) + \" \" + cos(deg_to_rad(60)) + \" \" + tan(deg_to_rad(45)));", "0.5 0.5 1"},
+    {"Atan2TakesYThenX", "print (rad_to_deg(atan2(1, -1)) + \" \" + rad_to_deg(atan2(-1, 1)));", "135 -45"},
+    {"HypotExpLog", "print (hypot(3, 4) + \" \" + exp(1) + \" \" + log(exp(2)));", "5 2.718282 2"},
+    {"LogOfZero", "log(0);", "", "// Error: line 1: log: the argument must be greater than 0 (0). //\n"},
+    {"SignTruncFloor", "print (sign(-2.5) + \" \" + sign(0) + \" \" + sign(3) + \" \" + trunc(-2.7) + \" \" + floor(-2.7));",
+     "-1 0 1 -2 -3"},
+    {"ClampTakesTheBoundsFirst", "print (clamp(0, 10, 12) + \" \" + clamp(0, 10, -1) + \" \" + clamp(0, 10, 5.5));", "10 0 5.5"},
+    {"ClampWithCrossedBounds", "clamp(10, 0, 5);", "",
+     "// Error: line 1: clamp: the lower bound 10 is above the upper bound 0. //\n"},
+    {"FmodKeepsTheSignOfTheDividend", "print (fmod(7.5, 2) + \" \" + fmod(-7.5, 2));", "1.5 -1.5"},
+    {"FmodByZero", "fmod(1, 0);", "", "// Error: line 1: fmod: the divisor must not be 0. //\n"},
+    {"VectorLengthAndDirection", "print (mag(<<3, 4, 12>>) + \" \" + unit(<<0, 3, 4>>) + \" \" + unit(<<0, 0, 0>>));",
+     "13 0 0.6 0.8 0 0 0"},
+    {"CrossFollowsTheRightHand", "print (cross(<<1, 0, 0>>, <<0, 1, 0>>) + \" \" + cross(<<0, 1, 0>>, <<1, 0, 0>>));", "0 0 1 0 0 -1"},
+    {"Dot", "print (dot(<<1, 2, 3>>, <<4, -5, 6>>));", "12"},
+    {"VectorCommandsNeedVectors", "mag(3);", "", "// Error: line 1: mag: argument 1 must be a vector, not int. //\n"},
+    {"ThreeNumbersMakeAVector", "{ float $t[] = {1.5, -2, 4}; vector $v = $t; print ($v.y + \" \" + mag($v - <<1.5, -2, 0>>)); }",
+     "-2 4"},
+    {"TwoNumbersDoNot", "{ float $t[] = {1, 2}; vector $v = $t; }", "",
+     "// Error: line 1: Cannot convert data of type float[] to type vector. //\n"},
+};
+INSTANTIATE_TEST_SUITE_P(ScriptMath, MelBuiltin, testing::ValuesIn(kScriptMath), meltest::caseName<ScriptCase>);
+
+const ScriptCase kScriptStrings[] = {
+    {"SubstituteAllStringIsLiteral", R"(print (substituteAllString("a.b.c", ".", "::") + " " + substituteAllString("aaa", "aa", "b"));)",
+     "a::b::c ba"},
+    {"SubstituteAllStringWithNothingToFind", R"(print (substituteAllString("abc", "", "x"));)", "abc"},
+    {"RemoveDuplicatesKeepsTheFirstOfEach",
+     R"({ string $u[] = stringArrayRemoveDuplicates({"b", "a", "b", "c", "a"}); print (stringArrayToString($u, " ")); })", "b a c"},
+    {"CapitalizeString", R"(print (capitalizeString("pCube") + capitalizeString("") + capitalizeString("1x"));)", "PCube1x"},
+    {"FormatPlacesItsArguments", R"(print (`format -s "a" -s "b" "^2s and ^1s, ^2s; 50^ ^x"`);)", "b and a, b; 50^ ^x"},
+    {"FormatWithTooFewArguments", R"(format -s "x" "^1s ^3s";)", "",
+     "// Error: line 1: format: \"^3s\" refers to argument 3, but 1 -s argument is given. //\n"},
+};
+INSTANTIATE_TEST_SUITE_P(ScriptStrings, MelBuiltin, testing::ValuesIn(kScriptStrings), meltest::caseName<ScriptCase>);
+
 // ---- source ----
 
 class MelSource : public testing::Test {

@@ -14,6 +14,9 @@
 
 class MPxCommand;
 
+// The vendor text the kit's own examples pass to MFnPlugin.
+#define PLUGIN_COMPANY "dvhost"
+
 using MCreatorFunction = void* (*)();
 using MInitializeFunction = MStatus (*)();
 using MCreateSyntaxFunction = MSyntax (*)();

@@ -43,6 +43,41 @@ private:
     MStatusCode m_code = kSuccess;
 };
 
+// The short name plug-ins use for the status codes: MS::kSuccess.
+using MS = MStatus;
+
+// Reports a failed status on the error stream with the place in the source that
+// checked it: "file:line: (kFailure): Operation failed". The CHECK_MSTATUS
+// macros below call it.
+DV_API void dvReportStatus(const MStatus& status, const char* file, int line);
+
+// Reports a failure and carries on.
+#define CHECK_MSTATUS(status)                                                  \
+    do {                                                                       \
+        const MStatus dvChecked_ = (status);                                   \
+        if (dvChecked_.error()) dvReportStatus(dvChecked_, __FILE__, __LINE__); \
+    } while (0)
+
+// Reports a failure and returns `value` from the calling function.
+#define CHECK_MSTATUS_AND_RETURN(status, value)                                \
+    do {                                                                       \
+        const MStatus dvChecked_ = (status);                                   \
+        if (dvChecked_.error()) {                                              \
+            dvReportStatus(dvChecked_, __FILE__, __LINE__);                    \
+            return (value);                                                    \
+        }                                                                      \
+    } while (0)
+
+// Reports a failure and returns the failed status itself.
+#define CHECK_MSTATUS_AND_RETURN_IT(status)                                    \
+    do {                                                                       \
+        const MStatus dvChecked_ = (status);                                   \
+        if (dvChecked_.error()) {                                              \
+            dvReportStatus(dvChecked_, __FILE__, __LINE__);                    \
+            return dvChecked_;                                                 \
+        }                                                                      \
+    } while (0)
+
 // Writes code to *out when out is given; the API's way of reporting through
 // optional MStatus* parameters.
 inline void dvSetStatus(MStatus* out, MStatus::MStatusCode code)

@@ -70,3 +70,78 @@ MString MArgList::asString(unsigned int index, MStatus* status) const
     dvSetStatus(status, MStatus::kSuccess);
     return m_words[index];
 }
+
+MStatus MArgList::readNumbers(unsigned int index, unsigned int numElements, double xyz[3]) const
+{
+    xyz[0] = xyz[1] = xyz[2] = 0.0;
+    if (numElements < 2 || numElements > 3) return MStatus::kInvalidParameter;
+    MStatus status;
+    for (unsigned int i = 0; i < numElements; ++i) {
+        xyz[i] = asDouble(index + i, &status);
+        if (!status) {
+            xyz[0] = xyz[1] = xyz[2] = 0.0;
+            return status;
+        }
+    }
+    return MStatus::kSuccess;
+}
+
+MVector MArgList::asVector(unsigned int& index, unsigned int numElements, MStatus* status) const
+{
+    double xyz[3];
+    const MStatus read = readNumbers(index, numElements, xyz);
+    dvSetStatus(status, read.statusCode());
+    if (read) index += numElements;
+    return MVector(xyz[0], xyz[1], xyz[2]);
+}
+
+MPoint MArgList::asPoint(unsigned int& index, unsigned int numElements, MStatus* status) const
+{
+    double xyz[3];
+    const MStatus read = readNumbers(index, numElements, xyz);
+    dvSetStatus(status, read.statusCode());
+    if (read) index += numElements;
+    return MPoint(xyz[0], xyz[1], xyz[2]);
+}
+
+MStatus MArgList::get(unsigned int index, bool& value) const
+{
+    MStatus status;
+    value = asBool(index, &status);
+    return status;
+}
+
+MStatus MArgList::get(unsigned int index, int& value) const
+{
+    MStatus status;
+    value = asInt(index, &status);
+    return status;
+}
+
+MStatus MArgList::get(unsigned int index, double& value) const
+{
+    MStatus status;
+    value = asDouble(index, &status);
+    return status;
+}
+
+MStatus MArgList::get(unsigned int index, MString& value) const
+{
+    MStatus status;
+    value = asString(index, &status);
+    return status;
+}
+
+MStatus MArgList::get(unsigned int& index, MVector& value) const
+{
+    MStatus status;
+    value = asVector(index, 3, &status);
+    return status;
+}
+
+MStatus MArgList::get(unsigned int& index, MPoint& value) const
+{
+    MStatus status;
+    value = asPoint(index, 3, &status);
+    return status;
+}

@@ -1,6 +1,7 @@
 #include <maya/MStatus.h>
 
 #include <string>
+#include <string_view>
 
 #include <maya/MString.h>
 
@@ -43,3 +44,11 @@ void MStatus::perror(const char* operation) const
 }
 
 void MStatus::perror(const MString& operation) const { perror(operation.asChar()); }
+
+void dvReportStatus(const MStatus& status, const char* file, int line)
+{
+    // The file's own name: where the build ran from is no part of the report.
+    std::string_view name = file ? file : "?";
+    if (const size_t slash = name.find_last_of("/\\"); slash != std::string_view::npos) name.remove_prefix(slash + 1);
+    dvhost::messages::errorLine(std::string(name) + ":" + std::to_string(line) + ": " + status.errorString().asChar());
+}

@@ -169,9 +169,77 @@ void startsWithCommand(CommandCall& call) { call.result = Value(scalarText(call,
 
 void endsWithCommand(CommandCall& call) { call.result = Value(scalarText(call, 0).ends_with(scalarText(call, 1))); }
 
+// substituteAllString TEXT FIND REPLACEMENT: every occurrence of FIND, as plain
+// text, replaced from left to right; an empty FIND changes nothing.
+void substituteAllStringCommand(CommandCall& call)
+{
+    const std::string text = scalarText(call, 0), find = scalarText(call, 1), replacement = scalarText(call, 2);
+    if (find.empty()) {
+        call.result = Value(text);
+        return;
+    }
+    std::string out;
+    size_t from = 0;
+    for (size_t at = text.find(find); at != std::string::npos; at = text.find(find, from)) {
+        out.append(text, from, at - from).append(replacement);
+        from = at + find.size();
+    }
+    call.result = Value(out.append(text, from));
+}
+
+// The first occurrence of each text, in the order given.
+void stringArrayRemoveDuplicatesCommand(CommandCall& call)
+{
+    std::vector<std::string> kept;
+    for (std::string& item : arrayArg(call, 0).asStringArray())
+        if (std::find(kept.begin(), kept.end(), item) == kept.end()) kept.push_back(std::move(item));
+    call.result = Value(std::move(kept));
+}
+
+void capitalizeStringCommand(CommandCall& call)
+{
+    std::string text = scalarText(call, 0);
+    if (!text.empty()) text[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(text[0])));
+    call.result = Value(text);
+}
+
+// format [-s TEXT]... FORMAT: each ^Ns in FORMAT becomes the N-th -s text
+// (counting from 1); any other ^ stays as it is.
+void formatCommand(CommandCall& call)
+{
+    const std::string pattern = scalarText(call, 0);
+    std::vector<std::string> texts;
+    for (int i = 0; i < call.count("stringArg"); ++i) texts.push_back(call.flag("stringArg", i)[0].asString());
+    std::string out;
+    for (size_t i = 0; i < pattern.size(); ++i) {
+        size_t digits = i + 1;
+        while (digits < pattern.size() && std::isdigit(static_cast<unsigned char>(pattern[digits]))) ++digits;
+        if (pattern[i] != '^' || digits == i + 1 || digits >= pattern.size() || pattern[digits] != 's') {
+            out += pattern[i];
+            continue;
+        }
+        const std::string number = pattern.substr(i + 1, digits - i - 1);
+        const size_t n = number.size() > 6 ? 0 : std::stoul(number);
+        if (n < 1 || n > texts.size())
+            throw MelError("format: \"^" + number + "s\" refers to argument " + number + ", but " +
+                           std::to_string(texts.size()) + " -s argument" + (texts.size() == 1 ? " is" : "s are") + " given.");
+        out += texts[n - 1];
+        i = digits;
+    }
+    call.result = Value(out);
+}
+
 void registerRows()
 {
     CommandTable& table = CommandTable::instance();
+    table.add(builtinRow("substituteAllString", "substituteAllString TEXT FIND REPLACEMENT", 3, 3,
+                         substituteAllStringCommand));
+    table.add(builtinRow("stringArrayRemoveDuplicates", "stringArrayRemoveDuplicates ARRAY", 1, 1,
+                         stringArrayRemoveDuplicatesCommand));
+    table.add(builtinRow("capitalizeString", "capitalizeString TEXT", 1, 1, capitalizeStringCommand));
+    CommandSpec format = builtinRow("format", "format [-s TEXT]... FORMAT", 1, 1, formatCommand);
+    format.flags = {{"s", "stringArg", {ArgType::String}, true}};
+    table.add(std::move(format));
     table.add(builtinRow("substring", "substring TEXT START END", 3, 3, substringCommand));
     table.add(builtinRow("tokenize", "tokenize TEXT [[DELIMITERS] BUFFER]", 1, 3, tokenizeCommand));
     table.add(builtinRow("strcmp", "strcmp TEXT1 TEXT2", 2, 2, strcmpCommand));

@@ -213,6 +213,11 @@ std::vector<Vec3> Value::asVectorArray() const
 Value Value::convertedTo(Type target) const
 {
     if (target == type()) return *this;
+    // A command's three numbers (xform -q -t, getAttr of a compound) make a vector.
+    if (target == Type::Vector && (type() == Type::FloatArray || type() == Type::IntArray) && size() == 3) {
+        const std::vector<double> xyz = asFloatArray();
+        return Value(Vec3{xyz[0], xyz[1], xyz[2]});
+    }
     if (isArray() != (elementType(target) != Type::None) || isNone() || target == Type::None)
         throw MelError(std::string("Cannot convert data of type ") + typeName(type()) + " to type " + typeName(target) + ".");
     switch (target) {

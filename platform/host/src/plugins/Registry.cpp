@@ -133,6 +133,23 @@ void* ownSymbol(void* handle, link_map* module, const char* symbol)
     return address && moduleOf(address) == module ? address : nullptr;
 }
 
+// An entry point is found by its C name (declared extern "C") or, as most
+// plug-ins declare it, as the C++ function `MStatus name(MObject)`, whose
+// symbol carries the Itanium C++ ABI's mangling of that signature.
+struct EntryNames {
+    const char* plain;
+    const char* mangled;
+};
+constexpr EntryNames kInitialize{"initializePlugin", "_Z16initializePlugin7MObject"};
+constexpr EntryNames kUninitialize{"uninitializePlugin", "_Z18uninitializePlugin7MObject"};
+
+EntryPoint entryPoint(void* handle, link_map* module, EntryNames names)
+{
+    void* address = ownSymbol(handle, module, names.plain);
+    if (!address) address = ownSymbol(handle, module, names.mangled);
+    return reinterpret_cast<EntryPoint>(address);
+}
+
 // MApiVersion is exported data: the version's digits, NUL-terminated. Only
 // digits are read, so a symbol of another shape is refused without reading past it.
 bool readApiVersion(const void* address, std::string& version)
@@ -286,10 +303,10 @@ LoadResult load(std::string_view nameOrPath)
     link_map* module = nullptr;
     if (dlinfo(handle, RTLD_DI_LINKMAP, &module) != 0 || !module)
         return refuse("loadPlugin: cannot inspect " + inQuotes(found.path));
-    auto initialize = reinterpret_cast<EntryPoint>(ownSymbol(handle, module, "initializePlugin"));
-    auto uninitialize = reinterpret_cast<EntryPoint>(ownSymbol(handle, module, "uninitializePlugin"));
-    for (auto [entry, symbol] : {std::pair{initialize, "initializePlugin"}, {uninitialize, "uninitializePlugin"}})
-        if (!entry) return refuse("loadPlugin: " + inQuotes(found.path) + " has no " + symbol + " entry point");
+    auto initialize = entryPoint(handle, module, kInitialize);
+    auto uninitialize = entryPoint(handle, module, kUninitialize);
+    for (auto [entry, names] : {std::pair{initialize, kInitialize}, {uninitialize, kUninitialize}})
+        if (!entry) return refuse("loadPlugin: " + inQuotes(found.path) + " has no " + names.plain + " entry point");
 
     std::string apiVersion;
     if (const void* exported = ownSymbol(handle, module, "MApiVersion")) {

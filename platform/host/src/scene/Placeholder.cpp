@@ -1,5 +1,7 @@
 #include "scene/Placeholder.h"
 
+#include <map>
+
 #include "core/Messages.h"
 #include "plugins/Plugin.h"
 #include "scene/SavedValues.h"
@@ -37,6 +39,9 @@ PlaceholderNode& createPlaceholder(const std::string& originalType, const std::s
 void replaceWithPlaceholders(const NodeType& type)
 {
     Scene& scene = Scene::instance();
+    // Nodes of the type replaced so far, old to new: links between two of them are
+    // recorded against the old node, which is gone once its own turn has come.
+    std::map<NodePtr, NodePtr> replaced;
     for (Node* node : scene.nodesOfType(type.name())) {
         NodePtr keep = scene.shared(*node);
         std::string name = node->name();
@@ -67,11 +72,15 @@ void replaceWithPlaceholders(const NodeType& type)
             }
             placeholder->links.push_back(std::move(link));
         }
+        replaced[keep] = made;
         scene.setModified(modified);
         messages::warning("node \"" + made->name() + "\" of type \"" + type.name() +
                           "\" is kept as a placeholder: its type went away with its plug-in; its values and "
                           "connections are saved with the scene");
     }
+    for (const auto& [old, made] : replaced)
+        for (auto& link : static_cast<PlaceholderNode&>(*made).links)
+            if (auto now = replaced.find(link.otherNode); now != replaced.end()) link.otherNode = now->second;
 }
 
 } // namespace dvhost::scene

@@ -67,9 +67,9 @@ private:
 // Largest sizes a data line may ask for, as the shapes' own setters bound them.
 constexpr int kMaxCount = 1 << 24;
 
-std::vector<double> readKnots(Values& values, int expected, const char* name)
+// A knot count and its knots, the count checked against what the CVs and degree need.
+std::vector<double> readKnots(Values& values, int count, int expected, const char* name)
 {
-    int count = values.whole(name, 0, kMaxCount);
     if (count != expected)
         throw SceneError(values.what() + ": " + std::to_string(count) + " " + name + " do not fit the CVs and degree (" +
                          std::to_string(expected) + " needed)");
@@ -119,7 +119,8 @@ void readCurve(CurveShape& curve, const Form& form, double scale, const Geometry
     g.form = formOf(values.whole("form", 0, 2));
     const bool rational = values.yesNo("rational flag");
     const int dimension = values.whole("dimension", 2, 3);
-    g.knots = readKnots(values, spans + 2 * g.degree - 1, "knots");
+    const int knots = values.whole("knot count", 0, kMaxCount);
+    g.knots = readKnots(values, knots, spans + 2 * g.degree - 1, "knots");
     const int count = values.whole("CV count", 0, kMaxCount);
     if (count != spans + g.degree)
         throw SceneError(values.what() + ": " + std::to_string(count) + " CVs do not fit " + std::to_string(spans) +
@@ -143,19 +144,12 @@ void readSurface(SurfaceShape& surface, const Form& form, double scale, const Ge
     const bool rational = values.yesNo("rational flag");
     // The knot counts give the CV counts: knots = CVs + degree - 1.
     auto knotsOf = [&](int degree, const char* name, int& cvs) {
-        const Word* count = values.peek();
-        if (!count) throw SceneError(values.what() + ": the data ends before its " + name);
-        double n = 0;
-        try {
-            n = std::stod(count->text);
-        } catch (const std::exception&) {
-            throw SceneError(values.what() + ": \"" + count->text + "\" is not a number (" + name + ")");
-        }
-        cvs = static_cast<int>(n) - degree + 1;
+        const int count = values.whole(name, 0, kMaxCount);
+        cvs = count - degree + 1;
         if (cvs < degree + 1 || cvs > 4096)
-            throw SceneError(values.what() + ": " + count->text + " " + name + " leave no room for a degree " +
+            throw SceneError(values.what() + ": " + std::to_string(count) + " " + name + " leave no room for a degree " +
                              std::to_string(degree) + " surface");
-        return readKnots(values, cvs + degree - 1, name);
+        return readKnots(values, count, count, name);
     };
     g.knotsU = knotsOf(g.degreeU, "knots in u", g.cvsInU);
     g.knotsV = knotsOf(g.degreeV, "knots in v", g.cvsInV);
