@@ -81,6 +81,22 @@ TEST_F(Delivery, EventsArriveInOrderAndStopComesLast)
     EXPECT_EQ(qm_queue_mutex_wait(&d.queue), 0) << "nothing can arrive on a released queue";
 }
 
+// The timed wait answers as soon as an event is queued, or when its time is up with none.
+TEST_F(Delivery, TheTimedWaitEndsWhenAnEventIsQueuedOrTheTimeIsUp)
+{
+    useConfig(false);
+    d.process(); // the reset
+    EXPECT_EQ(qm_queue_mutex_wait_timeout(&d.queue, -1), QM_ERR_ARGUMENT);
+    EXPECT_EQ(qm_queue_mutex_wait_timeout(&d.queue, 0), QM_WAIT_TIMEOUT) << "nothing queued: only looks";
+    EXPECT_EQ(qm_queue_mutex_wait_timeout(&d.queue, 20), QM_WAIT_TIMEOUT);
+    std::atomic<int32_t> answer{-100};
+    std::thread waiter([&] { answer = qm_queue_mutex_wait_timeout(&d.queue, 60000); });
+    ASSERT_EQ(qm_inject_press(1), QM_OK);
+    waiter.join(); // well before the minute: the press woke it
+    EXPECT_EQ(answer.load(), QM_WAIT_EVENTS);
+    EXPECT_EQ(qm_queue_mutex_wait_timeout(&d.queue, 0), QM_WAIT_EVENTS) << "still queued";
+}
+
 TEST_F(Delivery, AWaitingPumpReturnsWhenTheDeviceIsClosed)
 {
     useConfig(true);
@@ -97,9 +113,11 @@ TEST(QueueWait, ReturnsAtOnceWhenNothingCanArrive)
     qm_event_queue none{};
     EXPECT_EQ(qm_queue_mutex_wait(&none), 0) << "not created";
     EXPECT_EQ(qm_queue_mutex_wait(nullptr), 0);
+    EXPECT_EQ(qm_queue_mutex_wait_timeout(&none, 1000), QM_WAIT_NOTHING);
     qm_event_queue q{};
     ASSERT_EQ(qm_queue_mutex_create(&q, 5, [](qm_device*, int32_t, void*) {}, 0), QM_OK);
     EXPECT_EQ(qm_queue_mutex_wait(&q), 0) << "no device attached";
+    EXPECT_EQ(qm_queue_mutex_wait_timeout(&q, 1000), QM_WAIT_NOTHING);
     EXPECT_EQ(qm_queue_mutex_destroy(&q), QM_OK);
     EXPECT_EQ(q.impl, nullptr);
 }
