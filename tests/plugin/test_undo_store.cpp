@@ -193,6 +193,21 @@ TEST_F(StoreTest, ANewSaveAfterGoingBackReleasesOnlyTheRedoSide)
     EXPECT_EQ(first->m_records.size(), 1u);
 }
 
+// After everything was undone, a new snapshot follows the first one: the list
+// is no longer all undone, so the mark goes (a redo would otherwise stop on it
+// and put back the state before the new edit).
+TEST_F(StoreTest, ANewSnapshotAfterTheMarkedFirstOneClearsTheMark)
+{
+    mel("createNode transform -n A; select -r A;");
+    save();
+    save();
+    undoStore.setCurrent(undoStore.head());
+    undoStore.head()->m_bUndone = true;
+    save();
+    EXPECT_FALSE(undoStore.head()->m_bUndone);
+    EXPECT_EQ(undoStore.head()->m_pNext.get(), undoStore.current());
+}
+
 // A record restored onto an object of another kind reads only what it holds:
 // the object stays as it is.
 struct MismatchCase {

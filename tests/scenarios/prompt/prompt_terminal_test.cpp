@@ -6,7 +6,10 @@
 
 #include <chrono>
 #include <csignal>
+#include <cstdio>
+#include <fstream>
 #include <string>
+#include <vector>
 
 #include <poll.h>
 #include <pty.h>
@@ -19,10 +22,12 @@ using Clock = std::chrono::steady_clock;
 
 class Terminal {
 public:
-    Terminal()
+    // `environment`: VAR=VALUE entries set for dvhost only.
+    explicit Terminal(const std::vector<std::string>& environment = {})
     {
         m_pid = forkpty(&m_fd, nullptr, nullptr, nullptr);
         if (m_pid == 0) {
+            for (const std::string& entry : environment) putenv(const_cast<char*>(entry.c_str()));
             execl(DVHOST_PATH, DVHOST_PATH, static_cast<char*>(nullptr));
             _exit(127);
         }
@@ -128,9 +133,57 @@ TEST(PromptOnATerminal, TwoCtrlCOnAnEmptyPromptEndTheProgram)
     t.send("\x03");
     ASSERT_TRUE(t.waitFor("dvhost> ")) << t.output();
     t.send("\x03");
-    ASSERT_TRUE(t.waitFor("Ctrl-C again")) << t.output();
+    ASSERT_TRUE(t.waitFor("(Ctrl-C again")) << "nothing unsaved yet: " << t.output();
+    // Something typed in between: the next Ctrl-C is a first one again, and it
+    // warns of the unsaved scene.
+    t.send("createNode transform -n made;\n");
+    ASSERT_TRUE(t.waitFor("// Result: made //")) << t.output();
+    ASSERT_TRUE(t.waitFor("dvhost> ")) << t.output();
+    t.send("\x03");
+    ASSERT_TRUE(t.waitFor("(the scene has unsaved changes: Ctrl-C again")) << t.output();
     t.send("\x03");
     EXPECT_TRUE(t.ends()) << t.output();
+}
+
+// A replay that takes seconds shows how far it is while idle -settle waits for
+// its end, on a terminal.
+TEST(PromptOnATerminal, ALongReplayShowsItsProgressWhileSettling)
+{
+    Terminal t({"QUELMAR_SOURCE=replay:" DRIVE_OUTPUTS_SESSION, "QUELMAR_REPLAY_PACE=realtime"});
+    ASSERT_TRUE(t.started());
+    ASSERT_TRUE(t.waitFor("dvhost> ")) << t.output();
+    t.send("loadPlugin dravelinNode; idle -settle; print \"settled\\n\";\n");
+    // The line names the session's length and event count, as its file has them.
+    std::ifstream session(DRIVE_OUTPUTS_SESSION);
+    std::string line, last;
+    int events = 0;
+    while (std::getline(session, line))
+        if (!line.empty() && line[0] != '#') {
+            ++events;
+            last = line;
+        }
+    char length[32];
+    std::snprintf(length, sizeof length, "%.1f", std::stod(last.substr(0, last.find(' '))));
+    ASSERT_TRUE(t.waitFor("replay: ")) << t.output();
+    ASSERT_TRUE(t.waitFor(std::string(" s of ") + length + " s (")) << t.output();
+    ASSERT_TRUE(t.waitFor(" of " + std::to_string(events) + " events)")) << t.output();
+    ASSERT_TRUE(t.waitFor("settled\r\n")) << t.output();
+}
+
+// qmStatus -live redraws until a key is pressed, then the prompt is back.
+TEST(PromptOnATerminal, TheLiveStatusEndsAtAKey)
+{
+    Terminal t;
+    ASSERT_TRUE(t.started());
+    ASSERT_TRUE(t.waitFor("dvhost> ")) << t.output();
+    t.send("qmStatus -live\n");
+    ASSERT_TRUE(t.waitFor("(any key ends the live view)")) << t.output();
+    ASSERT_TRUE(t.waitFor("controller: no device")) << t.output();
+    ASSERT_TRUE(t.waitFor("\033[")) << "redrawn in place: " << t.output();
+    t.send("x");
+    ASSERT_TRUE(t.waitFor("dvhost> ")) << t.output();
+    t.send("print \"after the live view\\n\";\n");
+    ASSERT_TRUE(t.waitFor("after the live view\r\n")) << t.output();
 }
 
 } // namespace

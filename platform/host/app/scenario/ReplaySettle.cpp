@@ -19,6 +19,8 @@ namespace {
 
 // A replay shorter than this ends before a line would be worth reading.
 constexpr auto kProgressAfter = std::chrono::milliseconds(500);
+// The line is redrawn at most this often: settle runs a pass every millisecond.
+constexpr auto kRedrawEvery = std::chrono::milliseconds(100);
 
 qm_replay_status replayStatus()
 {
@@ -39,7 +41,9 @@ public:
             return;
         }
         if (!waitingSince_) waitingSince_ = now;
-        if (now - *waitingSince_ < kProgressAfter || !::isatty(STDERR_FILENO)) return;
+        if (now - *waitingSince_ < kProgressAfter || now - lastDrawn_ < kRedrawEvery || !::isatty(STDERR_FILENO))
+            return;
+        lastDrawn_ = now;
         std::fprintf(stderr, "\rreplay: %.1f s of %.1f s (%lld of %lld events)\033[K", s.played_seconds,
                      s.total_seconds, static_cast<long long>(s.played), static_cast<long long>(s.total));
         std::fflush(stderr);
@@ -56,6 +60,7 @@ private:
     }
 
     std::optional<std::chrono::steady_clock::time_point> waitingSince_;
+    std::chrono::steady_clock::time_point lastDrawn_{};
     bool shown_ = false;
 };
 

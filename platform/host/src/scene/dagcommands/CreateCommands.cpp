@@ -16,10 +16,14 @@
 //   lattice [-dv S T U] [-n NAME]
 //     lattice1 / latticeShape1: S x T x U points (default 2 2 2, each 2 or more)
 //     spread over the unit cube about the origin; returns {name}
+//   spaceLocator [-p X Y Z] [-n NAME]
+//     locator1 / locatorShape1, its cross centred at the point (its
+//     localPosition, default the origin); returns {name}
 #include <functional>
 
 #include "core/Init.h"
 #include "mel/MelError.h"
+#include "scene/Graph.h"
 #include "scene/Scene.h"
 #include "scene/SceneError.h"
 #include "scene/dag/DagAccess.h"
@@ -197,6 +201,14 @@ void latticeCommand(CommandCall& call)
         call, "lattice", "latticeShape", "lattice", [g](Node& shape) { static_cast<LatticeShape&>(shape).geometry = g; })});
 }
 
+void spaceLocatorCommand(CommandCall& call)
+{
+    const MVector at = call.has("position") ? flagVector(call, "position") : MVector();
+    call.result = mel::Value(std::vector<std::string>{create(call, "locator", "locatorShape", "locator", [at](Node& shape) {
+        setValues(shape.plug(*shape.findAttribute("localPosition")), std::vector<DataValue>{at.x, at.y, at.z});
+    })});
+}
+
 const mel::FlagSpec kName{"n", "name", {ArgType::String}};
 const mel::FlagSpec kHistory{"ch", "constructionHistory", {ArgType::Bool}};
 
@@ -252,6 +264,12 @@ const InitHook registerRows(InitStage::Commands, [] {
                .flags = {{"dv", "divisions", {ArgType::Int, ArgType::Int, ArgType::Int}}, kName},
                .maxArgs = 0,
                .handler = latticeCommand,
+               .undoable = true});
+    table.add({.name = "spaceLocator",
+               .usage = "spaceLocator [-p X Y Z] [-n NAME]",
+               .flags = {{"p", "position", {ArgType::Float, ArgType::Float, ArgType::Float}}, kName},
+               .maxArgs = 0,
+               .handler = spaceLocatorCommand,
                .undoable = true});
 });
 
