@@ -102,3 +102,41 @@ TEST_F(PluginStateTest, TheCameraSnapshotHoldsTheCamerasWorldRotationAndPlace)
         MGlobal::executeCommand(restore);
     }
 }
+
+// The snapshot is taken again only when the camera moved: a snapshot overwritten
+// behind its back survives a publish while the camera stands still, and is put
+// right once the camera (or a parent above it) moves.
+TEST_F(PluginStateTest, TheCameraSnapshotIsRetakenOnlyWhenTheCameraMoves)
+{
+    const CameraSnapshot marker{MPoint(-7, -7, -7), MQuaternion(0, 0, 1, 0)};
+    auto published = [] {
+        std::lock_guard<std::mutex> lock(pluginState.motionMutex);
+        return pluginState.camera;
+    };
+    auto overwrite = [&] {
+        std::lock_guard<std::mutex> lock(pluginState.motionMutex);
+        pluginState.camera = marker;
+    };
+    ASSERT_TRUE(MGlobal::executeCommand("createNode transform -n rig; lookThru persp;"));
+    publishCameraSnapshot();
+    overwrite();
+    publishCameraSnapshot();
+    EXPECT_TRUE(published().position.isEquivalent(marker.position)) << "an unmoved camera is not taken again";
+    double tx = 0;
+    ASSERT_TRUE(MGlobal::executeCommand("getAttr persp.tx", tx));
+    MString move("setAttr persp.tx ");
+    move += tx + 1;
+    ASSERT_TRUE(MGlobal::executeCommand(move));
+    publishCameraSnapshot();
+    EXPECT_NEAR(published().position.x, tx + 1, 1e-9) << "a moved camera is taken again";
+    // Moved only by a parent: its world rotation changes, its own translation not.
+    ASSERT_TRUE(MGlobal::executeCommand("parent -r persp rig; setAttr rig.ry 90"));
+    overwrite();
+    publishCameraSnapshot();
+    EXPECT_FALSE(published().worldRotation.isEquivalent(marker.worldRotation, 1e-9));
+    ASSERT_TRUE(MGlobal::executeCommand("setAttr rig.ry 0; parent -w persp; delete rig"));
+    MString back("setAttr persp.tx ");
+    back += tx;
+    ASSERT_TRUE(MGlobal::executeCommand(back));
+    publishCameraSnapshot();
+}
