@@ -17,12 +17,8 @@
 #include "nodes/dravelinNode.h"
 #include "plugin/MelText.h"
 #include "plugin/PluginState.h"
-#include "plugin/PublishedDegrees.h"
 
 namespace {
-
-// Device translation to the Translate outputs.
-constexpr double kTranslateFactor = 30.0;
 
 void runQueuedMel()
 {
@@ -41,41 +37,8 @@ void publishOutputs(dravelinNode& node, const MotionState& m)
     MStatus inScene;
     MFnDependencyNode published(node.thisMObject(), &inScene);
     if (!inScene) return;
-    const DravelinAttributes& a = pluginState.attributes;
     MDataBlock block = node.forceCache(MDGContext::fsNormal);
-
-    struct Output {
-        const MObject& attribute;
-        double value;
-    };
-    const Output outputs[] = {
-        {a.translateX, m.poseSum.tx * kTranslateFactor},
-        {a.translateY, m.poseSum.ty * kTranslateFactor},
-        {a.translateZ, m.poseSum.tz * kTranslateFactor},
-        {a.rotateX, m.eulerSum.x * kPublishedDegreesPerRadian},
-        {a.rotateY, m.eulerSum.y * kPublishedDegreesPerRadian},
-        {a.rotateZ, m.eulerSum.z * kPublishedDegreesPerRadian},
-        {a.translateX01, m.translateSum01.x},
-        {a.translateY01, m.translateSum01.y},
-        {a.translateZ01, m.translateSum01.z},
-        {a.rotateX01, m.eulerSum01.x},
-        {a.rotateY01, m.eulerSum01.y},
-        {a.rotateZ01, m.eulerSum01.z},
-        {a.rotateqX, m.poseSum.qx},
-        {a.rotateqY, m.poseSum.qy},
-        {a.rotateqZ, m.poseSum.qz},
-        {a.rotateqT, m.poseSum.qw},
-    };
-    for (const Output& output : outputs) block.outputValue(output.attribute).set(static_cast<float>(output.value));
-
-    // Clean outputs are not asked of compute, which has nothing to give.
-    const MObject* const cleanOrder[] = {
-        &a.translateX,   &a.translateY,   &a.translateZ,   &a.translate,   &a.rotateX,      &a.rotateY,
-        &a.rotateZ,      &a.rotate,       &a.translateX01, &a.translateY01, &a.translateZ01, &a.translate01,
-        &a.rotateX01,    &a.rotateY01,    &a.rotateZ01,    &a.rotate01,    &a.rotateqX,     &a.rotateqY,
-        &a.rotateqZ,     &a.rotateqT,     &a.rotateq,
-    };
-    for (const MObject* attribute : cleanOrder) block.setClean(*attribute);
+    dravelinNode::setOutputs(block, m);
 
     // Dirtying the node makes connected attributes pull the new values. The name
     // goes in quoted, so no node name can change what the command does.

@@ -16,6 +16,8 @@
 #include <maya/MStatus.h>
 #include <maya/MTypeId.h>
 
+struct MotionState;
+
 class dravelinNode : public MPxNode {
 public:
     static const MTypeId id; // 0x80012
@@ -30,4 +32,8 @@ public:
     static void* creator();
     // Adds the attributes, then starts the device link.
     static MStatus initialize();
+
+    // Writes the motion onto the outputs in a dravelin node's data block and
+    // marks them all clean.
+    static void setOutputs(MDataBlock& block, const MotionState& motion);
 };

@@ -59,15 +59,6 @@ struct CameraSnapshot {
     MQuaternion worldRotation; // rotation of the camera path's inclusive matrix
 };
 
-// Handles of the dravelin node's attributes, made by its initializer.
-struct DravelinAttributes {
-    MObject translateX, translateY, translateZ, translate;
-    MObject rotateX, rotateY, rotateZ, rotate;
-    MObject rotateqX, rotateqY, rotateqZ, rotateqT, rotateq;
-    MObject translateX01, translateY01, translateZ01, translate01;
-    MObject rotateX01, rotateY01, rotateZ01, rotate01;
-};
-
 struct PluginState {
     // Device library records; the library keeps their addresses.
     qm_device device{};
@@ -111,7 +102,6 @@ struct PluginState {
 
     // The newest dravelin node, which receives the outputs; null when it was deleted. Main thread.
     dravelinNode* outputNode = nullptr;
-    DravelinAttributes attributes; // main thread
 
     // The point camera mode orbits: the last selected item's centre, kept while
     // nothing is selected. Main thread.

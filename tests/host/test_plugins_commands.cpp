@@ -216,8 +216,10 @@ TEST(SyntaxDeclaration, AddFlagRefusesBadAndTakenNames)
     EXPECT_EQ(s.addFlag("-a", "-alpha"), MStatus::kSuccess);
     EXPECT_EQ(s.addFlag("-a", "-another"), MStatus::kFailure);
     EXPECT_EQ(s.addFlag("-b", "-alpha"), MStatus::kFailure);
-    EXPECT_EQ(s.addFlag("b", "-beta"), MStatus::kInvalidParameter);
+    EXPECT_EQ(s.addFlag("a", "alpha"), MStatus::kFailure); // without the dash: the same names
+    EXPECT_EQ(s.addFlag("1", "-beta"), MStatus::kInvalidParameter);
     EXPECT_EQ(s.addFlag("-b", "-be ta"), MStatus::kInvalidParameter);
+    EXPECT_EQ(s.addFlag("--b", "-beta"), MStatus::kInvalidParameter);
     EXPECT_EQ(s.addFlag("-b", "-beta", MSyntax::kNoArg, MSyntax::kLong), MStatus::kInvalidParameter);
     EXPECT_EQ(s.addArg(MSyntax::kNoArg), MStatus::kInvalidParameter);
     EXPECT_EQ(s.flags().size(), 1u);

@@ -14,6 +14,7 @@
 #include "StatementReader.h"
 #include "core/Idle.h"
 #include "core/Interrupt.h"
+#include "scene/Scene.h"
 #include "mel/Exec.h"
 #include "ui/Quit.h"
 
@@ -72,12 +73,20 @@ void onInterruptAtPrompt()
     }
     g_interruptedAtEmptyPrompt = empty;
     g_reader.discard();
+    // The line editor starts over on a fresh line: the handler is installed
+    // again (which also draws the prompt), as the interrupted read left its
+    // state half done.
     rl_replace_line("", 0);
-    std::fputs(empty ? "\n(Ctrl-C again, quit or Ctrl-D ends dvhost)\n" : "\n", stdout);
+    rl_callback_handler_remove();
+    if (!empty)
+        std::fputs("\n", stdout);
+    else if (scene::Scene::instance().modified())
+        std::fputs("\n(the scene has unsaved changes: Ctrl-C again, quit or Ctrl-D ends dvhost without saving them)\n",
+                   stdout);
+    else
+        std::fputs("\n(Ctrl-C again, quit or Ctrl-D ends dvhost)\n", stdout);
     std::fflush(stdout);
-    rl_set_prompt(kPrompt);
-    rl_on_new_line();
-    rl_redisplay();
+    rl_callback_handler_install(kPrompt, onLine);
 }
 
 extern "C" void onSigint(int) { interrupt::request(); }

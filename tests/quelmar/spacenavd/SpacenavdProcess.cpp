@@ -9,6 +9,7 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <sys/wait.h>
@@ -53,6 +54,30 @@ pid_t livePidFromFile()
 }
 
 } // namespace
+
+SpacenavdTurn::SpacenavdTurn()
+{
+    fd_ = ::open(kLockFile, O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    if (fd_ < 0) {
+        failure_ = std::string("cannot open ") + kLockFile + ": " + std::strerror(errno);
+        return;
+    }
+    const auto deadline = Clock::now() + kLimit;
+    while (::flock(fd_, LOCK_EX | LOCK_NB) != 0) {
+        if (Clock::now() >= deadline) {
+            failure_ = "another test run held " + std::string(kLockFile) + " (spacenavd's turn) for more than " +
+                       std::to_string(kLimit.count()) + " s";
+            return;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+}
+
+SpacenavdTurn::~SpacenavdTurn()
+{
+    if (fd_ >= 0)
+        ::close(fd_); // releases the lock
+}
 
 SpacenavdProcess::SpacenavdProcess(std::string folder, std::string serialLine)
     : folder_(std::move(folder)), config_(folder_ + "/spnavrc"), logPath_(folder_ + "/spnavd.log"),

@@ -11,6 +11,28 @@
 
 namespace spnavrig {
 
+// The machine-wide turn of a test that runs spacenavd: test runs of other
+// build folders on the same machine wait for it instead of finding "their"
+// daemon already running. The lock goes with the process, so a test that dies
+// never leaves it held.
+class SpacenavdTurn {
+public:
+    static constexpr const char* kLockFile = "/tmp/dravelin-spacenavd.lock";
+    static constexpr auto kLimit = std::chrono::seconds(90);
+
+    SpacenavdTurn(); // waits at most kLimit
+    ~SpacenavdTurn();
+    SpacenavdTurn(const SpacenavdTurn&) = delete;
+    SpacenavdTurn& operator=(const SpacenavdTurn&) = delete;
+
+    // "" when the turn is ours, else why not.
+    const std::string& failure() const { return failure_; }
+
+private:
+    int fd_ = -1;
+    std::string failure_;
+};
+
 class SpacenavdProcess {
 public:
     static constexpr const char* kSocket = "/var/run/spnav.sock";

@@ -69,6 +69,8 @@ class Spacenavd : public testing::Test {
 protected:
     void SetUp() override
     {
+        if (!turn.failure().empty())
+            GTEST_FAIL() << turn.failure();
         if (const std::string why = SpacenavdProcess::whyNotFree(); !why.empty())
             GTEST_FAIL() << why;
         // A report that says it covers more than max_report_period counts as
@@ -107,6 +109,7 @@ protected:
         return out;
     }
 
+    spnavrig::SpacenavdTurn turn; // first: nothing of the daemon's before the turn is ours
     qmtest::CleanEnv env;
     qmtest::Messages messages;
     qmtest::TempDir folder;

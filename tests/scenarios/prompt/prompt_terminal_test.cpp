@@ -133,7 +133,14 @@ TEST(PromptOnATerminal, TwoCtrlCOnAnEmptyPromptEndTheProgram)
     t.send("\x03");
     ASSERT_TRUE(t.waitFor("dvhost> ")) << t.output();
     t.send("\x03");
-    ASSERT_TRUE(t.waitFor("Ctrl-C again")) << t.output();
+    ASSERT_TRUE(t.waitFor("(Ctrl-C again")) << "nothing unsaved yet: " << t.output();
+    // Something typed in between: the next Ctrl-C is a first one again, and it
+    // warns of the unsaved scene.
+    t.send("createNode transform -n made;\n");
+    ASSERT_TRUE(t.waitFor("// Result: made //")) << t.output();
+    ASSERT_TRUE(t.waitFor("dvhost> ")) << t.output();
+    t.send("\x03");
+    ASSERT_TRUE(t.waitFor("(the scene has unsaved changes: Ctrl-C again")) << t.output();
     t.send("\x03");
     EXPECT_TRUE(t.ends()) << t.output();
 }

@@ -5,7 +5,8 @@
 // value when the attribute holds that type: read it for inputs, write it for
 // outputs. Asked for another numeric type, they return a reference to a converted
 // copy held by the handle (writes to it are not stored; use set). asDouble3 /
-// asFloat3 return such a copy of a compound's three children. set stores,
+// asFloat3 return such a copy of a compound's three children, asVector and
+// asFloatVector the same three as a vector. set stores,
 // converting to the attribute's type. A null handle (a failed inputValue /
 // outputValue) reads zeros and stores nothing.
 //
@@ -14,9 +15,11 @@
 #include <memory>
 
 #include <maya/MApiExport.h>
+#include <maya/MFloatVector.h>
 #include <maya/MObject.h>
 #include <maya/MStatus.h>
 #include <maya/MString.h>
+#include <maya/MVector.h>
 
 class MMatrix;
 
@@ -50,6 +53,8 @@ public:
     double& asDouble();
     double3& asDouble3();
     float3& asFloat3();
+    MVector asVector();
+    MFloatVector asFloatVector();
     MString asString() const;
     MMatrix asMatrix() const;
 
@@ -63,6 +68,10 @@ public:
     void set(const MMatrix& value);
     void set3Float(float x, float y, float z);
     void set3Double(double x, double y, double z);
+    void set(double x, double y, double z) { set3Double(x, y, z); }
+    void set(float x, float y, float z) { set3Float(x, y, z); }
+    void set(const MVector& value) { set3Double(value.x, value.y, value.z); }
+    void set(const MFloatVector& value) { set3Float(value.x, value.y, value.z); }
 
     // A child of a compound handle, by the child's attribute object; a null handle when none.
     MDataHandle child(const MObject& attribute);

@@ -24,6 +24,8 @@ public:
 
         kAttribute = 554,
         kNumericAttribute = 566,
+        kEnumAttribute = 567,
+        kUnitAttribute = 568,
         kCompoundAttribute = 570,
         kMatrixAttribute = 571,
         kTypedAttribute = 572,

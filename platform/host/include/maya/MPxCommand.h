@@ -10,6 +10,7 @@
 #include <maya/MStatus.h>
 #include <maya/MString.h>
 #include <maya/MStringArray.h>
+#include <maya/MSyntax.h>
 
 class DV_API MPxCommand {
 public:
@@ -21,6 +22,8 @@ public:
     virtual MStatus redoIt();
     virtual bool isUndoable() const;
     virtual bool hasSyntax() const;
+    // The syntax the command was registered with (empty when none), for MArgDatabase.
+    MSyntax syntax() const;
 
     // The command's result as MEL sees it.
     static void clearResult();

@@ -33,6 +33,12 @@ MStatus MPxCommand::redoIt() { return MStatus::kSuccess; }
 bool MPxCommand::isUndoable() const { return false; }
 bool MPxCommand::hasSyntax() const { return false; }
 
+MSyntax MPxCommand::syntax() const
+{
+    const MSyntax* registered = dvhost::plugins::runningCommandSyntax();
+    return registered ? *registered : MSyntax();
+}
+
 void MPxCommand::clearResult()
 {
     DV_MAIN_THREAD_ONLY("MPxCommand::clearResult", );

@@ -83,7 +83,7 @@ private:
         // undoIt / redoIt often share code with doIt and set a result; there is no
         // caller to receive it, so it goes to a slot that is dropped.
         mel::Value unused;
-        CommandResultScope result(unused);
+        CommandResultScope result(unused, nullptr);
         std::string failure;
         try {
             MStatus status = (m_command.get()->*fn)();
@@ -132,7 +132,7 @@ void runCommand(const std::shared_ptr<CommandState>& state, mel::CommandCall& ca
     std::string failure;
     {
         call.result = mel::Value();
-        CommandResultScope result(call.result);
+        CommandResultScope result(call.result, keep->syntax ? &*keep->syntax : nullptr);
         try {
             status = command->doIt(MArgList(std::move(words)));
             if (!status) failure = status.errorString().asChar();

@@ -1,6 +1,8 @@
 #include "plugins/SyntaxCheck.h"
 
 #include <algorithm>
+#include <climits>
+#include <cstdint>
 
 #include <maya/MString.h>
 
@@ -12,16 +14,22 @@ struct ArgCounts {
     size_t max; // SIZE_MAX: no limit
 };
 
+// Plain arguments, then the objects the syntax takes (none unless it set an object type).
 ArgCounts argCounts(const MSyntax& syntax)
 {
     size_t min = std::max<size_t>(syntax.minArgs(), syntax.args().size());
     size_t max = syntax.maxArgs() >= 0 ? static_cast<size_t>(syntax.maxArgs()) : min;
+    if (syntax.objectFormat() == MSyntax::kNone) return {min, max};
+    const size_t maxObjects = syntax.maxObjects() == UINT_MAX ? SIZE_MAX : syntax.maxObjects();
+    max = maxObjects == SIZE_MAX ? SIZE_MAX : max + maxObjects;
+    if (!syntax.selectionAsDefault()) min += syntax.minObjects();
     return {min, max};
 }
 
 const char* typeWord(MSyntax::MArgType type)
 {
     switch (type) {
+    case MSyntax::kSelectionItem: return "NAME";
     case MSyntax::kBoolean: return "BOOL";
     case MSyntax::kLong: return "INT";
     case MSyntax::kUnsigned: return "UINT";
@@ -46,6 +54,7 @@ const char* typeDescription(MSyntax::MArgType type)
     case MSyntax::kAngle:
     case MSyntax::kTime: return "a number";
     case MSyntax::kString:
+    case MSyntax::kSelectionItem:
     case MSyntax::kNoArg: break;
     }
     return "a string";
@@ -67,6 +76,7 @@ bool fits(MSyntax::MArgType type, const std::string& word)
     case MSyntax::kAngle:
     case MSyntax::kTime: return text.isDouble();
     case MSyntax::kString:
+    case MSyntax::kSelectionItem:
     case MSyntax::kNoArg: break;
     }
     return true;
@@ -74,13 +84,6 @@ bool fits(MSyntax::MArgType type, const std::string& word)
 
 // A word is a flag when it starts with a dash and is not a (negative) number.
 bool looksLikeFlag(const std::string& word) { return word.size() > 1 && word[0] == '-' && !MString(word).isDouble(); }
-
-const MSyntax::Flag* findFlag(const MSyntax& syntax, const std::string& word)
-{
-    for (const MSyntax::Flag& flag : syntax.flags())
-        if (flag.shortName == word.c_str() || flag.longName == word.c_str()) return &flag;
-    return nullptr;
-}
 
 std::string inQuotes(const std::string& word) { return "\"" + word + "\""; }
 
@@ -95,7 +98,7 @@ std::string checkSyntax(const MSyntax& syntax, const std::vector<std::string>& w
             plain.push_back(&word);
             continue;
         }
-        const MSyntax::Flag* flag = findFlag(syntax, word);
+        const MSyntax::Flag* flag = syntax.findFlag(word.c_str());
         if (!flag) return "unknown flag " + inQuotes(word);
         if (words.size() - i - 1 < flag->args.size())
             return "flag " + inQuotes(word) + " needs " + std::to_string(flag->args.size()) + " argument" +

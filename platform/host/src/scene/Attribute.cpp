@@ -92,6 +92,9 @@ MFn::Type Attribute::apiType() const
 
 bool Attribute::hasFn(MFn::Type type) const
 {
+    // Unit and enum attributes are numeric ones with more to say.
+    if (type == MFn::kUnitAttribute) return m_kind == AttrKind::Numeric && (isAngle() || isDistance() || time);
+    if (type == MFn::kEnumAttribute) return isEnum;
     return type == apiType() || type == MFn::kAttribute || type == MFn::kBase;
 }
 

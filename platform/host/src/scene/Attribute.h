@@ -88,6 +88,15 @@ public:
     // converted on reading. Set on a compound, it holds for its children.
     bool distance = false;
     bool isDistance() const { return distance || (m_parent && m_parent->distance); }
+    // A time (MFnUnitAttribute::kTime): a number of frames, converted by nothing.
+    bool time = false;
+    // An enum (MFnEnumAttribute): a short whose values may have field names.
+    struct EnumField {
+        std::string name;
+        short value;
+    };
+    bool isEnum = false;
+    std::vector<EnumField> enumFields;
 
     const std::vector<std::shared_ptr<Attribute>>& children() const { return m_children; }
     Attribute* parent() const { return m_parent; }

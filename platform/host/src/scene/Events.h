@@ -1,7 +1,10 @@
 #pragma once
 // Host events and their callbacks. Known events: "idle" (fired once per pass of
-// the event loop, at idle::Stage::Callbacks) and "SelectionChanged" (fired by the
-// selection after every real change of the active selection).
+// the event loop, at idle::Stage::Callbacks), "SelectionChanged" (fired by the
+// selection after every real change of the active selection), "Undo" and "Redo"
+// (after the undo / redo command stepped the queue), "NewSceneOpened",
+// "SceneOpened" and "SceneSaved" (after file -new, -open and -save succeeded),
+// "timeChanged" (after currentTime set a new time).
 //
 // Callbacks run in the order installed. A callback may add or remove callbacks
 // while an event fires: one added then first runs at the next firing, one removed

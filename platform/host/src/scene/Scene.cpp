@@ -20,6 +20,12 @@ Scene::Scene()
     m_world->m_alive = true;
 }
 
+std::string Scene::shapeNameFor(std::string_view transform)
+{
+    const size_t digits = transform.find_last_not_of("0123456789") + 1;
+    return std::string(transform.substr(0, digits)) + "Shape" + std::string(transform.substr(digits));
+}
+
 bool Scene::isValidName(std::string_view name)
 {
     if (name.empty()) return false;

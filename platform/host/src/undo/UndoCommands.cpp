@@ -5,6 +5,7 @@
 #include "core/Messages.h"
 #include "mel/Command.h"
 #include "mel/MelError.h"
+#include "scene/Events.h"
 #include "undo/UndoQueue.h"
 
 namespace dvhost::undo {
@@ -24,6 +25,7 @@ void undoCommand(CommandCall&)
         return;
     }
     messages::info("// Undo: " + label + " //");
+    events::fire("Undo");
 }
 
 void redoCommand(CommandCall&)
@@ -36,6 +38,7 @@ void redoCommand(CommandCall&)
         return;
     }
     messages::info("// Redo: " + label + " //");
+    events::fire("Redo");
 }
 
 // The first flag other than -query, by long name; "" when there is none.

@@ -50,6 +50,18 @@ float3& MDataHandle::asFloat3()
     return m_scratch.f3;
 }
 
+MVector MDataHandle::asVector()
+{
+    const double3& xyz = asDouble3();
+    return MVector(xyz[0], xyz[1], xyz[2]);
+}
+
+MFloatVector MDataHandle::asFloatVector()
+{
+    const float3& xyz = asFloat3();
+    return MFloatVector(xyz[0], xyz[1], xyz[2]);
+}
+
 MString MDataHandle::asString() const
 {
     if (m_slot)

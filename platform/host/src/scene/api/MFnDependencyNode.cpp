@@ -86,8 +86,15 @@ MPlug MFnDependencyNode::findPlug(const MString& attributeName, MStatus* status)
         dvSetStatus(status, MStatus::kFailure);
         return MPlug();
     }
+    // Asking a node whether it has an attribute is common (walks probe every selected node for
+    // the mapper inputs): a plain name it lacks is answered without building an error text.
+    const std::string& name = attributeName.str();
+    if (name.find_first_of(".[") == std::string::npos && !n->findAttribute(name)) {
+        dvSetStatus(status, MStatus::kInvalidParameter);
+        return MPlug();
+    }
     try {
-        PlugRef plug = resolvePlug(Scene::instance().shared(*n), attributeName.str());
+        PlugRef plug = resolvePlug(Scene::instance().shared(*n), name);
         dvSetStatus(status, MStatus::kSuccess);
         return toMPlug(plug);
     } catch (const SceneError&) {

@@ -27,8 +27,9 @@ MCallbackId MEventMessage::addEventCallback(const MString& eventName, MMessage::
     return id;
 }
 
-void MEventMessage::getEventNames(MStringArray& names)
+MStatus MEventMessage::getEventNames(MStringArray& names)
 {
     names.clear();
     for (const std::string& name : dvhost::events::eventNames()) names.append(MString(name));
+    return MStatus::kSuccess;
 }

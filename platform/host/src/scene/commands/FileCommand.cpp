@@ -1,6 +1,7 @@
 // The file command: new scene, open, save (with -rename and -type), and queries.
 #include "core/Init.h"
 #include "mel/Command.h"
+#include "scene/Events.h"
 #include "scene/Scene.h"
 #include "scene/commands/CommandSupport.h"
 #include "scene/files/SceneFile.h"
@@ -43,6 +44,7 @@ void fileCommand(CommandCall& call)
             refuseUnsaved(call, "-new");
             undo::UndoQueue::instance().flush();
             scene.newScene();
+            events::fire("NewSceneOpened");
             return;
         }
         if (call.has("open")) {
@@ -50,6 +52,7 @@ void fileCommand(CommandCall& call)
             refuseUnsaved(call, "-open");
             files::openScene(paths.front());
             call.result = paths.front();
+            events::fire("SceneOpened");
             return;
         }
         if (call.has("rename")) {
@@ -62,6 +65,7 @@ void fileCommand(CommandCall& call)
             if (scene.fileName().empty()) throw SceneError("the scene has no file name; give one with -rename");
             files::saveScene(scene.fileName());
             call.result = scene.fileName();
+            events::fire("SceneSaved");
         }
     });
 }

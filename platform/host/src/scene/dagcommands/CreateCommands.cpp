@@ -1,6 +1,7 @@
 // The geometry creators. Each makes a transform with a shape below it, selects
-// the transform and returns its name; -n names the transform (the shape takes the
-// name + "Shape"). Sizes are checked before anything is made. Undoable: undo
+// the transform and returns its name; -n names the transform (the shape takes
+// the transform's name with "Shape" before its trailing number: "box3" /
+// "boxShape3"). Sizes are checked before anything is made. Undoable: undo
 // deletes what was made and restores the selection; redo makes it again under the
 // same names. -ch (construction history) is accepted and ignored: the host keeps
 // no history.
@@ -49,7 +50,7 @@ struct Names {
     std::string shape;
 };
 
-// "pCube1" / "pCubeShape1" (the next free number), or NAME / NAMEShape.
+// "pCube1" / "pCubeShape1" (the next free number), or NAME and its shape name ("box3" / "boxShape3").
 Names namesFor(const CommandCall& call, const std::string& stem, const std::string& shapeStem)
 {
     Scene& scene = Scene::instance();
@@ -59,7 +60,7 @@ Names namesFor(const CommandCall& call, const std::string& stem, const std::stri
             throw MelError(call.name + ": \"" + wanted +
                            "\" is not a valid name (letters, digits and underscores, not starting with a digit)");
         const std::string transform = scene.uniqueName(wanted, "transform");
-        return {transform, scene.uniqueName(transform + "Shape", "shape")};
+        return {transform, scene.uniqueName(Scene::shapeNameFor(transform), "shape")};
     }
     const std::string transform = scene.uniqueName(stem + "1", "transform");
     const std::string number = transform.substr(stem.size());

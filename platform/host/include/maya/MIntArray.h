@@ -1,0 +1,9 @@
+#pragma once
+// An array of ints.
+
+#include <maya/dvValueArray.h>
+
+class MIntArray : public dvValueArray<int> {
+public:
+    using dvValueArray::dvValueArray;
+};
