@@ -267,6 +267,12 @@ void Scene::newScene()
 
 void Scene::clear()
 {
+    // Everything leaves: the observers hear it once, not once per top-level node
+    // (each hearing may cost as much as what is still selected).
+    if (!m_nodes.empty()) {
+        const std::vector<NodePtr> leaving = m_nodes;
+        for (const auto& observer : m_deletionObservers) observer(leaving);
+    }
     while (!m_nodes.empty()) {
         // Newest first; a DAG node takes what is below it along.
         Node& last = *m_nodes.back();
