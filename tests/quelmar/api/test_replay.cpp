@@ -261,6 +261,28 @@ TEST(Recording, AnUnwritablePathFailsTheConnection)
     EXPECT_TRUE(messages.has(QM_MESSAGE_ERROR, {"cannot record to /nonexistent-folder/rec.qms"})) << messages.dump();
 }
 
+// A FIFO that no one reads, named as the recording, is refused at once instead of waited on.
+TEST(Recording, APipeNoOneReadsFailsTheConnectionAtOnce)
+{
+    CleanEnv env;
+    Messages messages;
+    const std::string path = env.configDir().file("rec.fifo");
+    ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+    ScopedEnv record("QUELMAR_RECORD", path.c_str());
+    Device d;
+    ASSERT_EQ(d.create(), QM_OK);
+    int32_t connected = QM_OK;
+    EXPECT_TRUE(returnsWithin(std::chrono::seconds(3), [&] { connected = qm_quelmar_connect(&d.device); }, [&] {
+        // Lets a connect blocked on the FIFO go on: a reader comes and goes.
+        const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK);
+        if (fd >= 0)
+            ::close(fd);
+    }));
+    EXPECT_EQ(connected, QM_ERR_SOURCE);
+    EXPECT_TRUE(messages.has(QM_MESSAGE_ERROR, {"cannot record to", path, "a pipe that no one reads"}))
+        << messages.dump();
+}
+
 struct UnplayableCase {
     const char* what;
     std::function<void(const std::string& path)> make;

@@ -86,11 +86,24 @@ private:
         advance();
     }
 
-    // Checks the closing token of a construct inside command arguments without
-    // reading past it: what follows is read in command mode.
-    void expectClosing(Tok kind, const char* what) const
+    // The closing token of a construct opened by `opener`, as Lua's check_match
+    // does it: when it is missing on a later line than the opener, the error
+    // also names the line the construct opened on, which is where to look.
+    void expect(Tok kind, const char* what, const Token& opener)
     {
-        if (!check(kind)) unexpected(what);
+        expectClosing(kind, what, opener);
+        advance();
+    }
+
+    // The same without reading past the closing token: inside command arguments
+    // what follows it is read in command mode.
+    void expectClosing(Tok kind, const char* what, const Token& opener) const
+    {
+        if (check(kind)) return;
+        if (m_tok.line == opener.line) unexpected(what);
+        throw SyntaxError(m_tok.line, "Syntax error: unexpected \"" + describe(m_tok) + "\" (expected " + what +
+                                          " to close \"" + opener.text + "\" opened at line " +
+                                          std::to_string(opener.line) + ").");
     }
 
     [[noreturn]] void unexpected(const char* expected) const
@@ -167,6 +180,7 @@ private:
         if (!check(Tok::Ident)) unexpected("a procedure name");
         def->name = m_tok.text;
         advance();
+        const Token open = m_tok;
         expect(Tok::LParen, "\"(\"");
         if (!check(Tok::RParen)) {
             do {
@@ -182,7 +196,7 @@ private:
                 def->params.push_back(std::move(param));
             } while (accept(Tok::Comma));
         }
-        expect(Tok::RParen, "\")\"");
+        expect(Tok::RParen, "\")\"", open);
         if (!check(Tok::LBrace)) unexpected("\"{\"");
         m_proc = def.get();
         def->body = block();
@@ -244,9 +258,10 @@ private:
     std::unique_ptr<BlockStmt> block()
     {
         auto result = std::make_unique<BlockStmt>(m_tok.line);
+        const Token open = m_tok;
         expect(Tok::LBrace, "\"{\"");
         while (!check(Tok::RBrace)) {
-            if (check(Tok::End)) unexpected("\"}\"");
+            if (check(Tok::End)) expectClosing(Tok::RBrace, "\"}\"", open);
             result->body.push_back(statement());
         }
         advance();
@@ -256,9 +271,10 @@ private:
     // condition := '(' expr ')'
     ExprPtr condition()
     {
+        const Token open = m_tok;
         expect(Tok::LParen, "\"(\"");
         ExprPtr e = expression();
-        expect(Tok::RParen, "\")\"");
+        expect(Tok::RParen, "\")\"", open);
         return e;
     }
 
@@ -317,6 +333,7 @@ private:
     {
         const int line = m_tok.line;
         advance();
+        const Token open = m_tok;
         expect(Tok::LParen, "\"(\"");
         if (check(Tok::Variable)) {
             const Token next = peekNext();
@@ -325,7 +342,7 @@ private:
                 advance();
                 advance();
                 ExprPtr array = expression();
-                expect(Tok::RParen, "\")\"");
+                expect(Tok::RParen, "\")\"", open);
                 StmtPtr body = loopBody();
                 return std::make_unique<ForInStmt>(line, std::move(var), std::move(array), std::move(body));
             }
@@ -336,7 +353,7 @@ private:
         if (!check(Tok::Semicolon)) loop->condition = expression();
         expect(Tok::Semicolon, "\";\"");
         if (!check(Tok::RParen)) loop->step = expressionList();
-        expect(Tok::RParen, "\")\"");
+        expect(Tok::RParen, "\")\"", open);
         loop->body = loopBody();
         return loop;
     }
@@ -355,11 +372,12 @@ private:
         const int line = m_tok.line;
         advance();
         auto sw = std::make_unique<SwitchStmt>(line, condition());
+        const Token open = m_tok;
         expect(Tok::LBrace, "\"{\"");
         ++m_breakable;
         bool seenDefault = false;
         while (!check(Tok::RBrace)) {
-            if (check(Tok::End)) unexpected("\"}\"");
+            if (check(Tok::End)) expectClosing(Tok::RBrace, "\"}\"", open);
             if (checkWord("case") || checkWord("default")) {
                 const int caseLine = m_tok.line;
                 const bool isDefault = checkWord("default");
@@ -415,10 +433,11 @@ private:
             d.name = m_tok.text;
             d.line = m_tok.line;
             advance();
+            const Token open = m_tok;
             if (accept(Tok::LBracket)) {
                 d.array = true;
                 if (!check(Tok::RBracket)) d.size = expression();
-                expect(Tok::RBracket, "\"]\"");
+                expect(Tok::RBracket, "\"]\"", open);
             }
             if (accept(Tok::Assign)) d.init = expression();
             decl->vars.push_back(std::move(d));
@@ -508,9 +527,10 @@ private:
         ExprPtr e = std::make_unique<VariableExpr>(var.line, var.text);
         if (m_lex.peekChar() == '[') {
             advance(); // '['
+            const Token open = m_tok;
             advance();
             ExprPtr index = expression();
-            expectClosing(Tok::RBracket, "\"]\"");
+            expectClosing(Tok::RBracket, "\"]\"", open);
             e = std::make_unique<IndexExpr>(var.line, var.text, std::move(index));
         }
         if (m_lex.peekChar() == '.') {
@@ -706,9 +726,10 @@ private:
         case Tok::Variable: {
             advance();
             ExprPtr e = std::make_unique<VariableExpr>(t.line, t.text);
+            const Token open = m_tok;
             if (accept(Tok::LBracket)) {
                 ExprPtr index = expression();
-                expect(Tok::RBracket, "\"]\"");
+                expect(Tok::RBracket, "\"]\"", open);
                 e = std::make_unique<IndexExpr>(t.line, t.text, std::move(index));
             }
             if (accept(Tok::Dot)) {
@@ -750,9 +771,10 @@ private:
     // '(' expr ')'
     ExprPtr parenthesized()
     {
+        const Token open = m_tok;
         advance();
         ExprPtr e = expression();
-        expectClosing(Tok::RParen, "\")\"");
+        expectClosing(Tok::RParen, "\")\"", open);
         return e;
     }
 
@@ -760,12 +782,13 @@ private:
     ExprPtr arrayLiteral()
     {
         auto array = std::make_unique<ArrayLiteralExpr>(m_tok.line);
+        const Token open = m_tok;
         advance();
         if (!check(Tok::RBrace)) {
             do array->elements.push_back(expression());
             while (accept(Tok::Comma));
         }
-        expectClosing(Tok::RBrace, "\"}\" or \",\"");
+        expectClosing(Tok::RBrace, "\"}\" or \",\"", open);
         return array;
     }
 
@@ -773,12 +796,13 @@ private:
     ExprPtr vectorLiteral()
     {
         auto vec = std::make_unique<VectorLiteralExpr>(m_tok.line);
+        const Token open = m_tok;
         advance();
         for (int i = 0; i < 3; ++i) {
             if (i > 0) expect(Tok::Comma, "\",\" (a vector has three components)");
             vec->components[i] = ternary();
         }
-        expectClosing(Tok::VectorClose, "\">>\"");
+        expectClosing(Tok::VectorClose, "\">>\"", open);
         return vec;
     }
 
@@ -788,6 +812,7 @@ private:
         const Token name = m_tok;
         auto call = std::make_unique<CallExpr>(name.line, name.text, false);
         advance();
+        const Token open = m_tok;
         expect(Tok::LParen, "\"(\"");
         if (!check(Tok::RParen)) {
             do {
@@ -796,7 +821,7 @@ private:
                 call->args.push_back(std::move(arg));
             } while (accept(Tok::Comma));
         }
-        expectClosing(Tok::RParen, "\")\" or \",\"");
+        expectClosing(Tok::RParen, "\")\" or \",\"", open);
         call->label = std::string(m_text.substr(name.begin, m_tok.end - name.begin));
         advance();
         return call;

@@ -3,6 +3,9 @@
 #include <cerrno>
 #include <cstring>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include "core/Log.h"
 #include "session/SessionFormat.h"
 
@@ -10,9 +13,14 @@ namespace quelmar {
 
 std::unique_ptr<Recorder> Recorder::open(const std::string& path, const std::string& what)
 {
-    std::FILE* file = std::fopen(path.c_str(), "w");
-    if (!file) {
-        error("cannot record to " + path + ": " + std::strerror(errno));
+    // Opened without blocking: a FIFO nobody reads would hold the caller (loadPlugin) for ever.
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NONBLOCK | O_CLOEXEC, 0644);
+    std::FILE* file = nullptr;
+    if (fd < 0 || ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0 || !(file = ::fdopen(fd, "w"))) {
+        const std::string reason = errno == ENXIO ? "it is a pipe that no one reads" : std::strerror(errno);
+        if (fd >= 0)
+            ::close(fd);
+        error("cannot record to " + path + ": " + reason);
         return nullptr;
     }
     std::fprintf(file, "# quelmar session recorded from %s\n", what.c_str());
