@@ -118,21 +118,21 @@ TEST_F(SelectionListsTest, BadNamesFailAndLeaveTheListAsItWas)
         EXPECT_EQ(strings(list), Names{"box"});
     }
     EXPECT_TRUE(list.add("box*"));
-    EXPECT_EQ(strings(list), (Names{"box", "boxShape", "box2", "box2Shape"}));
+    EXPECT_EQ(strings(list), (Names{"box", "boxShape", "box2", "boxShape2"}));
 }
 
 TEST_F(SelectionListsTest, IteratorFilters)
 {
-    const MSelectionList list = listOf({"box", "crv.cv[0]", "manip", "box2Shape"});
+    const MSelectionList list = listOf({"box", "crv.cv[0]", "manip", "boxShape2"});
     struct Case {
         MFn::Type filter;
         Names expected;
     };
     const Case cases[] = {
-        {MFn::kInvalid, {"box", "crv.cv[0]", "manip", "box2Shape"}},
+        {MFn::kInvalid, {"box", "crv.cv[0]", "manip", "boxShape2"}},
         {MFn::kTransform, {"box"}},
-        {MFn::kDagNode, {"box", "crv.cv[0]", "box2Shape"}},
-        {MFn::kMesh, {"box2Shape"}},
+        {MFn::kDagNode, {"box", "crv.cv[0]", "boxShape2"}},
+        {MFn::kMesh, {"boxShape2"}},
         {MFn::kCurveCVComponent, {"crv.cv[0]"}},
         {MFn::kComponent, {"crv.cv[0]"}},
         {MFn::kManip3D, {"manip"}},
@@ -213,7 +213,7 @@ TEST_F(SelectionListsTest, SelectCommandModes)
         {"select -add", {"box", "crv.cv[0:1]", "crv.cv[3]", "box2"}, 5},
         {"select -cl", {}, 6},
         {"select -cl", {}, 6},
-        {"select \"box*\"", {"box", "boxShape", "box2", "box2Shape"}, 7},
+        {"select \"box*\"", {"box", "boxShape", "box2", "boxShape2"}, 7},
         {"select -r", {}, 8},
     };
     for (const Step& s : steps) {
@@ -298,9 +298,9 @@ TEST_F(SelectionListsTest, LsListsFiltersAndShowsLongNames)
 {
     melOk("createNode transform -n grp; parent box2 grp; select box2 crv.cv[0];");
     EXPECT_EQ(melOk("ls -sl -l").asStringArray(), (Names{"|grp|box2", "|crv.cv[0]"}));
-    EXPECT_EQ(melOk("ls -type mesh").asStringArray(), (Names{"boxShape", "box2Shape"}));
+    EXPECT_EQ(melOk("ls -type mesh").asStringArray(), (Names{"boxShape", "boxShape2"}));
     EXPECT_EQ(melOk("ls -type manip3D -type nurbsCurve").asStringArray(), (Names{"crvShape", "manip"}));
-    EXPECT_EQ(melOk("ls \"box*\"").asStringArray(), (Names{"box", "boxShape", "box2", "box2Shape"}));
+    EXPECT_EQ(melOk("ls \"box*\"").asStringArray(), (Names{"box", "boxShape", "box2", "boxShape2"}));
     EXPECT_EQ(melOk("ls -tr \"box*\"").asStringArray(), (Names{"box", "box2"}));
     EXPECT_EQ(melOk("ls -sl -type transform").asStringArray(), Names{"box2"});
     EXPECT_EQ(melOk("ls nothing").asStringArray(), Names{});

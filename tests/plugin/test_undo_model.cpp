@@ -32,6 +32,9 @@ constexpr int kSteps = 10000;
 const std::array<const char*, 3> kTransforms{"t0", "t1", "t2"};
 const std::array<const char*, 2> kCurves{"c0", "c1"};
 const std::array<const char*, 2> kMeshes{"m0", "m1"};
+// The shapes below them, named as the host names a shape after its transform.
+const std::array<const char*, 2> kCurveShapes{"cShape0", "cShape1"};
+const std::array<const char*, 2> kMeshShapes{"mShape0", "mShape1"};
 constexpr int kCurveCVs = 5;
 constexpr int kMeshVertices = 8;
 
@@ -56,10 +59,10 @@ Scene readScene()
 {
     Scene scene;
     for (const char* t : kTransforms) scene.points.push_back(translationOf(t));
-    for (const char* c : kCurves)
-        for (const MPoint& p : pointsOf(std::string(c) + "Shape")) scene.points.push_back(p);
-    for (const char* m : kMeshes)
-        for (const MPoint& p : pointsOf(std::string(m) + "Shape")) scene.points.push_back(p);
+    for (const char* c : kCurveShapes)
+        for (const MPoint& p : pointsOf(c)) scene.points.push_back(p);
+    for (const char* m : kMeshShapes)
+        for (const MPoint& p : pointsOf(m)) scene.points.push_back(p);
     MSelectionList active;
     MGlobal::getActiveSelectionList(active);
     MStringArray names;

@@ -78,6 +78,16 @@ TEST_F(SnapshotErrors, FailedSnapshotKeepsTheOldPicture)
     expectFolderHolds(1);
 }
 
+TEST_F(SnapshotErrors, CameraThatCannotSeeIsRefused)
+{
+    melOk("setAttr persp.sx 0;");
+    expectError("snapshotView -w 8 -h 8 -f \"" + file("shot.png") + "\"",
+                "persp: the camera is scaled to nothing and sees nothing");
+    melOk("setAttr persp.sx 1; setAttr perspShape.focalLength 0;");
+    expectError("snapshotView -w 8 -h 8 -f \"" + file("shot.png") + "\"", "persp: focalLength must be more than 0");
+    expectFolderHolds(0);
+}
+
 TEST_F(SnapshotErrors, DeletedViewCameraIsNamed)
 {
     melOk("delete persp;");

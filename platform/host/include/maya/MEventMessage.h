@@ -3,7 +3,7 @@
 // "SelectionChanged" (after every real change of the active selection), "Undo"
 // and "Redo" (after the queue stepped back or forward), "NewSceneOpened",
 // "SceneOpened" and "SceneSaved" (after the scene file was made, read or
-// written). getEventNames lists them. An unknown event name or a null function
+// written), "timeChanged" (after the current time changed). getEventNames lists them. An unknown event name or a null function
 // fails with kInvalidParameter, reports an error naming the event and returns 0.
 
 #include <maya/MApiExport.h>

@@ -25,6 +25,8 @@ ViewCamera viewCameraOf(scene::Node& cameraOrTransform)
     scene::Node* parent = shape->parent();
     camera.name = parent && !parent->isWorld() ? parent->name() : shape->name();
     camera.worldMatrix = scene::inclusiveMatrix(*shape);
+    if (camera.worldMatrix.isSingular())
+        throw scene::SceneError(camera.name + ": the camera is scaled to nothing and sees nothing");
     camera.viewMatrix = camera.worldMatrix.inverse();
     camera.orthographic = number(*shape, "orthographic") != 0.0;
     camera.focalLength = number(*shape, "focalLength");

@@ -8,8 +8,8 @@ namespace {
 
 // The events of the interactive host that a host without a user interface also
 // has; each is fired where its change happens.
-constexpr std::array<std::string_view, 7> kEvents{"idle",           "SelectionChanged", "Undo",      "Redo",
-                                                  "NewSceneOpened", "SceneOpened",      "SceneSaved"};
+constexpr std::array<std::string_view, 8> kEvents{"idle",       "SelectionChanged", "Undo",       "Redo",
+                                                  "NewSceneOpened", "SceneOpened",  "SceneSaved",  "timeChanged"};
 
 struct Callback {
     MCallbackId id;

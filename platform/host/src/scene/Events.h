@@ -3,7 +3,8 @@
 // the event loop, at idle::Stage::Callbacks), "SelectionChanged" (fired by the
 // selection after every real change of the active selection), "Undo" and "Redo"
 // (after the undo / redo command stepped the queue), "NewSceneOpened",
-// "SceneOpened" and "SceneSaved" (after file -new, -open and -save succeeded).
+// "SceneOpened" and "SceneSaved" (after file -new, -open and -save succeeded),
+// "timeChanged" (after currentTime set a new time).
 //
 // Callbacks run in the order installed. A callback may add or remove callbacks
 // while an event fires: one added then first runs at the next firing, one removed

@@ -20,6 +20,12 @@ Scene::Scene()
     m_world->m_alive = true;
 }
 
+std::string Scene::shapeNameFor(std::string_view transform)
+{
+    const size_t digits = transform.find_last_not_of("0123456789") + 1;
+    return std::string(transform.substr(0, digits)) + "Shape" + std::string(transform.substr(digits));
+}
+
 bool Scene::isValidName(std::string_view name)
 {
     if (name.empty()) return false;
@@ -261,6 +267,12 @@ void Scene::newScene()
 
 void Scene::clear()
 {
+    // Everything leaves: the observers hear it once, not once per top-level node
+    // (each hearing may cost as much as what is still selected).
+    if (!m_nodes.empty()) {
+        const std::vector<NodePtr> leaving = m_nodes;
+        for (const auto& observer : m_deletionObservers) observer(leaving);
+    }
     while (!m_nodes.empty()) {
         // Newest first; a DAG node takes what is below it along.
         Node& last = *m_nodes.back();

@@ -67,6 +67,9 @@ public:
     std::vector<Node*> nodesOfType(std::string_view typeName) const;
 
     static bool isValidName(std::string_view name);
+    // The name a shape takes after its transform: "pCube12" -> "pCubeShape12",
+    // "box" -> "boxShape" (the transform's trailing number goes after "Shape").
+    static std::string shapeNameFor(std::string_view transform);
     // The name a node would get when asked for `wanted` ("" : from the type name).
     std::string uniqueName(std::string_view wanted, std::string_view typeName) const;
 

@@ -81,11 +81,22 @@ void deleteCommand(CommandCall& call)
 void renameCommand(CommandCall& call)
 {
     guarded(call, [&] {
+        Scene& scene = Scene::instance();
         Node& node = namedNode(call.args[0].asString());
         std::string before = node.name();
-        std::string after = Scene::instance().rename(node, call.args[1].asString());
+        std::string after = scene.rename(node, call.args[1].asString());
         call.result = after;
-        if (after != before) call.recordUndo(renameUndo(node.id(), before, after, "rename " + before + " " + after));
+        if (after == before) return;
+        call.recordUndo(renameUndo(node.id(), before, after, "rename " + before + " " + after));
+        // A shape named after its transform follows the transform's new name; one
+        // the user named otherwise keeps its name.
+        if (!node.type().hasFn(MFn::kTransform)) return;
+        for (Node* child : node.children()) {
+            if (!child->type().hasFn(MFn::kShape) || child->name() != Scene::shapeNameFor(before)) continue;
+            const std::string old = child->name();
+            const std::string renamed = scene.rename(*child, Scene::shapeNameFor(after));
+            if (renamed != old) call.recordUndo(renameUndo(child->id(), old, renamed, "rename " + old + " " + renamed));
+        }
     });
 }
 

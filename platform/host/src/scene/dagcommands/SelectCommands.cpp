@@ -1,19 +1,25 @@
 // The rows select and ls.
 //
-// select [-r | -add | -af | -d | -tgl | -cl] [OBJECT...]
+// select [-r | -add | -af | -d | -tgl | -cl] [-all | OBJECT...]
 //   Replaces (the default), adds to (-add; -af puts the new items first),
 //   removes from (-d) or toggles (-tgl) the active selection with the named
-//   objects and components; -cl clears it. With no objects the mode applies to an
+//   objects and components; -cl clears it. -all names every node the user
+//   made that has no parent but the world (DAG nodes) or no place in the DAG
+//   at all, in creation order: what a user could delete. With no objects the mode applies to an
 //   empty list: a replace clears, the others change nothing. Every name is checked
 //   first: one that matches nothing is an error and the selection stays as it was.
 //   Undoable.
 //
-// ls [-sl] [-type TYPE]... [-long] [-flatten] [-dag] [-transforms] [-shapes] [NAME...]
-//   Names of nodes in creation order, or of the selected items (-sl; components
-//   as "curve1.cv[0:3]", one per element with -flatten). NAME (a name, path or
+// ls [-sl | -os] [-o] [-type TYPE]... [-long] [-flatten] [-dag] [-transforms] [-shapes] [NAME...]
+//   Names of nodes in creation order, or of the selected items (-sl, and -os:
+//   the active list keeps the order things were selected in; components as
+//   "curve1.cv[0:3]", one per element with -flatten; -o names the objects
+//   alone, each once). NAME (a name, path or
 //   pattern with * and ?) keeps what matches it; a component name lists that
 //   component. -type keeps nodes of the type or derived from it, -dag DAG nodes,
 //   -transforms transforms, -shapes shapes; -long shows full paths.
+#include <algorithm>
+
 #include <maya/MItSelectionList.h>
 
 #include "core/Init.h"
@@ -41,8 +47,15 @@ void selectCommand(CommandCall& call)
     int given = 0;
     for (const char* m : modes) given += call.has(m) ? 1 : 0;
     if (given > 1) throw MelError("select: give only one of -r, -add, -af, -d, -tgl and -cl");
-    const std::vector<std::string> names = wordsFrom(call, 0);
+    std::vector<std::string> names = wordsFrom(call, 0);
     if (call.has("clear") && !names.empty()) throw MelError("select: -cl takes no objects");
+    if (call.has("all")) {
+        if (!names.empty() || call.has("clear")) throw MelError("select: -all takes no objects and no -cl");
+        for (const NodePtr& node : Scene::instance().nodes())
+            if (node->alive() && !node->isDefault() && !node->isWorld() &&
+                (!node->isDag() || (node->parent() && node->parent()->isWorld())))
+                names.push_back(node->isDag() ? node->fullPathName() : node->name());
+    }
 
     MSelectionList named;
     for (const std::string& name : names) {
@@ -87,6 +100,11 @@ bool matchesName(const Node& node, const std::string& name)
 void appendNames(const CommandCall& call, const Entry& entry, std::vector<std::string>& out)
 {
     const bool full = call.has("long");
+    if (call.has("objectsOnly")) {
+        std::string name = full && entry.node->isDag() ? entry.node->fullPathName() : entry.node->name();
+        if (std::find(out.begin(), out.end(), name) == out.end()) out.push_back(std::move(name));
+        return;
+    }
     if (!entry.component) {
         out.push_back(full && entry.node->isDag() ? entry.node->fullPathName() : entry.node->name());
         return;
@@ -121,7 +139,7 @@ void lsCommand(CommandCall& call)
     }
     const std::vector<std::string> names = wordsFrom(call, 0);
     std::vector<Entry> entries;
-    if (call.has("selection")) {
+    if (call.has("selection") || call.has("orderedSelection")) {
         entries = entriesOf(activeSelection());
         if (!names.empty())
             std::erase_if(entries, [&](const Entry& e) {
@@ -149,19 +167,22 @@ void lsCommand(CommandCall& call)
 const InitHook registerRows(InitStage::Commands, [] {
     auto& table = mel::CommandTable::instance();
     table.add({.name = "select",
-               .usage = "select [-r | -add | -af | -d | -tgl | -cl] [OBJECT...]",
+               .usage = "select [-r | -add | -af | -d | -tgl | -cl] [-all | OBJECT...]",
                .flags = {{"r", "replace", {}},
                          {"add", "add", {}},
                          {"af", "addFirst", {}},
                          {"d", "deselect", {}},
                          {"tgl", "toggle", {}},
                          {"cl", "clear", {}},
+                         {"all", "all", {}},
                          {"ne", "noExpand", {}}},
                .handler = selectCommand,
                .undoable = true});
     table.add({.name = "ls",
-               .usage = "ls [-sl] [-type TYPE]... [-long] [-flatten] [-dag] [-transforms] [-shapes] [NAME...]",
+               .usage = "ls [-sl | -os] [-o] [-type TYPE]... [-long] [-flatten] [-dag] [-transforms] [-shapes] [NAME...]",
                .flags = {{"sl", "selection", {}},
+                         {"os", "orderedSelection", {}},
+                         {"o", "objectsOnly", {}},
                          {"typ", "type", {ArgType::String}, true},
                          {"l", "long", {}},
                          {"fl", "flatten", {}},

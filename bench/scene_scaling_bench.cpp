@@ -1,0 +1,176 @@
+// Whether an operation costs more per object as the scene grows: each runs at
+// 1,000, 10,000 and 100,000 objects and reports its cost per object
+// (`per_object`, seconds), so growth shows within one run as a rising figure.
+// The creation run also reports the memory a transform holds (`bytes_per_node`,
+// heap in use). Each checks, before timing, that the operation did its work.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <malloc.h>
+#include <string>
+
+#include <maya/MGlobal.h>
+#include <maya/MSelectionList.h>
+
+#include "core/Idle.h"
+#include "core/Init.h"
+#include "core/Messages.h"
+#include "mel/Exec.h"
+#include "scene/Scene.h"
+
+namespace {
+
+using dvhost::scene::Scene;
+
+void require(bool ok, const char* what)
+{
+    if (ok) return;
+    std::fprintf(stderr, "scene_scaling_bench: %s\n", what);
+    std::exit(1);
+}
+
+void mel(const std::string& text)
+{
+    dvhost::messages::Capture quiet;
+    require(dvhost::mel::execute(text).ok, text.c_str());
+}
+
+// The heap in use: what a node holds, whether or not the pages came from memory
+// a previous scene freed (the resident size would not grow then).
+long heapBytes() { return static_cast<long>(mallinfo2().uordblks); }
+
+size_t transformsInScene() { return Scene::instance().nodesOfType("transform").size(); }
+
+// A new scene holding `count` transforms (unnamed: each name is found by the host).
+void fill(int64_t count)
+{
+    mel("file -f -new");
+    Scene& scene = Scene::instance();
+    for (int64_t i = 0; i < count; ++i) scene.createNode("transform");
+}
+
+void selectAll()
+{
+    MSelectionList all;
+    for (const auto& node : Scene::instance().nodes())
+        if (node->isDag() && node->type().name() == "transform" && !node->isDefault()) all.add(node->object());
+    MGlobal::setActiveSelectionList(all);
+}
+
+void perObject(benchmark::State& state, int64_t objects)
+{
+    state.counters["per_object"] = benchmark::Counter(static_cast<double>(objects) * static_cast<double>(state.iterations()),
+                                                      benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+void BM_CreateUnnamedTransforms(benchmark::State& state)
+{
+    const int64_t count = state.range(0);
+    const size_t defaults = (mel("file -f -new"), transformsInScene());
+    double bytes = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        mel("file -f -new");
+        const long before = heapBytes();
+        state.ResumeTiming();
+        Scene& scene = Scene::instance();
+        for (int64_t i = 0; i < count; ++i) scene.createNode("transform");
+        state.PauseTiming();
+        bytes = static_cast<double>(heapBytes() - before) / static_cast<double>(count);
+        require(transformsInScene() == defaults + static_cast<size_t>(count), "not every transform was made");
+        state.ResumeTiming();
+    }
+    perObject(state, count);
+    state.counters["bytes_per_node"] = bytes;
+}
+
+// Adds one more object to a selection of `count`.
+void BM_AddOneToSelection(benchmark::State& state)
+{
+    const int64_t count = state.range(0);
+    fill(count + 1);
+    MSelectionList list;
+    for (const auto& node : Scene::instance().nodes())
+        if (node->type().name() == "transform" && !node->isDefault()) list.add(node->object());
+    MSelectionList last;
+    MObject extra;
+    list.getDependNode(list.length() - 1, extra);
+    list.remove(list.length() - 1);
+    last.add(extra);
+    for (auto _ : state) {
+        state.PauseTiming();
+        MGlobal::setActiveSelectionList(list);
+        state.ResumeTiming();
+        MGlobal::setActiveSelectionList(last, MGlobal::kAddToList);
+    }
+    MSelectionList now;
+    MGlobal::getActiveSelectionList(now);
+    require(now.length() == static_cast<unsigned>(count + 1), "the object was not added");
+    perObject(state, 1);
+    state.counters["selection"] = static_cast<double>(count);
+}
+
+void BM_NewSceneWithAllSelected(benchmark::State& state)
+{
+    const int64_t count = state.range(0);
+    for (auto _ : state) {
+        state.PauseTiming();
+        fill(count);
+        selectAll();
+        state.ResumeTiming();
+        mel("file -f -new");
+    }
+    require(transformsInScene() == 4, "the new scene kept nodes"); // the default cameras' transforms
+    perObject(state, count);
+}
+
+void BM_DeleteSelected(benchmark::State& state)
+{
+    const int64_t count = state.range(0);
+    for (auto _ : state) {
+        state.PauseTiming();
+        fill(count);
+        selectAll();
+        state.ResumeTiming();
+        mel("delete");
+    }
+    require(transformsInScene() == 4, "not every selected node was deleted");
+    perObject(state, count);
+}
+
+// An idle pass in a scene of `count` transforms where nothing changed.
+void BM_IdlePassUnchanged(benchmark::State& state)
+{
+    const int64_t count = state.range(0);
+    fill(count);
+    dvhost::idle::runPass();
+    for (auto _ : state) dvhost::idle::runPass();
+    require(transformsInScene() == 4 + static_cast<size_t>(count), "the scene lost nodes");
+    perObject(state, count);
+}
+
+constexpr int64_t kSizes[] = {1000, 10000, 100000};
+
+void sizes(benchmark::internal::Benchmark* b)
+{
+    for (int64_t n : kSizes) b->Arg(n);
+    b->Unit(benchmark::kMillisecond);
+}
+
+BENCHMARK(BM_CreateUnnamedTransforms)->Apply(sizes)->Iterations(3);
+BENCHMARK(BM_AddOneToSelection)->Apply(sizes);
+BENCHMARK(BM_NewSceneWithAllSelected)->Apply(sizes)->Iterations(2);
+BENCHMARK(BM_DeleteSelected)->Apply(sizes)->Iterations(2);
+BENCHMARK(BM_IdlePassUnchanged)->Apply(sizes);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    dvhost::initialize();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
