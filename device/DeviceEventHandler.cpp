@@ -24,9 +24,11 @@ void resetMotion()
 
 void handleDeviceEvent(qm_device* device, int32_t type, void* data)
 {
-    // A button's MEL is in force before the next event is handled, even one
-    // delivered in the same pass (a reset or motion right after LOCK).
-    waitForMainThread(false);
+    // Every event's effect is in force before the next one is handled, even one
+    // delivered in the same pass: a button's MEL has run (a reset or motion right
+    // after LOCK), and a stored report has been applied, so a second report does
+    // not replace it and a mode button does not change how it is applied.
+    waitForMainThread(true);
     switch (type) {
     case QM_EVENT_RESET:
         resetMotion();

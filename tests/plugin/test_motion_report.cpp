@@ -39,7 +39,13 @@ qm_position pose(const MVector& t, const MQuaternion& q = MQuaternion())
     return qm_position{t.x, t.y, t.z, q.x, q.y, q.z, q.w};
 }
 
-void send(int32_t type, void* data = nullptr) { handleDeviceEvent(&pluginState.device, type, data); }
+// Each event is handled as the device thread hands it over: after the idle pass
+// has consumed the report before it (the handler waits for that pass).
+void send(int32_t type, void* data = nullptr)
+{
+    pluginState.motionPending = 0;
+    handleDeviceEvent(&pluginState.device, type, data);
+}
 
 void sendMotion(qm_position report) { send(QM_EVENT_MOTION, &report); }
 
