@@ -528,13 +528,6 @@ void setValues(const PlugRef& plug, std::span<const DataValue> values)
 
 void setValue(const PlugRef& leaf, const DataValue& value) { setValues(leaf, std::span<const DataValue>(&value, 1)); }
 
-void storeValue(const PlugRef& leaf, const DataValue& value)
-{
-    requireLive(leaf);
-    DataValue converted;
-    if (convertLike(leaf.attribute->defaultValue(), value, converted)) writeStored(leaf, converted);
-}
-
 bool isDirty(const PlugRef& plug)
 {
     if (plug.isNull()) return false;

@@ -79,9 +79,4 @@ DataValue shownValue(const Attribute& leaf, const DataValue& value)
     return toDouble(value) * 180.0 / std::numbers::pi;
 }
 
-double heldNumber(const Attribute& leaf, double shown)
-{
-    return leaf.isAngle() ? shown * std::numbers::pi / 180.0 : shown;
-}
-
 } // namespace dvhost::scene
