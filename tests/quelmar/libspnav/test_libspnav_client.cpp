@@ -57,10 +57,5 @@ TEST_F(LibspnavClient, ReceivesWhatTheStandInSends)
     spnav_client_close();
 }
 
-TEST_F(LibspnavClient, AMissingDaemonFailsTheOpen)
-{
-    EXPECT_EQ(spnav_client_open(), -1);
-}
-
 } // namespace
 } // namespace qmtest

@@ -43,7 +43,10 @@ std::string MagellanController::keyPacket(unsigned held)
 {
     if (held >= (1u << 9))
         throw std::invalid_argument("a Magellan has keys 1 to 9, not the set " + std::to_string(held));
-    return "k" + nibbles(held & 0xF, 1) + nibbles((held >> 4) & 0xF, 1) + nibbles(held >> 8, 1) + "\r";
+    std::string packet = "k";
+    for (unsigned group = 0; group < 3; ++group)
+        packet += nibbles((held >> (4 * group)) & 0xF, 1);
+    return packet + "\r";
 }
 
 MagellanController::MagellanController(bool answering) : answering_(answering)

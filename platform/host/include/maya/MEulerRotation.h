@@ -19,6 +19,8 @@
 //   (default 1e-10) and needs the same order.
 // Pure values: callable from any thread, no host state.
 
+#include <cassert>
+
 #include <maya/MApiExport.h>
 #include <maya/MStatus.h>
 #include <maya/MVector.h>
@@ -50,8 +52,18 @@ public:
     MEulerRotation& setValue(double xx, double yy, double zz, RotationOrder ord = kXYZ);
     MEulerRotation& setValue(const MQuaternion& q, RotationOrder ord = kXYZ);
 
-    double& operator[](unsigned int i) { return i == 0 ? x : (i == 1 ? y : z); }
-    double operator[](unsigned int i) const { return i == 0 ? x : (i == 1 ? y : z); }
+    // An index past z is the caller's fault: it asserts in builds with assertions
+    // (without them it reads z, never outside the value).
+    double& operator[](unsigned int i)
+    {
+        assert(i < 3 && "MEulerRotation index out of range");
+        return i == 0 ? x : (i == 1 ? y : z);
+    }
+    double operator[](unsigned int i) const
+    {
+        assert(i < 3 && "MEulerRotation index out of range");
+        return i == 0 ? x : (i == 1 ? y : z);
+    }
 
     MEulerRotation operator+(const MEulerRotation& other) const;
     MEulerRotation& operator+=(const MEulerRotation& other);

@@ -5,6 +5,8 @@
 // isEquivalent defaults to a tolerance of 1e-6, fitting float precision.
 // Pure values: callable from any thread, no host state.
 
+#include <cassert>
+
 #include <maya/MApiExport.h>
 #include <maya/MFloatVector.h>
 #include <maya/MPoint.h>
@@ -27,8 +29,18 @@ public:
         return MStatus::kSuccess;
     }
 
-    float& operator[](unsigned int i) { return i == 0 ? x : (i == 1 ? y : (i == 2 ? z : w)); }
-    float operator[](unsigned int i) const { return i == 0 ? x : (i == 1 ? y : (i == 2 ? z : w)); }
+    // An index past w is the caller's fault: it asserts in builds with assertions
+    // (without them it reads w, never outside the value).
+    float& operator[](unsigned int i)
+    {
+        assert(i < 4 && "MFloatPoint index out of range");
+        return i == 0 ? x : (i == 1 ? y : (i == 2 ? z : w));
+    }
+    float operator[](unsigned int i) const
+    {
+        assert(i < 4 && "MFloatPoint index out of range");
+        return i == 0 ? x : (i == 1 ? y : (i == 2 ? z : w));
+    }
 
     MFloatPoint operator+(const MFloatVector& v) const { return MFloatPoint(MPoint(*this) + MVector(v)); }
     MFloatPoint operator-(const MFloatVector& v) const { return MFloatPoint(MPoint(*this) - MVector(v)); }

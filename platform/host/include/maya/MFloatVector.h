@@ -5,6 +5,7 @@
 // isEquivalent defaults to a tolerance of 1e-6, fitting float precision.
 // Pure values: callable from any thread, no host state.
 
+#include <cassert>
 #include <cmath>
 
 #include <maya/MApiExport.h>
@@ -22,8 +23,18 @@ public:
     {
     }
 
-    float& operator[](unsigned int i) { return i == 0 ? x : (i == 1 ? y : z); }
-    float operator[](unsigned int i) const { return i == 0 ? x : (i == 1 ? y : z); }
+    // An index past z is the caller's fault: it asserts in builds with assertions
+    // (without them it reads z, never outside the value).
+    float& operator[](unsigned int i)
+    {
+        assert(i < 3 && "MFloatVector index out of range");
+        return i == 0 ? x : (i == 1 ? y : z);
+    }
+    float operator[](unsigned int i) const
+    {
+        assert(i < 3 && "MFloatVector index out of range");
+        return i == 0 ? x : (i == 1 ? y : z);
+    }
     MStatus get(float xyz[3]) const
     {
         xyz[0] = x;

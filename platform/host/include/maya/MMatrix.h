@@ -9,6 +9,8 @@
 // - isEquivalent compares each element within a tolerance (default 1e-10).
 // Pure values: callable from any thread, no host state.
 
+#include <cassert>
+
 #include <maya/MApiExport.h>
 #include <maya/MStatus.h>
 
@@ -19,11 +21,28 @@ public:
     explicit MMatrix(const double m[4][4]);
     explicit MMatrix(const float m[4][4]);
 
-    // Indices are taken modulo 4, so a bad index never reaches outside the matrix.
-    double& operator()(unsigned int row, unsigned int col) { return matrix[row & 3][col & 3]; }
-    double operator()(unsigned int row, unsigned int col) const { return matrix[row & 3][col & 3]; }
-    double* operator[](unsigned int row) { return matrix[row & 3]; }
-    const double* operator[](unsigned int row) const { return matrix[row & 3]; }
+    // A row or column past 3 is the caller's fault: it asserts in builds with
+    // assertions (without them the index wraps, never reaching outside the matrix).
+    double& operator()(unsigned int row, unsigned int col)
+    {
+        assert(row < 4 && col < 4 && "MMatrix index out of range");
+        return matrix[row & 3][col & 3];
+    }
+    double operator()(unsigned int row, unsigned int col) const
+    {
+        assert(row < 4 && col < 4 && "MMatrix index out of range");
+        return matrix[row & 3][col & 3];
+    }
+    double* operator[](unsigned int row)
+    {
+        assert(row < 4 && "MMatrix row out of range");
+        return matrix[row & 3];
+    }
+    const double* operator[](unsigned int row) const
+    {
+        assert(row < 4 && "MMatrix row out of range");
+        return matrix[row & 3];
+    }
     MStatus get(double m[4][4]) const;
     MStatus get(float m[4][4]) const;
 

@@ -13,6 +13,8 @@
 // - isEquivalent compares each cartesian component within a tolerance (default 1e-10).
 // Pure values: callable from any thread, no host state.
 
+#include <cassert>
+
 #include <maya/MApiExport.h>
 #include <maya/MStatus.h>
 #include <maya/MVector.h>
@@ -28,8 +30,18 @@ public:
     constexpr MPoint(const MVector& v) : x(v.x), y(v.y), z(v.z), w(1.0) {}
     MPoint(const MFloatPoint& point);
 
-    double& operator[](unsigned int i) { return i == 0 ? x : (i == 1 ? y : (i == 2 ? z : w)); }
-    double operator[](unsigned int i) const { return i == 0 ? x : (i == 1 ? y : (i == 2 ? z : w)); }
+    // An index past w is the caller's fault: it asserts in builds with assertions
+    // (without them it reads w, never outside the value).
+    double& operator[](unsigned int i)
+    {
+        assert(i < 4 && "MPoint index out of range");
+        return i == 0 ? x : (i == 1 ? y : (i == 2 ? z : w));
+    }
+    double operator[](unsigned int i) const
+    {
+        assert(i < 4 && "MPoint index out of range");
+        return i == 0 ? x : (i == 1 ? y : (i == 2 ? z : w));
+    }
     double operator()(unsigned int i) const { return (*this)[i]; }
     MStatus get(double xyzw[4]) const
     {

@@ -18,6 +18,8 @@
 //   (the identity, a full turn, or a turn too small to carry a direction).
 // Pure values: callable from any thread, no host state.
 
+#include <cassert>
+
 #include <maya/MApiExport.h>
 #include <maya/MStatus.h>
 #include <maya/MVector.h>
@@ -46,8 +48,18 @@ public:
     MQuaternion& operator=(const MMatrix& matrix);
     MQuaternion& operator=(const MEulerRotation& rotation);
 
-    double& operator[](unsigned int i) { return i == 0 ? x : (i == 1 ? y : (i == 2 ? z : w)); }
-    double operator[](unsigned int i) const { return i == 0 ? x : (i == 1 ? y : (i == 2 ? z : w)); }
+    // An index past w is the caller's fault: it asserts in builds with assertions
+    // (without them it reads w, never outside the value).
+    double& operator[](unsigned int i)
+    {
+        assert(i < 4 && "MQuaternion index out of range");
+        return i == 0 ? x : (i == 1 ? y : (i == 2 ? z : w));
+    }
+    double operator[](unsigned int i) const
+    {
+        assert(i < 4 && "MQuaternion index out of range");
+        return i == 0 ? x : (i == 1 ? y : (i == 2 ? z : w));
+    }
     MStatus get(double xyzw[4]) const
     {
         xyzw[0] = x;

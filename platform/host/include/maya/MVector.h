@@ -8,6 +8,7 @@
 // - isEquivalent compares each component within a tolerance (default 1e-10).
 // Pure values: callable from any thread, no host state.
 
+#include <cassert>
 #include <cmath>
 
 #include <maya/MApiExport.h>
@@ -29,8 +30,18 @@ public:
     MVector(const MPoint& point);
     MVector(const MFloatVector& vector);
 
-    double& operator[](unsigned int i) { return i == 0 ? x : (i == 1 ? y : z); }
-    double operator[](unsigned int i) const { return i == 0 ? x : (i == 1 ? y : z); }
+    // An index past z is the caller's fault: it asserts in builds with assertions
+    // (without them it reads z, never outside the value).
+    double& operator[](unsigned int i)
+    {
+        assert(i < 3 && "MVector index out of range");
+        return i == 0 ? x : (i == 1 ? y : z);
+    }
+    double operator[](unsigned int i) const
+    {
+        assert(i < 3 && "MVector index out of range");
+        return i == 0 ? x : (i == 1 ? y : z);
+    }
     double operator()(unsigned int i) const { return (*this)[i]; }
     MStatus get(double xyz[3]) const
     {

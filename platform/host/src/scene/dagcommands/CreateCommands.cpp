@@ -12,6 +12,9 @@
 //     nurbsPlane1 / nurbsPlaneShape1, in the xz plane; returns {name}
 //   polyCube [-w W] [-h H] [-d D] [-sx N] [-sy N] [-sz N] [-n NAME]
 //     pCube1 / pCubeShape1; returns {name}
+//   polySphere [-r RADIUS] [-sx N] [-sy N] [-n NAME]
+//     pSphere1 / pSphereShape1: 20 x 20 divisions by default (sx at least 3, sy at
+//     least 2); returns {name}
 //   polyPlane [-w W] [-h H] [-sx N] [-sy N] [-n NAME]
 //     pPlane1 / pPlaneShape1, in the xz plane, 10 x 10 faces by default; returns {name}
 //   lattice [-dv S T U] [-n NAME]
@@ -172,6 +175,17 @@ void polyCubeCommand(CommandCall& call)
         create(call, "pCube", "pCubeShape", "mesh", [g](Node& shape) { static_cast<MeshShape&>(shape).geometry = g; })});
 }
 
+void polySphereCommand(CommandCall& call)
+{
+    const double r = flagSize(call, "radius", 1.0);
+    const int sx = flagCount(call, "subdivisionsAxis", 20, 3, kMaxDivisions);
+    const int sy = flagCount(call, "subdivisionsHeight", 20, 2, kMaxDivisions);
+    checkPointCount(call, static_cast<long long>(sx) * (sy - 1) + 2);
+    const MeshGeometry g = makeSphereMesh(r, sx, sy);
+    call.result = mel::Value(std::vector<std::string>{
+        create(call, "pSphere", "pSphereShape", "mesh", [g](Node& shape) { static_cast<MeshShape&>(shape).geometry = g; })});
+}
+
 void polyPlaneCommand(CommandCall& call)
 {
     const double w = flagSize(call, "width", 1.0), h = flagSize(call, "height", 1.0);
@@ -248,6 +262,16 @@ const InitHook registerRows(InitStage::Commands, [] {
                          kHistory},
                .maxArgs = 0,
                .handler = polyCubeCommand,
+               .undoable = true});
+    table.add({.name = "polySphere",
+               .usage = "polySphere [-r RADIUS] [-sx N] [-sy N] [-n NAME]",
+               .flags = {{"r", "radius", {ArgType::Float}},
+                         {"sx", "subdivisionsAxis", {ArgType::Int}},
+                         {"sy", "subdivisionsHeight", {ArgType::Int}},
+                         kName,
+                         kHistory},
+               .maxArgs = 0,
+               .handler = polySphereCommand,
                .undoable = true});
     table.add({.name = "polyPlane",
                .usage = "polyPlane [-w W] [-h H] [-sx N] [-sy N] [-n NAME]",

@@ -1,6 +1,8 @@
 #include "scene/geometry/Primitives.h"
 
 #include <array>
+#include <cmath>
+#include <numbers>
 
 namespace dvhost::scene {
 namespace {
@@ -100,6 +102,37 @@ LatticeGeometry makeLattice(int s, int t, int u)
         for (int j = 0; j < t; ++j)
             for (int k = 0; k < u; ++k) lattice.points.emplace_back(spread(1.0, i, s - 1), spread(1.0, j, t - 1), spread(1.0, k, u - 1));
     return lattice;
+}
+
+MeshGeometry makeSphereMesh(double radius, int sx, int sy)
+{
+    MeshGeometry mesh;
+    for (int ring = 1; ring < sy; ++ring) {
+        const double latitude = -std::numbers::pi / 2 + std::numbers::pi * ring / sy;
+        for (int i = 0; i < sx; ++i) {
+            const double longitude = 2 * std::numbers::pi * i / sx;
+            mesh.vertices.emplace_back(radius * std::cos(latitude) * std::cos(longitude), radius * std::sin(latitude),
+                                       -radius * std::cos(latitude) * std::sin(longitude));
+        }
+    }
+    const int bottom = static_cast<int>(mesh.vertices.size());
+    mesh.vertices.emplace_back(0.0, -radius, 0.0);
+    mesh.vertices.emplace_back(0.0, radius, 0.0);
+    const int top = bottom + 1;
+    auto at = [sx](int ring, int i) { return ring * sx + (i % sx); };
+    // Going round with i turns counter-clockwise seen from above, so (ring, i) ->
+    // (ring, i+1) -> (ring+1, i+1) -> (ring+1, i) faces outward.
+    for (int i = 0; i < sx; ++i) {
+        mesh.faceCounts.push_back(3);
+        mesh.faceVertices.insert(mesh.faceVertices.end(), {bottom, at(0, i + 1), at(0, i)});
+    }
+    for (int ring = 0; ring + 1 < sy - 1; ++ring)
+        for (int i = 0; i < sx; ++i) addQuad(mesh, at(ring, i), at(ring, i + 1), at(ring + 1, i + 1), at(ring + 1, i));
+    for (int i = 0; i < sx; ++i) {
+        mesh.faceCounts.push_back(3);
+        mesh.faceVertices.insert(mesh.faceVertices.end(), {at(sy - 2, i), at(sy - 2, i + 1), top});
+    }
+    return mesh;
 }
 
 } // namespace dvhost::scene

@@ -15,6 +15,10 @@
 namespace dvhost::scene {
 
 MeshGeometry makePlaneMesh(double width, double height, int subdivisionsX, int subdivisionsY);
+// A sphere about the origin: sy - 1 rings of sx vertices from the bottom up,
+// then the bottom and the top pole; quads between rings, triangles at the
+// poles, all wound outward.
+MeshGeometry makeSphereMesh(double radius, int subdivisionsAxis, int subdivisionsHeight);
 MeshGeometry makeCubeMesh(double width, double height, double depth, int subdivisionsX, int subdivisionsY,
                           int subdivisionsZ);
 SurfaceGeometry makeNurbsPlane(double width, double lengthRatio, int patchesU, int patchesV, int degree);
