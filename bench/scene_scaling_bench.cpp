@@ -159,7 +159,7 @@ void sizes(benchmark::internal::Benchmark* b)
 }
 
 BENCHMARK(BM_CreateUnnamedTransforms)->Apply(sizes)->Iterations(3);
-BENCHMARK(BM_AddOneToSelection)->Apply(sizes);
+BENCHMARK(BM_AddOneToSelection)->Apply(sizes)->Iterations(200);
 BENCHMARK(BM_NewSceneWithAllSelected)->Apply(sizes)->Iterations(2);
 BENCHMARK(BM_DeleteSelected)->Apply(sizes)->Iterations(2);
 BENCHMARK(BM_IdlePassUnchanged)->Apply(sizes);

@@ -1,8 +1,20 @@
 #include "PluginState.h"
 
+#include <cassert>
+#include <memory>
+
 #include "device/DeviceLink.h"
 
 PluginState pluginState;
+
+void PluginState::resetToLoadState()
+{
+    assert(!pumpThread.started() && "the device link still runs");
+    // Made anew in place: every field, including ones added later, takes the
+    // value it had at load, and nothing has to be listed twice.
+    std::destroy_at(this);
+    std::construct_at(this);
+}
 
 namespace {
 

@@ -60,6 +60,11 @@ struct CameraSnapshot {
 };
 
 struct PluginState {
+    // Puts every field back to its value when the library loaded, so tests start
+    // each case as a freshly loaded plug-in would. Only while no device link runs
+    // (no pump thread, no device open, no callback installed).
+    void resetToLoadState();
+
     // Device library records; the library keeps their addresses.
     qm_device device{};
     qm_event_queue eventQueue{};

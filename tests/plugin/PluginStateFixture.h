@@ -10,26 +10,8 @@
 
 class PluginStateTest : public testing::Test {
 protected:
-    void SetUp() override { resetPluginState(); }
-    void TearDown() override { resetPluginState(); }
-
-    static void resetPluginState()
-    {
-        PluginState& s = pluginState;
-        {
-            std::lock_guard<std::mutex> lock(s.motionMutex);
-            s.motion = MotionState{};
-            s.camera = CameraSnapshot{};
-        }
-        s.motionPending = 0;
-        s.mode3D = 0;
-        s.viewportCompensation = 0;
-        s.cameraMode = false;
-        s.vssMode = false;
-        s.lockCycle = 0;
-        s.undoEntryPending = false;
-        s.melQueue.clear();
-    }
+    void SetUp() override { pluginState.resetToLoadState(); }
+    void TearDown() override { pluginState.resetToLoadState(); }
 
     static MotionState motion()
     {

@@ -110,11 +110,6 @@ DVOS_API void setThreadExitDelayMs(unsigned int milliseconds);
 // tell a thread that keeps waiting for a signal from one that went on.
 DVOS_API unsigned long signalTimeouts();
 
-// For tests of the callers' failure paths: while set (or while the environment
-// variable DVOS_FAIL_THREAD_START is "1"), Thread::start fails without creating a
-// thread.
-DVOS_API void setThreadStartFails(bool fails);
-
 } // namespace standin
 
 } // namespace dvos

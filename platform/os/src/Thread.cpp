@@ -16,15 +16,20 @@ namespace dvos {
 
 namespace {
 
-std::atomic<bool> g_startFails{false};
 std::atomic<int> g_running{0};
 std::atomic<unsigned int> g_exitDelayMs{0};
 
+// For tests of the callers' failure paths: while the environment variable
+// DVOS_FAIL_THREAD_START is "1", Thread::start fails without creating a thread.
+// A test switch only, so a Windows build has none.
 bool startFailureRequested()
 {
-    if (g_startFails.load()) return true;
+#if defined(_WIN32)
+    return false;
+#else
     const char* env = std::getenv("DVOS_FAIL_THREAD_START");
     return env && std::strcmp(env, "1") == 0;
+#endif
 }
 
 } // namespace
@@ -112,7 +117,6 @@ void Thread::detach()
 
 namespace standin {
 
-void setThreadStartFails(bool fails) { g_startFails.store(fails); }
 int runningThreads() { return g_running.load(); }
 void setThreadExitDelayMs(unsigned int milliseconds) { g_exitDelayMs.store(milliseconds); }
 

@@ -2,9 +2,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
-#include <numbers>
 
 #include "core/Init.h"
+#include "math/Angles.h"
 #include "mel/Builtins.h"
 #include "mel/MelError.h"
 
@@ -97,8 +97,6 @@ double tanOf(double v) { return std::tan(v); }
 double expOf(double v) { return std::exp(v); }
 double truncOf(double v) { return std::trunc(v); }
 double signOf(double v) { return v > 0 ? 1.0 : v < 0 ? -1.0 : 0.0; }
-double degToRad(double v) { return v * (std::numbers::pi / 180.0); }
-double radToDeg(double v) { return v * (180.0 / std::numbers::pi); }
 
 template <double (*F)(double, double)>
 void binaryFloat(CommandCall& call)
@@ -189,8 +187,8 @@ void registerRows()
     table.add(builtinRow("clamp", "clamp LOW HIGH NUMBER", 3, 3, clampCommand));
     table.add(builtinRow("fmod", "fmod NUMBER DIVISOR", 2, 2, fmodCommand));
     table.add(builtinRow("trunc", "trunc NUMBER", 1, 1, unaryFloat<truncOf>));
-    table.add(builtinRow("deg_to_rad", "deg_to_rad DEGREES", 1, 1, unaryFloat<degToRad>));
-    table.add(builtinRow("rad_to_deg", "rad_to_deg RADIANS", 1, 1, unaryFloat<radToDeg>));
+    table.add(builtinRow("deg_to_rad", "deg_to_rad DEGREES", 1, 1, unaryFloat<math::radians>));
+    table.add(builtinRow("rad_to_deg", "rad_to_deg RADIANS", 1, 1, unaryFloat<math::degrees>));
     table.add(builtinRow("mag", "mag VECTOR", 1, 1, magCommand));
     table.add(builtinRow("unit", "unit VECTOR", 1, 1, unitCommand));
     table.add(builtinRow("cross", "cross VECTOR VECTOR", 2, 2, crossCommand));

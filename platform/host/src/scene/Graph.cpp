@@ -2,11 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
-#include <numbers>
 #include <set>
 #include <span>
 #include <tuple>
 
+#include "math/Angles.h"
 #include "scene/Scene.h"
 #include "scene/SceneError.h"
 
@@ -310,7 +310,7 @@ void copyValues(const PlugRef& from, const PlugRef& to)
         bool fromAngle = sources[i].attribute->isAngle();
         bool toAngle = targets[i].attribute->isAngle();
         if (fromAngle != toAngle && isNumeric(value))
-            value = toDouble(value) * (toAngle ? std::numbers::pi / 180.0 : 180.0 / std::numbers::pi);
+            value = toAngle ? math::radians(toDouble(value)) : math::degrees(toDouble(value));
         DataValue converted;
         if (convertLike(targets[i].attribute->defaultValue(), value, converted)) writeStored(targets[i], converted);
     }
@@ -527,13 +527,6 @@ void setValues(const PlugRef& plug, std::span<const DataValue> values)
 }
 
 void setValue(const PlugRef& leaf, const DataValue& value) { setValues(leaf, std::span<const DataValue>(&value, 1)); }
-
-void storeValue(const PlugRef& leaf, const DataValue& value)
-{
-    requireLive(leaf);
-    DataValue converted;
-    if (convertLike(leaf.attribute->defaultValue(), value, converted)) writeStored(leaf, converted);
-}
 
 bool isDirty(const PlugRef& plug)
 {

@@ -42,8 +42,6 @@ DataValue storedValue(const PlugRef& leaf);
 // kind that does not convert; nothing is written then.
 void setValues(const PlugRef& plug, std::span<const DataValue> values);
 void setValue(const PlugRef& leaf, const DataValue& value);
-// Writes into the data block only: no dirtying (the data block's outputValue path).
-void storeValue(const PlugRef& leaf, const DataValue& value);
 
 // The node's place in the world changed (it moved under another parent): its
 // world-space outputs and those of every DAG node below it are dirty.

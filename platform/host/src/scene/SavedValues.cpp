@@ -3,10 +3,10 @@
 #include <cmath>
 #include <cstdio>
 #include <limits>
-#include <numbers>
 #include <string>
 
 #include "core/Messages.h"
+#include "math/Angles.h"
 #include "scene/Graph.h"
 #include "scene/PlugPath.h"
 #include "scene/SceneError.h"
@@ -227,7 +227,7 @@ std::vector<std::vector<DataValue>> valuesForPlugs(const std::vector<PlugRef>& p
             } else {
                 DataValue converted;
                 double n = number(leaf);
-                if (degrees && a.isAngle()) n = n * std::numbers::pi / 180.0;
+                if (degrees && a.isAngle()) n = math::radians(n);
                 checkRange(leaf, a.defaultValue(), n);
                 convertLike(a.defaultValue(), DataValue(n), converted);
                 values.push_back(std::move(converted));

@@ -1,7 +1,7 @@
 #include "scene/commands/CommandSupport.h"
 
-#include <numbers>
 
+#include "math/Angles.h"
 #include "scene/Scene.h"
 #include "scene/selection/ActiveSelection.h"
 
@@ -76,12 +76,7 @@ std::string quoted(const std::string& text)
 DataValue shownValue(const Attribute& leaf, const DataValue& value)
 {
     if (!leaf.isAngle() || !isNumeric(value)) return value;
-    return toDouble(value) * 180.0 / std::numbers::pi;
-}
-
-double heldNumber(const Attribute& leaf, double shown)
-{
-    return leaf.isAngle() ? shown * std::numbers::pi / 180.0 : shown;
+    return math::degrees(toDouble(value));
 }
 
 } // namespace dvhost::scene

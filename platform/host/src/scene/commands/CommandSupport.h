@@ -38,6 +38,5 @@ std::string quoted(const std::string& text);
 
 // Degrees shown by MEL for angle leaves, radians held; other values pass unchanged.
 DataValue shownValue(const Attribute& leaf, const DataValue& value);
-double heldNumber(const Attribute& leaf, double shown);
 
 } // namespace dvhost::scene

@@ -1,8 +1,8 @@
 #include "scene/dag/DefaultCameras.h"
 
 #include <cmath>
-#include <numbers>
 
+#include "math/Angles.h"
 #include "scene/Graph.h"
 #include "scene/dag/TransformNode.h"
 #include "scene/view/ActiveView.h"
@@ -34,7 +34,7 @@ void addDefaultCameras(Scene& scene)
         NodePtr transform = scene.createNode("transform", c.name);
         NodePtr shape = scene.createNode("camera", std::string(c.name) + "Shape", transform.get());
         setTriple(*transform, *a.translate, c.translate);
-        setTriple(*transform, *a.rotate, c.rotateDegrees * (std::numbers::pi / 180.0));
+        setTriple(*transform, *a.rotate, MVector(math::radians(c.rotateDegrees.x), math::radians(c.rotateDegrees.y), math::radians(c.rotateDegrees.z)));
         if (c.orthographic) setValue(shape->plug(*shape->findAttribute("orthographic")), true);
         setValue(shape->plug(*shape->findAttribute("centerOfInterest")), c.centerOfInterest);
         if (std::string_view(c.name) == "persp") setActiveCamera(*transform);

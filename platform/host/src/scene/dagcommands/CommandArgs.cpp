@@ -1,7 +1,6 @@
 #include "scene/dagcommands/CommandArgs.h"
 
 #include <cmath>
-#include <numbers>
 
 #include <maya/MItSelectionList.h>
 
@@ -108,7 +107,5 @@ EditTargets editTargets(const mel::CommandCall& call, const MSelectionList& item
     return targets;
 }
 
-double radians(double degrees) { return degrees * (std::numbers::pi / 180.0); }
-double degrees(double radians) { return radians * (180.0 / std::numbers::pi); }
 
 } // namespace dvhost::scene

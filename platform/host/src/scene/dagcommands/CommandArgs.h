@@ -42,8 +42,4 @@ struct EditTargets {
 };
 EditTargets editTargets(const mel::CommandCall& call, const MSelectionList& items);
 
-// Radians from degrees and back (MEL shows angles in degrees).
-double radians(double degrees);
-double degrees(double radians);
-
 } // namespace dvhost::scene

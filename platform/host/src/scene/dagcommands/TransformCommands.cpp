@@ -39,6 +39,7 @@
 #include <maya/MItSelectionList.h>
 
 #include "core/Init.h"
+#include "math/Angles.h"
 #include "mel/MelError.h"
 #include "scene/SceneError.h"
 #include "scene/dag/DagAccess.h"
@@ -50,6 +51,8 @@
 namespace dvhost::scene {
 namespace {
 
+using math::degrees;
+using math::radians;
 using mel::ArgType;
 using mel::CommandCall;
 using mel::MelError;

@@ -2,8 +2,8 @@
 
 #include <array>
 #include <charconv>
-#include <numbers>
 
+#include "math/Angles.h"
 #include "scene/Graph.h"
 #include "scene/PlugPath.h"
 #include "scene/SceneError.h"
@@ -26,8 +26,8 @@ std::string valueText(const DataValue& value, bool angle)
     if (auto* b = std::get_if<bool>(&value)) return *b ? "yes" : "no";
     if (auto* s = std::get_if<short>(&value)) return std::to_string(*s);
     if (auto* i = std::get_if<int>(&value)) return std::to_string(*i);
-    if (auto* f = std::get_if<float>(&value)) return angle ? number(*f * 180.0 / std::numbers::pi) : number(*f);
-    if (auto* d = std::get_if<double>(&value)) return angle ? number(*d * 180.0 / std::numbers::pi) : number(*d);
+    if (auto* f = std::get_if<float>(&value)) return angle ? number(math::degrees(*f)) : number(*f);
+    if (auto* d = std::get_if<double>(&value)) return angle ? number(math::degrees(*d)) : number(*d);
     if (auto* text = std::get_if<std::string>(&value)) return quoted(*text);
     if (auto* m = std::get_if<Matrix4>(&value)) {
         std::string out;

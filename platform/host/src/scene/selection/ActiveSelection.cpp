@@ -50,6 +50,22 @@ bool setActiveSelection(const MSelectionList& list)
     return true;
 }
 
+bool addNewObjectsToSelection(const MSelectionList& list)
+{
+    if (list.isEmpty()) return false;
+    for (unsigned int i = 0; i < list.length(); ++i) {
+        MDagPath path;
+        MObject component;
+        MObject node;
+        list.getDependNode(i, node);
+        if (list.getDagPath(i, path, component) && !component.isNull()) return false;
+        if (g_active.hasItem(node)) return false;
+    }
+    g_active.merge(list, MSelectionList::kMergeNormal);
+    events::fire("SelectionChanged");
+    return true;
+}
+
 void dropFromSelection(const std::vector<NodePtr>& nodes)
 {
     if (g_active.length() == 0) return;

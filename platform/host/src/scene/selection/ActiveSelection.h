@@ -26,6 +26,12 @@ bool setActiveSelection(const MSelectionList& list);
 // Takes the items of these nodes out of the active selection, as one change.
 void dropFromSelection(const std::vector<NodePtr>& nodes);
 
+// Adds `list` to the active selection in place when it holds only whole objects of
+// which none is selected yet: the selection then changes for certain, and adding a
+// few objects to a large selection costs what they do, not a copy and comparison of
+// the whole selection. False (nothing done) for any other list.
+bool addNewObjectsToSelection(const MSelectionList& list);
+
 // What the active selection becomes when `list` is applied to `current` with an
 // MGlobal adjustment: replace, add (kAddToList; kAddToHeadOfList puts new items
 // first), remove, or toggle (kXORWithList).
