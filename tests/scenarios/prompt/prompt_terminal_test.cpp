@@ -100,7 +100,8 @@ TEST(PromptOnATerminal, CtrlCStopsTheRunningLoopAndTheProgramGoesOn)
     Terminal t;
     ASSERT_TRUE(t.started());
     ASSERT_TRUE(t.waitFor("dvhost> ")) << t.output();
-    t.send("int $spins = 0; print \"looping\\n\"; while (1) { $spins++; }\n");
+    // The loop says it runs from inside itself, so the Ctrl-C surely meets it running.
+    t.send("int $spins = 0; while (1) { $spins++; if ($spins == 1) print \"looping\\n\"; }\n");
     ASSERT_TRUE(t.waitFor("looping\r\n")) << t.output();
     t.send("\x03");
     ASSERT_TRUE(t.waitFor("Interrupted (Ctrl-C).")) << t.output();
