@@ -18,14 +18,14 @@
 
 #include <unistd.h>
 
-#include "MagellanController.h"
+#include "SerialController.h"
 #include "SpacenavdProcess.h"
 #include "quelmar.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
-using spnavrig::MagellanController;
+using spnavrig::SerialController;
 using spnavrig::SpacenavdProcess;
 
 std::atomic<int64_t> gMotions{0};
@@ -106,12 +106,12 @@ public:
         return true;
     }
 
-    MagellanController& controller() { return controller_; }
+    SerialController& controller() { return controller_; }
 
 private:
     spnavrig::SpacenavdTurn turn_;
     std::filesystem::path folder_;
-    MagellanController controller_;
+    SerialController controller_;
     std::unique_ptr<SpacenavdProcess> daemon_;
     std::string failure_;
     qm_device device_{};

@@ -7,7 +7,7 @@ if(NOT TARGET spnav_rig)
   if(NOT SPACENAVD_EXECUTABLE)
     message(FATAL_ERROR "spacenavd is missing: install the Debian package spacenavd (tools/bootstrap.sh does)")
   endif()
-  add_library(spnav_rig STATIC ${CMAKE_CURRENT_LIST_DIR}/MagellanController.cpp
+  add_library(spnav_rig STATIC ${CMAKE_CURRENT_LIST_DIR}/SerialController.cpp
                                ${CMAKE_CURRENT_LIST_DIR}/SpacenavdProcess.cpp)
   target_include_directories(spnav_rig PUBLIC ${CMAKE_CURRENT_LIST_DIR})
   target_compile_definitions(spnav_rig PRIVATE SPACENAVD_EXECUTABLE="${SPACENAVD_EXECUTABLE}")

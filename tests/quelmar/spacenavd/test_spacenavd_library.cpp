@@ -14,14 +14,14 @@
 #include <sys/un.h>
 #include <unistd.h>
 
-#include "MagellanController.h"
+#include "SerialController.h"
 #include "SpacenavdProcess.h"
 #include "support/TestSupport.h"
 
 namespace {
 
 using namespace std::chrono_literals;
-using spnavrig::MagellanController;
+using spnavrig::SerialController;
 using spnavrig::SpacenavdProcess;
 
 // A second client of the daemon, reading its packets as they come: what the
@@ -114,7 +114,7 @@ protected:
     qmtest::Messages messages;
     qmtest::TempDir folder;
     qmtest::ScopedEnv socket{"SPNAV_SOCKET", SpacenavdProcess::kSocket};
-    MagellanController controller;
+    SerialController controller;
     SpacenavdProcess daemon{folder.path(), controller.path()};
     qmtest::Device d;
 };
@@ -138,7 +138,7 @@ TEST_F(Spacenavd, MotionAndKeysFromTheSerialLineReachTheHandler)
     ASSERT_TRUE(SpacenavdProcess::waitForClients(1, 5s));
     connectDevice(1);
 
-    // The Magellan's axes X Y Z A B C as the daemon reports them: its Z and C
+    // The controller's axes X Y Z A B C as the daemon reports them: its Z and C
     // come the other way round.
     struct Case {
         std::array<int, 6> line;
@@ -158,7 +158,7 @@ TEST_F(Spacenavd, MotionAndKeysFromTheSerialLineReachTheHandler)
         ASSERT_TRUE(packet) << daemon.log();
         EXPECT_EQ((*packet)[0], 0) << "a motion packet";
         for (size_t i = 0; i < 6; ++i)
-            EXPECT_EQ((*packet)[i + 1], c.daemon[i]) << "axis " << i << " of " << MagellanController::motionPacket(c.line);
+            EXPECT_EQ((*packet)[i + 1], c.daemon[i]) << "axis " << i << " of " << SerialController::motionPacket(c.line);
     }
     ASSERT_TRUE(d.waitFor([](const std::vector<qmtest::Delivered>& e) {
         return std::count_if(e.begin(), e.end(), [](const qmtest::Delivered& x) { return x.type == QM_EVENT_MOTION; }) >= 5;
@@ -216,7 +216,7 @@ TEST_F(Spacenavd, BadInputOnTheSerialLineLeavesTheSourceWorking)
     ASSERT_TRUE(observer.connected());
     ASSERT_TRUE(SpacenavdProcess::waitForClients(1, 5s));
     connectDevice(1);
-    const std::string whole = MagellanController::motionPacket({10, 0, 0, 0, 0, 0});
+    const std::string whole = SerialController::motionPacket({10, 0, 0, 0, 0, 0});
     controller.raw("xyz\r");
     controller.raw("\x01\x02\xff\r");
     controller.raw(whole.substr(0, 9) + "\r");
@@ -250,7 +250,7 @@ TEST_F(Spacenavd, BadInputOnTheSerialLineLeavesTheSourceWorking)
 // without a device, the library connects and waits without holding anyone.
 TEST_F(Spacenavd, AControllerThatNeverAnswersLeavesTheDeviceQuiet)
 {
-    MagellanController silent(false);
+    SerialController silent(false);
     SpacenavdProcess quiet(folder.path(), silent.path());
     ASSERT_EQ(quiet.start(), "");
     EXPECT_TRUE(silent.waitForVersionQueries(1, 1s));

@@ -10,7 +10,7 @@
 #include <thread>
 
 #include "HostSession.h"
-#include "MagellanController.h"
+#include "SerialController.h"
 #include "SpacenavdProcess.h"
 #include "support/TestSupport.h"
 
@@ -18,7 +18,7 @@ namespace {
 
 using namespace std::chrono_literals;
 using spnavrig::HostSession;
-using spnavrig::MagellanController;
+using spnavrig::SerialController;
 using spnavrig::SpacenavdProcess;
 
 // A report covering more than max_report_period counts as report_period: the
@@ -111,7 +111,7 @@ protected:
 
     spnavrig::SpacenavdTurn turn; // first: nothing of the daemon's before the turn is ours
     qmtest::TempDir folder;
-    MagellanController controller;
+    SerialController controller;
     SpacenavdProcess daemon{folder.path(), controller.path()};
     std::unique_ptr<HostSession> host;
 };

@@ -1,5 +1,5 @@
 #pragma once
-// A serial Magellan controller played on a pseudo-terminal, for spacenavd to
+// A serial 6DOF controller played on a pseudo-terminal, for spacenavd to
 // drive as it drives the real one (`serial = <path()>` in its configuration).
 //
 // The line carries printable packets ending in "\r", four bits of payload a
@@ -21,13 +21,13 @@
 
 namespace spnavrig {
 
-class MagellanController {
+class SerialController {
 public:
     // `answering` false plays a controller that never answers: spacenavd gives it up.
-    explicit MagellanController(bool answering = true);
-    ~MagellanController();
-    MagellanController(const MagellanController&) = delete;
-    MagellanController& operator=(const MagellanController&) = delete;
+    explicit SerialController(bool answering = true);
+    ~SerialController();
+    SerialController(const SerialController&) = delete;
+    SerialController& operator=(const SerialController&) = delete;
 
     // The terminal spacenavd opens (/dev/pts/N).
     const std::string& path() const { return path_; }

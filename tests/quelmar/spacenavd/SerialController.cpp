@@ -1,4 +1,4 @@
-#include "MagellanController.h"
+#include "SerialController.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -14,6 +14,7 @@ namespace spnavrig {
 namespace {
 
 constexpr char kNibbles[] = "0AB3D56GH9:K<MN?";
+// The daemon tells the serial protocol from the version line the controller answers with.
 constexpr const char* kVersionLine = "v  MAGELLAN  Version 6.70  Dravelin test controller\r";
 
 std::system_error failure(const std::string& what) { return {errno, std::generic_category(), what}; }
@@ -28,28 +29,28 @@ std::string nibbles(unsigned value, int count)
 
 } // namespace
 
-std::string MagellanController::motionPacket(const std::array<int, 6>& axes)
+std::string SerialController::motionPacket(const std::array<int, 6>& axes)
 {
     std::string packet = "d";
     for (int v : axes) {
         if (v < -32768 || v > 32767)
-            throw std::invalid_argument("a Magellan axis is -32768..32767, not " + std::to_string(v));
+            throw std::invalid_argument("a serial controller axis is -32768..32767, not " + std::to_string(v));
         packet += nibbles(static_cast<unsigned>(v + 32768), 4);
     }
     return packet + "\r";
 }
 
-std::string MagellanController::keyPacket(unsigned held)
+std::string SerialController::keyPacket(unsigned held)
 {
     if (held >= (1u << 9))
-        throw std::invalid_argument("a Magellan has keys 1 to 9, not the set " + std::to_string(held));
+        throw std::invalid_argument("the serial controller has keys 1 to 9, not the set " + std::to_string(held));
     std::string packet = "k";
     for (unsigned group = 0; group < 3; ++group)
         packet += nibbles((held >> (4 * group)) & 0xF, 1);
     return packet + "\r";
 }
 
-MagellanController::MagellanController(bool answering) : answering_(answering)
+SerialController::SerialController(bool answering) : answering_(answering)
 {
     master_ = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
     if (master_ < 0 || ::grantpt(master_) != 0 || ::unlockpt(master_) != 0)
@@ -68,7 +69,7 @@ MagellanController::MagellanController(bool answering) : answering_(answering)
     thread_ = std::thread([this] { serve(); });
 }
 
-MagellanController::~MagellanController()
+SerialController::~SerialController()
 {
     const char stop = 1;
     [[maybe_unused]] const ssize_t n = ::write(stopPipe_[1], &stop, 1);
@@ -77,7 +78,7 @@ MagellanController::~MagellanController()
         ::close(fd);
 }
 
-void MagellanController::write(const std::string& bytes)
+void SerialController::write(const std::string& bytes)
 {
     std::lock_guard<std::mutex> lock(mutex_);
     size_t done = 0;
@@ -91,17 +92,17 @@ void MagellanController::write(const std::string& bytes)
     }
 }
 
-void MagellanController::motion(const std::array<int, 6>& axes) { write(motionPacket(axes)); }
-void MagellanController::keys(unsigned held) { write(keyPacket(held)); }
-void MagellanController::raw(const std::string& bytes) { write(bytes); }
+void SerialController::motion(const std::array<int, 6>& axes) { write(motionPacket(axes)); }
+void SerialController::keys(unsigned held) { write(keyPacket(held)); }
+void SerialController::raw(const std::string& bytes) { write(bytes); }
 
-std::string MagellanController::received() const
+std::string SerialController::received() const
 {
     std::lock_guard<std::mutex> lock(mutex_);
     return received_;
 }
 
-bool MagellanController::waitForVersionQueries(int count, std::chrono::milliseconds limit) const
+bool SerialController::waitForVersionQueries(int count, std::chrono::milliseconds limit) const
 {
     const auto deadline = std::chrono::steady_clock::now() + limit;
     while (versionQueries_.load() < count) {
@@ -113,7 +114,7 @@ bool MagellanController::waitForVersionQueries(int count, std::chrono::milliseco
 }
 
 // Reads what the host sends, a packet at a time, and answers the version query.
-void MagellanController::serve()
+void SerialController::serve()
 {
     std::string line;
     for (;;) {
