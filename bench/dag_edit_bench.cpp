@@ -27,7 +27,6 @@
 #include <maya/MMatrix.h>
 #include <maya/MSelectionList.h>
 
-#include "core/Init.h"
 #include "core/Messages.h"
 #include "mel/Exec.h"
 #include "scene/Scene.h"
@@ -238,12 +237,3 @@ void BM_WalkSelectionTranslateByWorld(benchmark::State& state)
 BENCHMARK(BM_WalkSelectionTranslateByWorld)->Unit(benchmark::kMillisecond);
 
 } // namespace
-
-int main(int argc, char** argv)
-{
-    dvhost::initialize();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

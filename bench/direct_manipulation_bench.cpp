@@ -30,7 +30,6 @@
 #include <maya/MString.h>
 #include <maya/MVector.h>
 
-#include "core/Init.h"
 #include "manip/ApplyMotion.h"
 #include "plugin/PluginState.h"
 
@@ -200,12 +199,3 @@ void BM_Transforms(benchmark::State& state)
 BENCHMARK(BM_Transforms)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 } // namespace
-
-int main(int argc, char** argv)
-{
-    dvhost::initialize();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -17,7 +17,6 @@
 #include <string>
 #include <vector>
 
-#include "core/Init.h"
 #include "core/Messages.h"
 #include "mel/Exec.h"
 #include "render/Picture.h"
@@ -164,12 +163,3 @@ void BM_EncodePng(benchmark::State& state)
 BENCHMARK(BM_EncodePng)->Unit(benchmark::kMillisecond);
 
 } // namespace
-
-int main(int argc, char** argv)
-{
-    dvhost::initialize();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -14,7 +14,6 @@
 #include <maya/MSelectionList.h>
 
 #include "core/Idle.h"
-#include "core/Init.h"
 #include "core/Messages.h"
 #include "mel/Exec.h"
 #include "scene/Scene.h"
@@ -165,12 +164,3 @@ BENCHMARK(BM_DeleteSelected)->Apply(sizes)->Iterations(2);
 BENCHMARK(BM_IdlePassUnchanged)->Apply(sizes);
 
 } // namespace
-
-int main(int argc, char** argv)
-{
-    dvhost::initialize();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
