@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "scene/Graph.h"
+#include "scene/graph/Graph.h"
 #include "scene/SceneError.h"
 
 namespace dvhost::scene {

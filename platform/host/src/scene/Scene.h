@@ -18,8 +18,8 @@
 #include <unordered_map>
 #include <vector>
 
-#include "scene/NameIndex.h"
-#include "scene/Node.h"
+#include "scene/nodes/NameIndex.h"
+#include "scene/nodes/Node.h"
 
 namespace dvhost::scene {
 

@@ -14,7 +14,7 @@
 #include "core/Init.h"
 #include "mel/Command.h"
 #include "mel/MelError.h"
-#include "scene/Events.h"
+#include "scene/events/Events.h"
 
 namespace dvhost::scene {
 namespace {

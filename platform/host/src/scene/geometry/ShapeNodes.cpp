@@ -1,6 +1,6 @@
 #include "scene/geometry/ShapeNodes.h"
 
-#include "scene/Graph.h"
+#include "scene/graph/Graph.h"
 #include "scene/SceneError.h"
 #include "scene/dag/BuiltinAttributes.h"
 #include "scene/dag/DagTypeIds.h"
