@@ -5,6 +5,7 @@
 #include "core/Idle.h"
 #include "scene/graph/Graph.h"
 #include "scene/graph/PlugPath.h"
+#include "scene/nodes/TypeRegistry.h"
 #include "test_graph_support.h"
 
 namespace {

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "scene/graph/Graph.h"
+#include "scene/nodes/TypeRegistry.h"
 #include "scene/SceneError.h"
 
 namespace dvhost::scene {

@@ -8,6 +8,7 @@
 #include "scene/events/Events.h"
 #include "scene/graph/Graph.h"
 #include "scene/nodes/Placeholder.h"
+#include "scene/nodes/TypeRegistry.h"
 #include "scene/Scene.h"
 
 namespace dvhost::scene {

@@ -2,7 +2,7 @@
 
 #include "core/MainThread.h"
 #include "core/Messages.h"
-#include "scene/nodes/NodeType.h"
+#include "scene/nodes/TypeRegistry.h"
 #include "scene/nodes/PluginNode.h"
 #include "api/Bridge.h"
 

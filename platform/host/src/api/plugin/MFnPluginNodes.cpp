@@ -7,7 +7,7 @@
 #include "core/Messages.h"
 #include "plugins/FailRegistration.h"
 #include "plugins/PluginRegistry.h"
-#include "scene/nodes/NodeType.h"
+#include "scene/nodes/TypeRegistry.h"
 #include "scene/nodes/Placeholder.h"
 
 using namespace dvhost::scene;

@@ -24,7 +24,7 @@
 
 #include "core/Init.h"
 #include "mel/MelError.h"
-#include "scene/nodes/NodeType.h"
+#include "scene/nodes/TypeRegistry.h"
 #include "scene/Scene.h"
 #include "scene/dag/DagAccess.h"
 #include "scene/dagcommands/DagCommandArgs.h"

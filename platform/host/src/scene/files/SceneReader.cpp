@@ -13,6 +13,7 @@
 #include "scene/graph/Graph.h"
 #include "scene/nodes/Placeholder.h"
 #include "scene/graph/PlugPath.h"
+#include "scene/nodes/TypeRegistry.h"
 #include "scene/values/SavedValues.h"
 #include "scene/Scene.h"
 #include "scene/SceneError.h"

@@ -1,6 +1,6 @@
 #include <algorithm>
 
-#include "scene/nodes/NodeType.h"
+#include "scene/nodes/TypeRegistry.h"
 #include "scene/Scene.h"
 #include "scene/SceneError.h"
 
