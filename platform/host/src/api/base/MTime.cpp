@@ -1,13 +1,16 @@
 #include <maya/MTime.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 
 #include "core/MainThread.h"
 
 namespace {
 
-MTime::Unit g_uiUnit = MTime::kFilm;
+// Set on the main thread only (setUIUnit, the currentUnit command); read from
+// any thread, as every MTime made without a unit reads it: hence atomic.
+std::atomic<MTime::Unit> g_uiUnit{MTime::kFilm};
 
 bool isUnit(MTime::Unit unit) { return unit > MTime::kInvalid && unit < MTime::kLast; }
 
@@ -57,13 +60,13 @@ MStatus MTime::setUnit(Unit unit)
     return MStatus::kSuccess;
 }
 
-MTime::Unit MTime::uiUnit() { return g_uiUnit; }
+MTime::Unit MTime::uiUnit() { return g_uiUnit.load(std::memory_order_relaxed); }
 
 MStatus MTime::setUIUnit(Unit unit)
 {
     DV_MAIN_THREAD_ONLY("MTime::setUIUnit", MStatus::kFailure);
     if (!isUnit(unit)) return MStatus::kInvalidParameter;
-    g_uiUnit = unit;
+    g_uiUnit.store(unit, std::memory_order_relaxed);
     return MStatus::kSuccess;
 }
 

@@ -7,7 +7,9 @@
 #include <sstream>
 
 #include <maya/MSelectionList.h>
+#include <maya/MTime.h>
 
+#include "api/TimeUnitNames.h"
 #include "core/Messages.h"
 #include "plugins/PluginRegistry.h"
 #include "scene/graph/Graph.h"
@@ -318,6 +320,12 @@ private:
             else
                 throw SceneError("currentUnit: unknown angular unit \"" + angular->text + "\"; angles stay in the units before");
             m_angularUnit = angular->text;
+        }
+        // Times are frames of the scene's time unit, which the file sets for the session.
+        if (const Word* time = form.flag("t")) {
+            const std::optional<MTime::Unit> unit = timeUnitNamed(time->text);
+            if (!unit) throw SceneError("currentUnit: unknown time unit \"" + time->text + "\"; times stay in the unit before");
+            MTime::setUIUnit(*unit);
         }
     }
 

@@ -3,7 +3,9 @@
 #include <set>
 
 #include <maya/MSelectionList.h>
+#include <maya/MTime.h>
 
+#include "api/TimeUnitNames.h"
 #include "core/ReplaceFile.h"
 #include "plugins/Plugin.h"
 #include "scene/graph/Graph.h"
@@ -92,7 +94,7 @@ std::string sceneText(const std::string& fileLabel)
         }
     }
     for (const std::string& line : plugins) out += line;
-    out += "currentUnit -l centimeter -a degree -t film;\n";
+    out += std::string("currentUnit -l centimeter -a degree -t ") + timeUnitName(MTime::uiUnit()) + ";\n";
 
     for (Node* node : order) writeNode(out, *node);
 

@@ -4,7 +4,7 @@
 
 namespace dvhost::scene {
 
-Node::Node(const NodeType& type) : m_type(&type), m_data(type) {}
+Node::Node(const NodeType& type) : m_type(type.shared_from_this()), m_data(type) {}
 
 Node::~Node() = default;
 

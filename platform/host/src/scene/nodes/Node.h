@@ -114,7 +114,7 @@ private:
     friend class Scene;
     friend struct GraphAccess; // Graph.cpp keeps the connection lists and the refresh list
 
-    const NodeType* m_type;
+    std::shared_ptr<const NodeType> m_type; // shared: see NodeType.h
     std::string m_name;
     unsigned long m_id = 0;
     bool m_default = false;

@@ -13,6 +13,12 @@ NodeType::NodeType(std::string name, unsigned id, MFn::Type apiType, const NodeT
 {
 }
 
+NodeType::~NodeType()
+{
+    for (const auto& attribute : m_attributes)
+        if (attribute->m_owner == this) attribute->m_owner = nullptr;
+}
+
 bool NodeType::isA(std::string_view typeName) const
 {
     for (const NodeType* t = this; t; t = t->m_base)

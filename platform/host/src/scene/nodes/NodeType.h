@@ -7,6 +7,12 @@
 // Attributes are added while a type is open: a built-in type while its set-up
 // function runs, a plug-in type while its initializer runs. Once closed, a type's
 // attribute list and affects table do not change.
+//
+// A type is shared by the registry and every node of it (nodes kept for undo and
+// deleted nodes a handle still refers to included): a type its plug-in takes back
+// leaves the registry at once and is freed with its last node, so loading and
+// unloading a plug-in again and again holds no more than one set of its types.
+// Every type is made with std::make_shared (a node takes its share from the type).
 
 #include <functional>
 #include <memory>
@@ -31,9 +37,13 @@ class NodeType;
 
 using NodeFactory = std::function<std::shared_ptr<Node>(const NodeType& type)>;
 
-class NodeType {
+class NodeType : public std::enable_shared_from_this<NodeType> {
 public:
     NodeType(std::string name, unsigned id, MFn::Type apiType, const NodeType* base, bool dag);
+    // Releases its attributes, which a plug-in's handles may outlive the type in.
+    ~NodeType();
+    NodeType(const NodeType&) = delete;
+    NodeType& operator=(const NodeType&) = delete;
 
     const std::string& name() const { return m_name; }
     unsigned id() const { return m_id; }
@@ -46,7 +56,8 @@ public:
     // True when a node of this type answers to the function-set type (its own or a base's).
     bool hasFn(MFn::Type type) const;
 
-    // Plug-in types: the plug-in, the creator and registration details. Null for built-ins.
+    // Plug-in types: the plug-in, the creator and registration details. Null for
+    // built-ins, and for a type its plug-in took back (the plug-in may be gone).
     const Plugin* plugin() const { return m_plugin; }
     MPxNode::Type pluginKind() const { return m_pluginKind; }
     const std::string& classification() const { return m_classification; }

@@ -14,12 +14,12 @@ namespace {
 const NodeType& placeholderType()
 {
     // Outside the registry: no one creates these by name.
-    static NodeType type = [] {
-        NodeType made("unknown", 0, MFn::kDependencyNode, nullptr, false);
-        made.setFactory([](const NodeType& t) { return std::make_shared<PlaceholderNode>(t); });
+    static const std::shared_ptr<NodeType> type = [] {
+        auto made = std::make_shared<NodeType>("unknown", 0, MFn::kDependencyNode, nullptr, false);
+        made->setFactory([](const NodeType& t) { return std::make_shared<PlaceholderNode>(t); });
         return made;
     }();
-    return type;
+    return *type;
 }
 
 } // namespace

@@ -39,7 +39,7 @@ NodeType& TypeRegistry::addBuiltin(const BuiltinTypeSpec& spec)
         if (!base) throw SceneError("base type \"" + spec.base + "\" of node type \"" + spec.name + "\" is not registered");
     }
     bool dag = spec.apiType == MFn::kDagNode || (base && base->isDag());
-    auto type = std::make_unique<NodeType>(spec.name, spec.id, spec.apiType, base, dag);
+    auto type = std::make_shared<NodeType>(spec.name, spec.id, spec.apiType, base, dag);
     type->m_abstract = spec.abstract;
     type->m_factory = spec.factory;
     if (spec.setUp) spec.setUp(*type);
@@ -64,7 +64,9 @@ bool TypeRegistry::addPlugin(const PluginTypeSpec& spec, std::string* error)
         return fail("node type \"" + spec.name + "\": only dependency nodes (kDependNode) can be registered by plug-ins here");
     if (m_initializing) return fail("node type \"" + spec.name + "\" cannot be registered from another type's initializer");
 
-    auto owned = std::make_unique<NodeType>(spec.name, spec.id, MFn::kPluginDependNode, find("dependNode"), false);
+    // A failed initializer's type goes with this pointer, releasing the attributes it
+    // added: the plug-in may add them to a retry.
+    auto owned = std::make_shared<NodeType>(spec.name, spec.id, MFn::kPluginDependNode, find("dependNode"), false);
     NodeType* type = owned.get();
     type->m_plugin = spec.plugin;
     type->m_pluginKind = spec.kind;
@@ -74,11 +76,8 @@ bool TypeRegistry::addPlugin(const PluginTypeSpec& spec, std::string* error)
     m_initializing = type;
     MStatus status = spec.initialize ? spec.initialize() : MStatus(MStatus::kSuccess);
     m_initializing = nullptr;
-    if (!status) {
-        // Release the attributes the initializer added: the plug-in may add them to a retry.
-        for (const auto& attribute : type->m_attributes) attribute->m_owner = nullptr;
+    if (!status)
         return fail("the initializer of node type \"" + spec.name + "\" failed; the type is not registered");
-    }
     type->close();
     m_types.push_back(std::move(owned));
     return true;
@@ -96,8 +95,9 @@ bool TypeRegistry::removePlugin(unsigned id, const Plugin* plugin, std::string* 
         if (error) *error = "nodes of type \"" + (*it)->name() + "\" still exist";
         return false;
     }
-    // Handles to deleted nodes may still name the type: keep it, unreachable by name or id.
-    m_retired.push_back(std::move(*it));
+    // Unreachable by name or id from now on; deleted nodes still held keep it alive
+    // until they go. Its plug-in may unload before then: the type no longer names it.
+    (*it)->m_plugin = nullptr;
     m_types.erase(it);
     return true;
 }

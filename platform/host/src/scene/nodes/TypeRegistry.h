@@ -51,7 +51,8 @@ public:
     // id, or an unsupported kind fails the registration: nothing stays registered.
     // The error text says what happened.
     bool addPlugin(const PluginTypeSpec& spec, std::string* error);
-    // Removes a type a plug-in registered; nodes of the type must be gone first.
+    // Removes a type a plug-in registered; nodes of the type must be gone from the
+    // scene first. Deleted nodes still held (by undo, by handles) keep the type until they go.
     bool removePlugin(unsigned id, const Plugin* plugin, std::string* error);
 
     NodeType* find(std::string_view name) const;
@@ -65,8 +66,7 @@ public:
     NodeType* initializing() const { return m_initializing; }
 
 private:
-    std::vector<std::unique_ptr<NodeType>> m_types;
-    std::vector<std::unique_ptr<NodeType>> m_retired; // removed plug-in types
+    std::vector<std::shared_ptr<NodeType>> m_types;
     NodeType* m_initializing = nullptr;
 };
 
