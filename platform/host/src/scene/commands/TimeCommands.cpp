@@ -18,7 +18,7 @@
 
 #include <maya/MTime.h>
 
-#include "api/TimeUnitNames.h"
+#include "api/base/TimeUnitNames.h"
 #include "core/Init.h"
 #include "mel/Command.h"
 #include "mel/MelError.h"

@@ -9,7 +9,7 @@
 #include <maya/MSelectionList.h>
 #include <maya/MTime.h>
 
-#include "api/TimeUnitNames.h"
+#include "api/base/TimeUnitNames.h"
 #include "core/Messages.h"
 #include "plugins/PluginRegistry.h"
 #include "scene/graph/Graph.h"

@@ -5,7 +5,7 @@
 #include <maya/MSelectionList.h>
 #include <maya/MTime.h>
 
-#include "api/TimeUnitNames.h"
+#include "api/base/TimeUnitNames.h"
 #include "core/ReplaceFile.h"
 #include "plugins/Plugin.h"
 #include "scene/graph/Graph.h"

@@ -1,4 +1,4 @@
-#include "api/TimeUnitNames.h"
+#include "api/base/TimeUnitNames.h"
 
 #include <iterator>
 
