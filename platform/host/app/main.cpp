@@ -14,7 +14,7 @@
 #include "core/Init.h"
 #include "live/LiveView.h"
 #include "plugins/FailRegistration.h"
-#include "plugins/Registry.h"
+#include "plugins/PluginRegistry.h"
 #include "ui/Quit.h"
 
 namespace {
