@@ -122,7 +122,7 @@ TEST_F(LiveView, APortInUseIsAnErrorAndNothingRuns)
     dvhost::live::ServerSettings settings;
     settings.port = port;
     settings.pageFolder = other.page();
-    settings.onMessage = [](std::string_view) { return std::string(); };
+    settings.onMessage = [](std::string_view) { return dvhost::live::PageReply{}; };
     dvhost::live::Server holder(std::move(settings));
     const dvtest::MelRun r = runMel("liveView -port " + std::to_string(port));
     EXPECT_FALSE(r.ok);
@@ -199,7 +199,9 @@ TEST_F(LiveView, BadPageMessagesAreAnsweredAndChangeNothing)
         {R"({"type":"axes","axes":[1,2,3,4,5,6]})", "no controller takes the page's input"},
     };
     for (const Case& c : cases) {
-        const json reply = json::parse(dvhost::live::handlePageMessage(c.message));
+        const dvhost::live::PageReply handled = dvhost::live::handlePageMessage(c.message);
+        EXPECT_FALSE(handled.applied) << c.message;
+        const json reply = json::parse(handled.text);
         EXPECT_EQ(reply["type"], "error") << c.message;
         EXPECT_NE(reply["message"].get<std::string>().find(c.error), std::string::npos)
             << c.message << ": " << reply.dump();
@@ -213,7 +215,7 @@ TEST_F(LiveView, BadPageMessagesAreAnsweredAndChangeNothing)
 // 0.3 units of report, and a transform 10 units from the camera moves 0.3 * 10.
 TEST_F(LiveView, AxesFromThePageMoveTheSelectedTransform)
 {
-    ASSERT_TRUE(runMel("loadPlugin dravelinNode; dravelin_ON 1; xform -t 0 0 0 persp;"
+    ASSERT_TRUE(runMel("loadPlugin dravelinNode; createNode dravelin; dravelin_ON 1; xform -t 0 0 0 persp;"
                        "createNode transform -n subject; xform -t 10 0 0 subject; select subject")
                     .ok);
     const uint16_t port = start();
@@ -221,6 +223,8 @@ TEST_F(LiveView, AxesFromThePageMoveTheSelectedTransform)
     ASSERT_TRUE(page.open(port, wsTarget())) << page.error();
     ASSERT_TRUE(passUntil(page, "scene"));
     ASSERT_TRUE(page.write(R"({"type":"axes","axes":[120,0,0,0,0,0],"period":0.05})"));
+    // The page hears at once that its message went to the device library.
+    ASSERT_TRUE(passUntil(page, "device", [](const json& d) { return d["applied"] == 1; }));
     // Every pass until the report has been handled and applied.
     const auto deadline = std::chrono::steady_clock::now() + 10s;
     qm_device_status status{};
@@ -238,6 +242,16 @@ TEST_F(LiveView, AxesFromThePageMoveTheSelectedTransform)
     EXPECT_NEAR(t[0], 13.0, 1e-9);
     EXPECT_NEAR(t[1], 0.0, 1e-12);
     EXPECT_NEAR(t[2], 0.0, 1e-12);
+    // The frames after it show the device's raw axes and the mode.
+    const std::optional<json> device = passUntil(page, "device", [](const json& d) { return d["axes"][0] == 120.0; });
+    ASSERT_TRUE(device);
+    EXPECT_EQ((*device)["mode"], "3D");
+    EXPECT_EQ((*device)["filter"], "all");
+    // In 3D mode the motion moves the selection; the outputs keep their rest values.
+    const json& outputs = (*device)["outputs"];
+    EXPECT_EQ(outputs.size(), 16u) << device->dump();
+    EXPECT_EQ(outputs["TranslateX"], 0.0);
+    EXPECT_EQ(outputs["RotateqT"], 1.0);
     EXPECT_FALSE(page.closed());
 }
 

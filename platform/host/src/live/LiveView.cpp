@@ -1,5 +1,7 @@
 #include "live/LiveView.h"
 
+#include <algorithm>
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
@@ -18,12 +20,17 @@ namespace dvhost::live {
 namespace {
 
 constexpr auto kFrameInterval = std::chrono::microseconds(1'000'000 / 60);
+// The share of the main thread's time the frames may take: a big scene is
+// sent less often rather than slowing the host.
+constexpr double kFrameBudget = 0.08;
 
 struct Running {
     std::unique_ptr<Server> server;
     idle::HookId hook = 0;
     std::chrono::steady_clock::time_point lastFrame{};
+    std::chrono::steady_clock::duration interval = kFrameInterval; // until the next frame
     bool cameraMissingReported = false;
+    std::array<bool, 6> buttons{}; // as the device last reported them
 };
 
 // Main thread only.
@@ -37,11 +44,23 @@ void publishFrame()
     const bool waiting = g_pageWaiting.exchange(false);
     if (running.server->clients() == 0 && !waiting) return;
     const auto now = std::chrono::steady_clock::now();
-    if (!waiting && now - running.lastFrame < kFrameInterval) return;
+    if (!waiting && (now - running.lastFrame < running.interval || running.server->frameWaiting())) return;
     running.lastFrame = now;
     try {
-        running.server->publish(std::make_shared<const Frame>(frameOf(render::describeActiveView(frameViewOptions()))));
+        // What reads the scene happens here; the frame is made from the copy
+        // on the server's thread.
+        auto view = std::make_shared<const render::ViewScene>(render::describeActiveView(frameViewOptions()));
+        DeviceView device = describeDevice(running.buttons);
+        running.buttons = device.buttons;
+        running.server->publish([view, device = std::move(device)] {
+            Frame frame = frameOf(*view);
+            frame.device = device;
+            return frame;
+        });
         running.cameraMissingReported = false;
+        const auto cost = std::chrono::steady_clock::now() - now;
+        running.interval = std::max<std::chrono::steady_clock::duration>(
+            kFrameInterval, std::chrono::duration_cast<std::chrono::steady_clock::duration>(cost / kFrameBudget));
     } catch (const scene::SceneError& e) {
         // Said once, not every pass, until there is a view again.
         if (!running.cameraMissingReported) messages::warning(std::string("liveView: ") + e.what());

@@ -82,16 +82,22 @@ std::string errorMessage(std::string_view text)
     return out.take();
 }
 
-std::string handlePageMessage(std::string_view text)
+PageReply handlePageMessage(std::string_view text)
 {
     const json message = json::parse(text, nullptr, false);
-    if (message.is_discarded() || !message.is_object()) return errorMessage("a message must be a JSON object");
-    const auto type = message.find("type");
-    if (type == message.end() || !type->is_string()) return errorMessage("a message needs a \"type\" text");
-    const std::string& name = type->get_ref<const std::string&>();
-    if (name == "axes") return axesMessage(message);
-    if (name == "button") return buttonMessage(message);
-    return errorMessage("unknown message type \"" + name + "\" (axes or button)");
+    std::string error;
+    const auto type = message.is_object() ? message.find("type") : message.end();
+    if (message.is_discarded() || !message.is_object())
+        error = errorMessage("a message must be a JSON object");
+    else if (type == message.end() || !type->is_string())
+        error = errorMessage("a message needs a \"type\" text");
+    else if (*type == "axes")
+        error = axesMessage(message);
+    else if (*type == "button")
+        error = buttonMessage(message);
+    else
+        error = errorMessage("unknown message type \"" + type->get<std::string>() + "\" (axes or button)");
+    return {error, error.empty()};
 }
 
 } // namespace dvhost::live

@@ -14,10 +14,12 @@
 #include <string>
 #include <string_view>
 
+#include "live/Server.h"
+
 namespace dvhost::live {
 
-// The reply to send back: "" when the message was taken.
-std::string handlePageMessage(std::string_view message);
+// Applied, with no text, when the message was taken; else the error to send back.
+PageReply handlePageMessage(std::string_view message);
 
 // {"type":"error","message":TEXT}
 std::string errorMessage(std::string_view text);
