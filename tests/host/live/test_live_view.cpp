@@ -81,6 +81,7 @@ TEST_F(LiveView, CommandStartsQueriesAndStops)
     EXPECT_EQ(url, dvhost::live::liveViewUrl());
     EXPECT_EQ(started.out, "Live view: " + url + "\n");
     EXPECT_EQ(melValue("liveView -q").asString(), url);
+    EXPECT_EQ(melValue("liveView -waitForPage 0").asInt(), 0); // no page: the time is up at once
 
     const dvtest::MelRun again = runMel("liveView -port 0");
     EXPECT_FALSE(again.ok);
@@ -99,8 +100,9 @@ TEST_F(LiveView, CommandRefusesBadCalls)
         const char* error;
     };
     const Case cases[] = {
-        {"liveView", "liveView: give one of -port N, -stop or -q"},
-        {"liveView -port 0 -stop", "liveView: give one of -port N, -stop or -q"},
+        {"liveView", "liveView: give one of -port N, -stop, -waitForPage SECONDS or -q"},
+        {"liveView -port 0 -stop", "liveView: give one of -port N, -stop, -waitForPage SECONDS or -q"},
+        {"liveView -waitForPage 1", "liveView: -waitForPage: not serving (liveView -port N first)"},
         {"liveView -port -1", "liveView: the port must be 0 (a free one) to 65535, not -1"},
         {"liveView -port 65536", "liveView: the port must be 0 (a free one) to 65535, not 65536"},
     };

@@ -9,6 +9,7 @@
 #include <stdexcept>
 
 #include "core/Idle.h"
+#include "core/Interrupt.h"
 #include "core/Messages.h"
 #include "live/Frame.h"
 #include "live/PageInput.h"
@@ -108,6 +109,17 @@ void stopLiveView()
     idle::removeHook(g_running->hook);
     g_running.reset();
     g_pageWaiting.store(false);
+}
+
+bool waitForPage(double seconds)
+{
+    if (!g_running) throw std::runtime_error("not serving (liveView -port N first)");
+    constexpr int kIdleIntervalMs = 10;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (g_running && g_running->server->clients() == 0 && !interrupt::pending() &&
+           std::chrono::steady_clock::now() < deadline)
+        idle::waitForInput(-1, kIdleIntervalMs);
+    return g_running && g_running->server->clients() > 0;
 }
 
 std::string liveViewUrl() { return g_running ? g_running->server->url() : std::string(); }
