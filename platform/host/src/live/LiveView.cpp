@@ -108,6 +108,7 @@ void stopLiveView()
     if (!g_running) return;
     idle::removeHook(g_running->hook);
     g_running.reset();
+    endPageSessions();
     g_pageWaiting.store(false);
 }
 
