@@ -73,7 +73,8 @@ QM_API int32_t qm_inject_record_stop(void);
  * a readable regular file. */
 QM_API int32_t qm_inject_play(const char* path);
 /* Ends the play and waits for its thread (never longer than one event's
- * hand-over). QM_OK, or QM_ERR_STATE when nothing was playing. */
+ * hand-over); call it after a play that ended by itself too, to release the
+ * thread. QM_OK, or QM_ERR_STATE when no play was started since the last stop. */
 QM_API int32_t qm_inject_play_stop(void);
 /* 1 while a play goes on, 0 when it has ended or none was started. */
 QM_API int32_t qm_inject_playing(void);

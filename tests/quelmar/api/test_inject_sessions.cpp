@@ -70,7 +70,9 @@ TEST(InjectSessions, WhatIsInjectedWhileRecordingIsWrittenAndPlaysBack)
         << messages.dump();
     EXPECT_EQ(motionAndButtonTypes(d.events()),
               (std::vector<int32_t>{QM_EVENT_MOTION, QM_EVENT_BUTTON_PRESS, QM_EVENT_BUTTON_RELEASE}));
-    qm_inject_play_stop();
+    // Played to its end: stopping releases the thread, once.
+    EXPECT_EQ(qm_inject_play_stop(), QM_OK);
+    EXPECT_EQ(qm_inject_play_stop(), QM_ERR_STATE);
     EXPECT_EQ(qm_inject_playing(), 0);
     qm_quelmar_close(&d.device);
     d.joinPump();

@@ -189,7 +189,7 @@ std::filesystem::path pageSessionFolder()
 void endPageSessions()
 {
     if (g_recording.exchange(false)) qm_inject_record_stop();
-    if (g_playing.exchange(false) && qm_inject_playing()) qm_inject_play_stop();
+    if (g_playing.exchange(false)) qm_inject_play_stop();
 }
 
 std::string errorMessage(std::string_view text)

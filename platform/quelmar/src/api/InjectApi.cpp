@@ -127,7 +127,7 @@ QM_API int32_t qm_inject_play(const char* path)
 QM_API int32_t qm_inject_play_stop(void)
 {
     if (!stopPlaying())
-        return fail(QM_ERR_STATE, "qm_inject_play_stop: nothing is playing");
+        return fail(QM_ERR_STATE, "qm_inject_play_stop: no play was started");
     return QM_OK;
 }
 

@@ -64,17 +64,16 @@ void play(std::ifstream file, std::string path)
 bool stopLocked(Player& p)
 {
     std::thread thread;
-    bool wasRunning = false;
     {
         std::lock_guard lock(p.mutex);
-        wasRunning = p.running;
         p.stop = true;
         thread = std::move(p.thread);
     }
     p.wake.notify_all();
-    if (thread.joinable())
-        thread.join();
-    return wasRunning;
+    if (!thread.joinable())
+        return false;
+    thread.join();
+    return true;
 }
 
 } // namespace

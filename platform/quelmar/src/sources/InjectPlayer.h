@@ -10,7 +10,7 @@ namespace quelmar {
 // False (reported) when the file is not a readable regular file.
 bool startPlaying(const std::string& path);
 // Ends the play, if any, and waits for its thread (which never waits longer
-// than the wake-up). False when none was playing.
+// than the wake-up). False when none was started since the last stop.
 bool stopPlaying();
 // Whether a play is still going.
 bool playing();
