@@ -20,6 +20,7 @@ public:
         kLattice = 279,           // the lattice-like point shape, reached through MItGeometry
         kLocator = 281,
         kManip3D = 391,
+        kUnitConversion = 522,
         kWorld = 258,
 
         kAttribute = 554,

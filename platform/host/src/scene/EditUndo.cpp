@@ -7,6 +7,7 @@
 #include "scene/PlugPath.h"
 #include "scene/Scene.h"
 #include "scene/SceneError.h"
+#include "scene/UnitConversion.h"
 #include "scene/selection/ActiveSelection.h"
 
 namespace dvhost::scene {
@@ -209,6 +210,8 @@ DeletionRecord recordDeletion(const std::vector<Node*>& roots)
                 record.links.push_back(linkOf(*connection));
             }
         for (Node* child : node.children()) self(self, *child);
+        // A conversion node only stands between two plugs: it goes with either end.
+        for (Node* conversion : conversionsOf(node)) self(self, *conversion);
     };
     for (Node* root : roots) visit(visit, *root);
     return record;
