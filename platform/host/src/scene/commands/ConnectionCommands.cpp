@@ -5,7 +5,7 @@
 #include "scene/graph/Graph.h"
 #include "scene/graph/PlugPath.h"
 #include "scene/Scene.h"
-#include "scene/UnitConversion.h"
+#include "scene/graph/UnitConversion.h"
 #include "scene/commands/CommandSupport.h"
 
 namespace dvhost::scene {

@@ -19,7 +19,7 @@
 #include "scene/values/SavedValues.h"
 #include "scene/Scene.h"
 #include "scene/SceneError.h"
-#include "scene/UnitConversion.h"
+#include "scene/graph/UnitConversion.h"
 #include "scene/files/GeometryData.h"
 #include "scene/files/SceneFile.h"
 #include "scene/files/StatementForms.h"

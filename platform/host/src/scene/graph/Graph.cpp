@@ -9,7 +9,7 @@
 #include "math/Angles.h"
 #include "scene/Scene.h"
 #include "scene/SceneError.h"
-#include "scene/UnitConversion.h"
+#include "scene/graph/UnitConversion.h"
 
 namespace dvhost::scene {
 

@@ -7,7 +7,7 @@
 #include "scene/graph/PlugPath.h"
 #include "scene/Scene.h"
 #include "scene/SceneError.h"
-#include "scene/UnitConversion.h"
+#include "scene/graph/UnitConversion.h"
 #include "scene/selection/ActiveSelection.h"
 
 namespace dvhost::scene {

@@ -17,7 +17,7 @@
 #include <memory>
 #include <vector>
 
-#include "scene/Node.h"
+#include "scene/nodes/Node.h"
 
 namespace dvhost::scene {
 

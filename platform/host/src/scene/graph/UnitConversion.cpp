@@ -1,13 +1,14 @@
-#include "scene/UnitConversion.h"
+#include "scene/graph/UnitConversion.h"
 
 #include <algorithm>
 #include <numbers>
 
 #include "core/Init.h"
-#include "scene/Graph.h"
+#include "scene/graph/Graph.h"
 #include "scene/Scene.h"
 #include "scene/SceneError.h"
 #include "scene/dag/DagTypeIds.h"
+#include "scene/nodes/TypeRegistry.h"
 
 namespace dvhost::scene {
 namespace {
