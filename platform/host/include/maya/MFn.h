@@ -21,6 +21,7 @@ public:
         kLocator = 281,
         kManip3D = 391,
         kUnitConversion = 522,
+        kPolyCube = 440,
         kWorld = 258,
 
         kAttribute = 554,

@@ -19,6 +19,7 @@ const char* apiTypeNameOf(MFn::Type type)
     case MFn::kLocator: return "kLocator";
     case MFn::kManip3D: return "kManip3D";
     case MFn::kUnitConversion: return "kUnitConversion";
+    case MFn::kPolyCube: return "kPolyCube";
     case MFn::kWorld: return "kWorld";
     case MFn::kPluginDependNode: return "kPluginDependNode";
     default: return "kInvalid";

@@ -7,6 +7,7 @@
 #include "scene/graph/PlugPath.h"
 #include "scene/Scene.h"
 #include "scene/SceneError.h"
+#include "scene/geometry/PolyCubeNode.h"
 #include "scene/graph/UnitConversion.h"
 #include "scene/selection/ActiveSelection.h"
 
@@ -212,6 +213,7 @@ DeletionRecord recordDeletion(const std::vector<Node*>& roots)
         for (Node* child : node.children()) self(self, *child);
         // A conversion node only stands between two plugs: it goes with either end.
         for (Node* conversion : conversionsOf(node)) self(self, *conversion);
+        for (Node* history : historyOf(node)) self(self, *history);
     };
     for (Node* root : roots) visit(visit, *root);
     return record;
