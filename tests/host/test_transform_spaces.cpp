@@ -219,6 +219,20 @@ TEST_F(TransformSpacesTest, BadInputChangesNothing)
     EXPECT_TRUE(child.transformation().isEquivalent(before, 0));
 }
 
+// A turn by the identity (as a report without rotation brings) writes no channel:
+// the angles stay exactly as they were rather than coming back through quaternions.
+TEST_F(TransformSpacesTest, ATurnByNothingChangesNothing)
+{
+    melOk("setAttr child.rotateOrder 1; setAttr child.rotate 10 20 30; setAttr child.rotateAxis 40 0 0;");
+    const MTransformationMatrix before = child.transformation();
+    for (MSpace::Space space : {MSpace::kTransform, MSpace::kObject, MSpace::kWorld}) {
+        SCOPED_TRACE(space);
+        EXPECT_TRUE(child.rotateBy(MQuaternion(), space));
+        EXPECT_TRUE(child.rotateByQuaternion(0, 0, 0, -1, space));
+        EXPECT_TRUE(child.transformation().isEquivalent(before, 0));
+    }
+}
+
 // A channel fed by a connection follows its source; an API edit of it would
 // show a value the scene does not hold, so the host refuses it and changes nothing.
 TEST_F(TransformSpacesTest, ConnectedChannelsRefuseEdits)

@@ -42,6 +42,10 @@ DataValue storedValue(const PlugRef& leaf);
 // kind that does not convert; nothing is written then.
 void setValues(const PlugRef& plug, std::span<const DataValue> values);
 void setValue(const PlugRef& leaf, const DataValue& value);
+// What setValues does once the values are in the data block, for an edit that
+// wrote the plug's leaves there itself (already of their kinds): dirties what
+// the plug affects and feeds, and marks the scene modified.
+void valuesStored(const PlugRef& plug);
 
 // The node's place in the world changed (it moved under another parent): its
 // world-space outputs and those of every DAG node below it are dirty.
