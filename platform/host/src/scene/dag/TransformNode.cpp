@@ -167,29 +167,15 @@ void setTriple(Node& transform, const Attribute& triple, const MVector& value)
     setTriple(transform, triple, value, getTriple(transform, triple));
 }
 
-namespace {
-
-// A channel fed by a connection follows its source: a value set on it would be
-// lost at the next evaluation and show meanwhile what the scene does not hold,
-// so the edit is refused whole, as setAttr refuses it.
-void refuseIfFed(const PlugRef& triple)
-{
-    if (triple.node->connections().empty()) return;
-    for (unsigned i = 0; i < 3; ++i) {
-        const PlugRef channel = triple.child(i);
-        if (!inputOf(channel)) continue;
-        throw SceneError("\"" + channel.name() + "\" is connected from \"" + sourceOf(channel).name() +
-                         "\" and cannot be set");
-    }
-}
-
-} // namespace
-
+// A locked channel keeps its value, and one fed by a connection follows its
+// source (a value set on it would be lost at the next evaluation and show
+// meanwhile what the scene does not hold): the edit is refused whole, as
+// setAttr refuses it.
 void setTriple(Node& transform, const Attribute& triple, const MVector& value, const MVector& current)
 {
     if (current == value) return;
     const PlugRef plug = transform.plug(triple);
-    refuseIfFed(plug);
+    checkEditable(plug);
     if (storeTriple(plug, value)) return;
     const DataValue values[3] = {value.x, value.y, value.z};
     setValues(plug, values);
@@ -202,8 +188,13 @@ MEulerRotation getRotate(Node& transform)
 
 void setRotate(Node& transform, const MEulerRotation& rotation)
 {
-    if (rotateOrderOf(transform) != static_cast<int>(rotation.order))
+    const bool reordered = rotateOrderOf(transform) != static_cast<int>(rotation.order);
+    if (reordered) {
+        // Both checked before either is written, so a refused edit changes nothing.
+        checkEditable(transform.plug(*g_attrs.rotate));
+        checkEditable(transform.plug(*g_attrs.rotateOrder));
         setValue(transform.plug(*g_attrs.rotateOrder), static_cast<int>(rotation.order));
+    }
     setTriple(transform, *g_attrs.rotate, rotation.asVector());
 }
 
@@ -233,25 +224,38 @@ MTransformationMatrix readTransformation(Node& transform)
 void writeTransformation(Node& transform, const MTransformationMatrix& x)
 {
     const TransformAttributes& a = g_attrs;
-    setTriple(transform, *a.translate, x.translation(MSpace::kTransform));
     double angles[3];
     MTransformationMatrix::RotationOrder order = MTransformationMatrix::kXYZ;
     x.getRotation(angles, order);
-    setRotate(transform, MEulerRotation(angles[0], angles[1], angles[2],
-                                        static_cast<MEulerRotation::RotationOrder>(order - 1)));
+    const MEulerRotation rotation(angles[0], angles[1], angles[2], static_cast<MEulerRotation::RotationOrder>(order - 1));
     const MQuaternion axis = x.rotateOrientation(MSpace::kTransform);
-    const MQuaternion currentAxis = MEulerRotation(getTriple(transform, *a.rotateAxis)).asQuaternion();
-    if (!axis.isEquivalent(currentAxis)) setTriple(transform, *a.rotateAxis, axis.asEulerRotation().asVector());
+    const MVector currentAxis = getTriple(transform, *a.rotateAxis);
     double scale[3];
     x.getScale(scale, MSpace::kTransform);
-    setTriple(transform, *a.scale, MVector(scale));
     double shear[3];
     x.getShear(shear, MSpace::kTransform);
-    setTriple(transform, *a.shear, MVector(shear));
-    setTriple(transform, *a.scalePivot, MVector(x.scalePivot(MSpace::kTransform)));
-    setTriple(transform, *a.scalePivotTranslate, x.scalePivotTranslation(MSpace::kTransform));
-    setTriple(transform, *a.rotatePivot, MVector(x.rotatePivot(MSpace::kTransform)));
-    setTriple(transform, *a.rotatePivotTranslate, x.rotatePivotTranslation(MSpace::kTransform));
+    struct TripleWrite {
+        const Attribute* triple;
+        MVector value;
+    };
+    const TripleWrite writes[] = {
+        {a.translate, x.translation(MSpace::kTransform)},
+        {a.rotateAxis, axis.isEquivalent(MEulerRotation(currentAxis).asQuaternion()) ? currentAxis
+                                                                                    : axis.asEulerRotation().asVector()},
+        {a.scale, MVector(scale)},
+        {a.shear, MVector(shear)},
+        {a.scalePivot, MVector(x.scalePivot(MSpace::kTransform))},
+        {a.scalePivotTranslate, x.scalePivotTranslation(MSpace::kTransform)},
+        {a.rotatePivot, MVector(x.rotatePivot(MSpace::kTransform))},
+        {a.rotatePivotTranslate, x.rotatePivotTranslation(MSpace::kTransform)},
+    };
+    // Every channel that changes is checked before any is written, so a refused
+    // edit changes nothing.
+    for (const TripleWrite& w : writes)
+        if (getTriple(transform, *w.triple) != w.value) checkEditable(transform.plug(*w.triple));
+    if (getTriple(transform, *a.rotate) != rotation.asVector()) checkEditable(transform.plug(*a.rotate));
+    setRotate(transform, rotation);
+    for (const TripleWrite& w : writes) setTriple(transform, *w.triple, w.value);
 }
 
 namespace {

@@ -14,6 +14,7 @@ namespace dvhost::scene {
 
 struct GraphAccess {
     static std::vector<std::shared_ptr<Connection>>& list(Node& node) { return node.m_connections; }
+    static auto& locks(Node& node) { return node.m_locks; }
     static bool& awaitsRefresh(Node& node) { return node.m_awaitsRefresh; }
 };
 
@@ -574,6 +575,50 @@ void dirtyPlug(const PlugRef& plug)
     markDirty(plug);
     if (inputOf(plug) || hasInputWithin(plug)) awaitRefresh(*plug.node);
     propagateFrom(plug);
+}
+
+bool isLocked(const PlugRef& plug)
+{
+    if (plug.isNull()) return false;
+    for (const auto& lock : GraphAccess::locks(*plug.node))
+        if (plug.isWithin({plug.node, lock.attribute, lock.indices})) return true;
+    return false;
+}
+
+void setLocked(const PlugRef& plug, bool locked)
+{
+    requireLive(plug);
+    auto& locks = GraphAccess::locks(*plug.node);
+    auto same = [&](const auto& lock) { return lock.attribute == plug.attribute && lock.indices == plug.indices; };
+    const bool held = std::any_of(locks.begin(), locks.end(), same);
+    if (locked == held) return;
+    if (locked) locks.push_back({plug.attribute, plug.indices});
+    else std::erase_if(locks, same);
+    Scene::instance().setModified(true);
+}
+
+std::vector<PlugRef> lockedPlugs(Node& node)
+{
+    std::vector<PlugRef> out;
+    if (!node.alive()) return out;
+    NodePtr self = Scene::instance().shared(node);
+    for (const auto& lock : GraphAccess::locks(node)) out.push_back({self, lock.attribute, lock.indices});
+    return out;
+}
+
+void checkEditable(const PlugRef& plug)
+{
+    requireLive(plug);
+    Node& node = *plug.node;
+    for (const auto& lock : GraphAccess::locks(node)) {
+        const PlugRef locked{plug.node, lock.attribute, lock.indices};
+        if (overlaps(plug, locked))
+            throw SceneError("\"" + (plug.isWithin(locked) ? plug : locked).name() + "\" is locked and cannot be set");
+    }
+    if (GraphAccess::list(node).empty()) return;
+    for (const PlugRef& leaf : expandedLeaves(plug))
+        if (PlugRef source = sourceOf(leaf); !source.isNull())
+            throw SceneError("\"" + leaf.name() + "\" is connected from \"" + source.name() + "\" and cannot be set");
 }
 
 void placementChanged(Node& node)
