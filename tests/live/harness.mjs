@@ -187,7 +187,8 @@ export async function launchBrowser(work) {
   ];
   // Chromium will not start its sandbox as root; as any other user it keeps it.
   if (process.getuid?.() === 0) args.push('--no-sandbox');
-  return puppeteer.launch({ executablePath, headless: true, args, ignoreDefaultArgs: ['--enable-automation'] });
+  // A browser call that hangs fails the test in bounded time.
+  return puppeteer.launch({ executablePath, headless: true, args, protocolTimeout: kTimeoutMs });
 }
 
 // Opens the page and records every message it sends and receives on its
@@ -314,4 +315,10 @@ export async function countPixels(browser, png, match) {
   } finally {
     await page.close();
   }
+}
+
+// A screenshot of the view once the page has drawn what it has been given.
+export async function viewShot(page) {
+  await page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve))));
+  return (await page.$('#view')).screenshot();
 }
