@@ -285,4 +285,29 @@ UndoEntryPtr connectionUndo(std::vector<LinkChange> changes, std::string label)
     return std::make_unique<ConnectionUndo>(std::move(changes), std::move(label));
 }
 
+UndoEntryPtr connectRecorded(const PlugRef& source, const PlugRef& destination, bool force, std::string label)
+{
+    std::vector<LinkChange> changes;
+    if (force)
+        for (const auto& connection : destination.node->connections())
+            if (connection->destination.node == destination.node &&
+                (connection->destination.isWithin(destination) || destination.isWithin(connection->destination)) &&
+                !(connection->source == source && connection->destination == destination))
+                changes.push_back({linkOf(*connection), false, {}});
+    std::vector<DataValue> before = getValues(destination);
+    auto made = connect(source, destination, force);
+    changes.push_back({linkOf(*made), true, std::move(before)});
+    return connectionUndo(std::move(changes), std::move(label));
+}
+
+UndoEntryPtr disconnectRecorded(const PlugRef& source, const PlugRef& destination, std::string label)
+{
+    auto input = inputOf(destination);
+    if (!input || input->source != source || input->destination != destination)
+        throw SceneError("\"" + source.name() + "\" is not connected to \"" + destination.name() + "\"");
+    DeletionRecord::Link link = linkOf(*input);
+    disconnect(source, destination);
+    return connectionUndo({{link, false, {}}}, std::move(label));
+}
+
 } // namespace dvhost::scene

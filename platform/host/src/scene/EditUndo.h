@@ -91,4 +91,11 @@ struct LinkChange {
 DeletionRecord::Link linkOf(const Connection& connection);
 UndoEntryPtr connectionUndo(std::vector<LinkChange> changes, std::string label);
 
+// Connects the plugs (with force, the destination's other inputs are broken first)
+// and answers the entry that takes it all back. Throws SceneError as connect does.
+UndoEntryPtr connectRecorded(const PlugRef& source, const PlugRef& destination, bool force, std::string label);
+// Breaks the connection and answers the entry that makes it again. Throws
+// SceneError when the source does not feed the destination.
+UndoEntryPtr disconnectRecorded(const PlugRef& source, const PlugRef& destination, std::string label);
+
 } // namespace dvhost::scene
