@@ -12,7 +12,7 @@
 #include "Prompt.h"
 #include "core/Init.h"
 #include "plugins/FailRegistration.h"
-#include "plugins/Registry.h"
+#include "plugins/PluginRegistry.h"
 #include "ui/Quit.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <maya/MSelectionList.h>
 
 #include "render/Tessellate.h"
-#include "scene/Graph.h"
+#include "scene/graph/Graph.h"
 #include "scene/Scene.h"
 #include "scene/SceneError.h"
 #include "scene/dag/DagAccess.h"
