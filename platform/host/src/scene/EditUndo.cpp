@@ -35,6 +35,19 @@ void breakLink(const DeletionRecord::Link& link)
     disconnect(plugAt(link.sourceId, link.sourcePath), plugAt(link.destinationId, link.destinationPath));
 }
 
+// The plug-in of the node's type, noted once: an entry holding or remaking nodes
+// of a plug-in's types must go before the plug-in does.
+void notePlugin(std::vector<const Plugin*>& plugins, const Node& node)
+{
+    const Plugin* plugin = node.type().plugin();
+    if (plugin && std::find(plugins.begin(), plugins.end(), plugin) == plugins.end()) plugins.push_back(plugin);
+}
+
+bool listed(const std::vector<const Plugin*>& plugins, const Plugin& plugin)
+{
+    return std::find(plugins.begin(), plugins.end(), &plugin) != plugins.end();
+}
+
 // Runs one step of an undo or redo; a step that no longer applies is reported, not fatal.
 template <class Step>
 void attempt(const std::string& label, Step step)
@@ -52,7 +65,7 @@ public:
     void undo() override { restoreRecorded(m_record); }
     void redo() override { deleteRecorded(m_record); }
     std::string label() const override { return m_label; }
-    const Plugin* owner() const override { return m_record.plugin; }
+    bool dependsOn(const Plugin& plugin) const override { return listed(m_record.plugins, plugin); }
 
 private:
     DeletionRecord m_record;
@@ -64,7 +77,7 @@ public:
     CreationUndo(std::vector<unsigned long> ids, std::string label) : m_ids(std::move(ids)), m_label(std::move(label))
     {
         for (unsigned long id : m_ids)
-            if (NodePtr node = nodeById(id); node && node->type().plugin() && !m_owner) m_owner = node->type().plugin();
+            if (NodePtr node = nodeById(id)) notePlugin(m_plugins, *node);
     }
     void undo() override
     {
@@ -76,13 +89,16 @@ public:
     }
     void redo() override { restoreRecorded(m_record); }
     std::string label() const override { return m_label; }
-    const Plugin* owner() const override { return m_owner; }
+    bool dependsOn(const Plugin& plugin) const override
+    {
+        return listed(m_plugins, plugin) || listed(m_record.plugins, plugin);
+    }
 
 private:
     std::vector<unsigned long> m_ids;
     std::string m_label;
     DeletionRecord m_record;
-    const Plugin* m_owner = nullptr;
+    std::vector<const Plugin*> m_plugins;
 };
 
 class RenameUndo : public UndoEntry {
@@ -201,7 +217,7 @@ DeletionRecord recordDeletion(const std::vector<Node*>& roots)
         }
         entry.isDefault = node.isDefault();
         entry.values = collectValues(node, ValueFilter::Restorable);
-        if (!record.plugin) record.plugin = node.type().plugin();
+        notePlugin(record.plugins, node);
         record.nodes.push_back(std::move(entry));
         for (const auto& connection : node.connections())
             if (std::find(seen.begin(), seen.end(), connection.get()) == seen.end()) {

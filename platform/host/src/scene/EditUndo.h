@@ -57,7 +57,7 @@ struct DeletionRecord {
     std::vector<NodeRecord> nodes;
     std::vector<Link> links;
     MSelectionList selection;
-    const Plugin* plugin = nullptr; // the first plug-in whose node type is among them
+    std::vector<const Plugin*> plugins; // the plug-ins whose node types are among them, each once
     KeptNodes kept; // the nodes themselves while they are deleted
 };
 
