@@ -1,11 +1,13 @@
 // Node types of a loaded plug-in: registration through MFnPlugin, the unload
 // guard, placeholders on a forced unload, requires lines in scene files and
 // callbacks a plug-in leaves installed.
+#include <algorithm>
+
 #include <maya/MFnDependencyNode.h>
 
 #include "core/Idle.h"
 #include "plugins/FailRegistration.h"
-#include "scene/NodeType.h"
+#include "scene/nodes/TypeRegistry.h"
 #include "test_files_support.h"
 
 namespace {
@@ -170,6 +172,50 @@ TEST_F(GraphPlugin, CallbacksLeftInstalledAreReportedAndRemovedAtUnload)
     EXPECT_TRUE(contains(r.err, "\"graph_nodes\" left its \"idle\" callback")) << r.err;
     EXPECT_TRUE(contains(r.err, "it was removed")) << r.err;
     dvhost::idle::runPass(); // would call into the closed module if it were still installed
+}
+
+// A type its plug-in takes back lives as long as the last node of it: a deleted
+// node that a handle or an undo entry holds keeps it, nothing else does, and the
+// plug-in loaded again registers a type of its own.
+TEST_F(GraphPlugin, AnUnloadedTypeGoesWithItsLastNode)
+{
+    using dvhost::scene::NodeType;
+    auto& registry = dvhost::scene::TypeRegistry::instance();
+    auto registered = [&] { return std::weak_ptr<const NodeType>(registry.find("graphPlugNode")->shared_from_this()); };
+    auto stillLive = [](const std::vector<std::weak_ptr<const NodeType>>& types) {
+        return std::count_if(types.begin(), types.end(), [](const auto& t) { return !t.expired(); });
+    };
+
+    // Every cycle makes, computes and deletes (undoably) a node of the type, and keeps no handle.
+    std::vector<std::weak_ptr<const NodeType>> unloaded;
+    for (int cycle = 0; cycle < 20; ++cycle) {
+        unloaded.push_back(registered());
+        EXPECT_FLOAT_EQ(melValue("createNode graphPlugNode -n p; setAttr p.in 2; getAttr p.out").asFloat(), 4.0f);
+        melValue("delete p; unloadPlugin graph_nodes; loadPlugin graph_nodes");
+    }
+    EXPECT_EQ(stillLive(unloaded), 0) << "types of unloaded plug-ins are held";
+
+    // An undo entry keeping a deleted node across the unload would bring back a node of
+    // a type no one has: the unload takes the entry, and with it the node and its type.
+    std::weak_ptr<const NodeType> undone = registered();
+    melValue("createNode graphPlugNode -n u; delete u; unloadPlugin graph_nodes");
+    EXPECT_TRUE(undone.expired());
+    runMel("undo");
+    EXPECT_EQ(melValue("ls u").asStringArray(), Names{}) << "the deletion was undone after the unload";
+    melValue("loadPlugin graph_nodes");
+
+    // A handle to a deleted node keeps the type it was made of; the node stays dead.
+    std::weak_ptr<const NodeType> held = registered();
+    melValue("createNode graphPlugNode -n h");
+    MObject handle = graphtest::nodeNamed("h");
+    melValue("delete h; unloadPlugin graph_nodes; loadPlugin graph_nodes");
+    ASSERT_FALSE(held.expired());
+    EXPECT_NE(held.lock(), registered().lock()) << "the reload registered a type of its own";
+    MFnDependencyNode fn;
+    EXPECT_FALSE(fn.setObject(handle)) << "a function set attached to a deleted node";
+    EXPECT_FLOAT_EQ(melValue("createNode graphPlugNode -n h; setAttr h.in 3; getAttr h.out").asFloat(), 6.0f);
+    handle = MObject();
+    EXPECT_TRUE(held.expired());
 }
 
 TEST_F(GraphPlugin, TheRegistrationSwitchFailsTheNamedType)

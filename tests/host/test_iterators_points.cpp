@@ -23,7 +23,7 @@
 #include <maya/MSelectionList.h>
 
 #include "dag_test_support.h"
-#include "scene/Graph.h"
+#include "scene/graph/Graph.h"
 #include "scene/geometry/ShapeNodes.h"
 
 namespace {

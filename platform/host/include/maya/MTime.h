@@ -3,7 +3,10 @@
 // 24 frames a second); the clock units count hours, minutes, seconds or
 // milliseconds. Arithmetic and comparison work on the time itself, whatever the
 // units; a result takes the left operand's unit. The UI unit (what a plain
-// number in MEL means) starts as kFilm.
+// number in MEL means: "currentUnit -t", "currentTime") starts as kFilm. One
+// value for the whole process: setUIUnit and the currentUnit command set it on
+// the main thread only (elsewhere setUIUnit fails); uiUnit may be read from any
+// thread.
 
 #include <maya/MApiExport.h>
 #include <maya/MStatus.h>

@@ -4,11 +4,11 @@
 // operators assert in debug builds; set, insert and remove out of range fail
 // with kInvalidParameter and change nothing.
 
-#include <cassert>
 #include <utility>
 #include <vector>
 
 #include <maya/MStatus.h>
+#include <maya/dvCheckedIndex.h>
 
 template <class T>
 class dvValueArray {
@@ -20,16 +20,8 @@ public:
     explicit dvValueArray(std::vector<T>&& items) : m_items(std::move(items)) {}
 
     unsigned int length() const { return static_cast<unsigned int>(m_items.size()); }
-    T& operator[](unsigned int index)
-    {
-        assert(index < m_items.size());
-        return m_items[index];
-    }
-    const T& operator[](unsigned int index) const
-    {
-        assert(index < m_items.size());
-        return m_items[index];
-    }
+    T& operator[](unsigned int index) { return dvCheckedElement(m_items, index); }
+    const T& operator[](unsigned int index) const { return dvCheckedElement(m_items, index); }
     MStatus set(const T& value, unsigned int index)
     {
         if (index >= m_items.size()) return MStatus::kInvalidParameter;

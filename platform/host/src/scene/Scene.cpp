@@ -2,7 +2,8 @@
 
 #include <algorithm>
 
-#include "scene/Graph.h"
+#include "scene/graph/Graph.h"
+#include "scene/nodes/TypeRegistry.h"
 #include "scene/SceneError.h"
 
 namespace dvhost::scene {
@@ -15,7 +16,7 @@ Scene& Scene::instance()
 
 Scene::Scene()
 {
-    m_worldType = std::make_unique<NodeType>("world", 0, MFn::kWorld, nullptr, true);
+    m_worldType = std::make_shared<NodeType>("world", 0, MFn::kWorld, nullptr, true);
     m_world = std::make_shared<Node>(*m_worldType);
     m_world->m_alive = true;
 }

@@ -18,8 +18,8 @@
 #include <unordered_map>
 #include <vector>
 
-#include "scene/NameIndex.h"
-#include "scene/Node.h"
+#include "scene/nodes/NameIndex.h"
+#include "scene/nodes/Node.h"
 
 namespace dvhost::scene {
 
@@ -103,7 +103,7 @@ private:
     void detach(Node& node);
     void removeOne(Node& node, Keep keep);
 
-    std::unique_ptr<NodeType> m_worldType;
+    std::shared_ptr<NodeType> m_worldType;
     NodePtr m_world;
     std::vector<NodePtr> m_nodes;
     std::unordered_map<std::string, Node*> m_byName;

@@ -1,20 +1,29 @@
 // The rows currentTime and currentUnit.
 //
 // currentTime [-q] [TIME]
-//   The current time, in frames of the time unit (film: 24 a second); it
-//   starts at 1. Given a time, sets it (firing "timeChanged" when it changed)
-//   and returns it. -e and -u BOOL are taken as the interactive host takes them
-//   and change nothing here. Not undoable, as time changes are not.
+//   The current time, in frames of the time unit (film: 24 a second); every
+//   new scene starts at frame 1. Given a time, sets it (firing "timeChanged" when
+//   it changed) and returns it. -e and -u BOOL are taken as the interactive host
+//   takes them and change nothing here. Not undoable, as time changes are not.
 // currentUnit -q (-l | -a | -t) [-f]
-//   The units MEL and scene files show: "cm", "deg" and "film" ("centimeter",
-//   "degree", "film" with -f). Setting a unit to the one in use is accepted; the
-//   host shows no other, so any other is refused.
+//   The units MEL and scene files show: "cm", "deg" and the time unit ("film"
+//   until set; "centimeter", "degree" with -f). The time unit may be set to any
+//   of hour, min, sec, millisec, game, film, pal, ntsc, show, palf, ntscf
+//   (MTime::uiUnit); the current time stays the same moment, counted in the new
+//   unit (frame 24 of film is frame 30 of ntsc). A scene file's unit applies as
+//   the file is read, to the frames that follow (its new scene starts at 1).
+//   Setting the linear or angular unit to the one in use is accepted; the host
+//   shows no other, so any other is refused.
 #include <cmath>
 
+#include <maya/MTime.h>
+
+#include "api/base/TimeUnitNames.h"
 #include "core/Init.h"
 #include "mel/Command.h"
 #include "mel/MelError.h"
-#include "scene/Events.h"
+#include "scene/events/Events.h"
+#include "scene/Scene.h"
 
 namespace dvhost::scene {
 namespace {
@@ -23,7 +32,8 @@ using mel::ArgType;
 using mel::CommandCall;
 using mel::MelError;
 
-double g_currentTime = 1.0; // main thread only, as every command
+// In frames of MTime::uiUnit. Main thread only, as every command.
+double g_currentTime = 1.0;
 
 void currentTimeCommand(CommandCall& call)
 {
@@ -46,11 +56,27 @@ struct UnitRow {
     const char* shortName;
     const char* fullName;
 };
-const UnitRow kUnits[] = {{"linear", "cm", "centimeter"}, {"angle", "deg", "degree"}, {"time", "film", "film"}};
+const UnitRow kUnits[] = {{"linear", "cm", "centimeter"}, {"angle", "deg", "degree"}};
+
+// The time unit: any of them, as MTime::uiUnit.
+void timeUnit(CommandCall& call)
+{
+    if (call.query()) {
+        call.result = mel::Value(timeUnitName(MTime::uiUnit()));
+        return;
+    }
+    const std::string wanted = call.flag("time")[0].asString();
+    const std::optional<MTime::Unit> unit = timeUnitNamed(wanted);
+    if (!unit)
+        throw MelError("currentUnit: \"" + wanted +
+                       "\" is no time unit; use one of hour, min, sec, millisec, game, film, pal, ntsc, show, palf, ntscf");
+    g_currentTime = MTime(g_currentTime, MTime::uiUnit()).as(*unit);
+    MTime::setUIUnit(*unit);
+}
 
 void currentUnitCommand(CommandCall& call)
 {
-    int given = 0;
+    int given = call.has("time") ? 1 : 0;
     for (const UnitRow& unit : kUnits) {
         if (!call.has(unit.flag)) continue;
         ++given;
@@ -64,9 +90,12 @@ void currentUnitCommand(CommandCall& call)
                            " only, not \"" + wanted + "\"");
     }
     if (given != 1) throw MelError("currentUnit: give one of -l, -a and -t");
+    if (call.has("time")) timeUnit(call);
 }
 
 const InitHook registerRows(InitStage::Commands, [] {
+    // The time unit is the user's and outlives the scene; the time is the scene's.
+    Scene::instance().addNewSceneHook([](Scene&) { g_currentTime = 1.0; });
     auto& table = mel::CommandTable::instance();
     table.add({.name = "currentTime",
                .usage = "currentTime [-q] [TIME]",

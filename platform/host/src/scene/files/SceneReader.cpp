@@ -7,13 +7,16 @@
 #include <sstream>
 
 #include <maya/MSelectionList.h>
+#include <maya/MTime.h>
 
+#include "api/base/TimeUnitNames.h"
 #include "core/Messages.h"
-#include "plugins/Registry.h"
-#include "scene/Graph.h"
-#include "scene/Placeholder.h"
-#include "scene/PlugPath.h"
-#include "scene/SavedValues.h"
+#include "plugins/PluginRegistry.h"
+#include "scene/graph/Graph.h"
+#include "scene/nodes/Placeholder.h"
+#include "scene/graph/PlugPath.h"
+#include "scene/nodes/TypeRegistry.h"
+#include "scene/values/SavedValues.h"
 #include "scene/Scene.h"
 #include "scene/SceneError.h"
 #include "scene/files/GeometryData.h"
@@ -317,6 +320,12 @@ private:
             else
                 throw SceneError("currentUnit: unknown angular unit \"" + angular->text + "\"; angles stay in the units before");
             m_angularUnit = angular->text;
+        }
+        // Times are frames of the scene's time unit, which the file sets for the session.
+        if (const Word* time = form.flag("t")) {
+            const std::optional<MTime::Unit> unit = timeUnitNamed(time->text);
+            if (!unit) throw SceneError("currentUnit: unknown time unit \"" + time->text + "\"; times stay in the unit before");
+            MTime::setUIUnit(*unit);
         }
     }
 

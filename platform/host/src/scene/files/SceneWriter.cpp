@@ -3,13 +3,15 @@
 #include <set>
 
 #include <maya/MSelectionList.h>
+#include <maya/MTime.h>
 
+#include "api/base/TimeUnitNames.h"
 #include "core/ReplaceFile.h"
 #include "plugins/Plugin.h"
-#include "scene/Graph.h"
-#include "scene/PlugPath.h"
-#include "scene/Placeholder.h"
-#include "scene/SavedValues.h"
+#include "scene/graph/Graph.h"
+#include "scene/graph/PlugPath.h"
+#include "scene/nodes/Placeholder.h"
+#include "scene/values/SavedValues.h"
 #include "scene/Scene.h"
 #include "scene/SceneError.h"
 #include "scene/commands/CommandSupport.h"
@@ -92,7 +94,7 @@ std::string sceneText(const std::string& fileLabel)
         }
     }
     for (const std::string& line : plugins) out += line;
-    out += "currentUnit -l centimeter -a degree -t film;\n";
+    out += std::string("currentUnit -l centimeter -a degree -t ") + timeUnitName(MTime::uiUnit()) + ";\n";
 
     for (Node* node : order) writeNode(out, *node);
 
