@@ -5,7 +5,7 @@
 
 #include <maya/MString.h>
 
-#include "device/BindingMap.h"
+#include "device/InstallBindingMap.h"
 #include "plugin/ActionTable.h"
 
 namespace {

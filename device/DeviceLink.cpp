@@ -6,7 +6,7 @@
 #include <dvos.h>
 #include <quelmar.h>
 
-#include "device/BindingMap.h"
+#include "device/InstallBindingMap.h"
 #include "device/CameraSnapshot.h"
 #include "device/DeviceEventHandler.h"
 #include "device/HandOver.h"

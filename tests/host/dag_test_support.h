@@ -14,7 +14,7 @@
 #include "core/Idle.h"
 #include "core/Messages.h"
 #include "mel/Exec.h"
-#include "scene/Events.h"
+#include "scene/events/Events.h"
 #include "scene/Scene.h"
 #include "scene/selection/ActiveSelection.h"
 #include "undo/UndoQueue.h"

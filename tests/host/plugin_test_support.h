@@ -11,7 +11,7 @@
 #include "mel/Exec.h"
 #include "mel/Value.h"
 #include "plugins/FailRegistration.h"
-#include "plugins/Registry.h"
+#include "plugins/PluginRegistry.h"
 #include "undo/UndoQueue.h"
 
 namespace dvtest {

@@ -4,7 +4,7 @@
 #include <algorithm>
 
 #include "core/Idle.h"
-#include "scene/Events.h"
+#include "scene/events/Events.h"
 #include "test_graph_support.h"
 
 namespace {

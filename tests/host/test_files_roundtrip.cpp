@@ -1,7 +1,7 @@
 // Saving and reopening scenes.
 #include <unistd.h>
 
-#include "scene/NodeType.h"
+#include "scene/nodes/TypeRegistry.h"
 #include "test_files_support.h"
 
 namespace {

@@ -3,8 +3,9 @@
 #include <maya/MPlug.h>
 
 #include "core/Idle.h"
-#include "scene/Graph.h"
-#include "scene/PlugPath.h"
+#include "scene/graph/Graph.h"
+#include "scene/graph/PlugPath.h"
+#include "scene/nodes/TypeRegistry.h"
 #include "test_graph_support.h"
 
 namespace {

@@ -7,7 +7,7 @@
 
 #include "core/Idle.h"
 #include "plugins/FailRegistration.h"
-#include "scene/NodeType.h"
+#include "scene/nodes/TypeRegistry.h"
 #include "test_files_support.h"
 
 namespace {

@@ -23,7 +23,7 @@
 #include <vector>
 
 #include "plugin_test_support.h"
-#include "scene/NodeType.h"
+#include "scene/nodes/TypeRegistry.h"
 #include "scene/Scene.h"
 
 namespace graphtest {

@@ -10,7 +10,7 @@
 #include "mel/Exec.h"
 #include "mel/MelError.h"
 #include "plugins/CommandResult.h"
-#include "plugins/Registry.h"
+#include "plugins/PluginRegistry.h"
 #include "plugins/SyntaxCheck.h"
 #include "undo/UndoEntry.h"
 

@@ -6,7 +6,7 @@
 #include "core/Init.h"
 #include "mel/Command.h"
 #include "mel/MelError.h"
-#include "plugins/Registry.h"
+#include "plugins/PluginRegistry.h"
 
 namespace dvhost::plugins {
 namespace {

@@ -5,7 +5,7 @@
 // plug-ins (their threads and callbacks with them) and the idle queue.
 #include "core/IdleQueue.h"
 #include "core/Init.h"
-#include "plugins/Registry.h"
+#include "plugins/PluginRegistry.h"
 #include "render/Recordings.h"
 #include "scene/Scene.h"
 #include "undo/UndoQueue.h"

@@ -24,8 +24,8 @@
 #include "render/ChannelPlot.h"
 #include "render/PassHook.h"
 #include "render/Recordings.h"
-#include "scene/Graph.h"
-#include "scene/PlugPath.h"
+#include "scene/graph/Graph.h"
+#include "scene/graph/PlugPath.h"
 #include "scene/commands/CommandSupport.h"
 
 namespace dvhost::render {

@@ -1,6 +1,6 @@
 #include "render/ViewCamera.h"
 
-#include "scene/Graph.h"
+#include "scene/graph/Graph.h"
 #include "scene/SceneError.h"
 #include "scene/dag/TransformNode.h"
 #include "scene/view/ActiveView.h"

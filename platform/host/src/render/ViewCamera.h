@@ -21,7 +21,7 @@
 #include <maya/MMatrix.h>
 #include <maya/MPoint.h>
 
-#include "scene/Node.h"
+#include "scene/nodes/Node.h"
 
 namespace dvhost::render {
 

@@ -6,7 +6,7 @@
 
 #include "mel/Command.h"
 #include "render/Picture.h"
-#include "scene/Node.h"
+#include "scene/nodes/Node.h"
 
 namespace dvhost::render {
 

@@ -3,7 +3,8 @@
 #include <algorithm>
 #include <unordered_set>
 
-#include "scene/Graph.h"
+#include "scene/graph/Graph.h"
+#include "scene/nodes/TypeRegistry.h"
 #include "scene/SceneError.h"
 
 namespace dvhost::scene {

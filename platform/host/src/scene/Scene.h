@@ -18,9 +18,9 @@
 #include <unordered_map>
 #include <vector>
 
-#include "scene/NameIndex.h"
-#include "scene/NodeList.h"
-#include "scene/Node.h"
+#include "scene/nodes/NameIndex.h"
+#include "scene/nodes/Node.h"
+#include "scene/nodes/NodeList.h"
 
 namespace dvhost::scene {
 

@@ -5,9 +5,10 @@
 #include "core/Init.h"
 #include "core/Messages.h"
 #include "plugins/PluginHooks.h"
-#include "scene/Events.h"
-#include "scene/Graph.h"
-#include "scene/Placeholder.h"
+#include "scene/events/Events.h"
+#include "scene/graph/Graph.h"
+#include "scene/nodes/Placeholder.h"
+#include "scene/nodes/TypeRegistry.h"
 #include "scene/Scene.h"
 
 namespace dvhost::scene {

@@ -5,7 +5,7 @@
 #include "core/Messages.h"
 #include "mel/Command.h"
 #include "mel/MelError.h"
-#include "scene/Events.h"
+#include "scene/events/Events.h"
 #include "undo/UndoQueue.h"
 
 namespace dvhost::undo {

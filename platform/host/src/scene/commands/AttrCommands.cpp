@@ -1,9 +1,9 @@
 // MEL rows for attribute values: setAttr and getAttr.
 #include "core/Init.h"
 #include "mel/Command.h"
-#include "scene/EditUndo.h"
-#include "scene/Graph.h"
-#include "scene/PlugPath.h"
+#include "scene/undo/EditUndo.h"
+#include "scene/graph/Graph.h"
+#include "scene/graph/PlugPath.h"
 #include "scene/commands/CommandSupport.h"
 
 namespace dvhost::scene {

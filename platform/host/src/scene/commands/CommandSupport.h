@@ -7,7 +7,7 @@
 
 #include "mel/Command.h"
 #include "mel/MelError.h"
-#include "scene/SavedValues.h"
+#include "scene/values/SavedValues.h"
 #include "scene/SceneError.h"
 
 namespace dvhost::scene {

@@ -1,9 +1,9 @@
 // MEL rows for connections: connectAttr, disconnectAttr, listConnections.
 #include "core/Init.h"
 #include "mel/Command.h"
-#include "scene/EditUndo.h"
-#include "scene/Graph.h"
-#include "scene/PlugPath.h"
+#include "scene/undo/EditUndo.h"
+#include "scene/graph/Graph.h"
+#include "scene/graph/PlugPath.h"
 #include "scene/Scene.h"
 #include "scene/commands/CommandSupport.h"
 

@@ -1,7 +1,7 @@
 // The file command: new scene, open, save (with -rename and -type), and queries.
 #include "core/Init.h"
 #include "mel/Command.h"
-#include "scene/Events.h"
+#include "scene/events/Events.h"
 #include "scene/Scene.h"
 #include "scene/commands/CommandSupport.h"
 #include "scene/files/SceneFile.h"

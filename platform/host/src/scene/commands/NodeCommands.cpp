@@ -5,9 +5,9 @@
 
 #include "core/Init.h"
 #include "mel/Command.h"
-#include "scene/EditUndo.h"
-#include "scene/Graph.h"
-#include "scene/PlugPath.h"
+#include "scene/undo/EditUndo.h"
+#include "scene/graph/Graph.h"
+#include "scene/graph/PlugPath.h"
 #include "scene/Scene.h"
 #include "scene/commands/CommandSupport.h"
 #include "scene/selection/ActiveSelection.h"

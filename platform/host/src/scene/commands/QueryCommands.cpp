@@ -6,10 +6,10 @@
 
 #include "core/Init.h"
 #include "mel/Command.h"
-#include "scene/Attribute.h"
-#include "scene/Node.h"
-#include "scene/NodeType.h"
-#include "scene/PlugPath.h"
+#include "scene/values/Attribute.h"
+#include "scene/nodes/Node.h"
+#include "scene/nodes/NodeType.h"
+#include "scene/graph/PlugPath.h"
 #include "scene/Scene.h"
 #include "scene/commands/CommandSupport.h"
 

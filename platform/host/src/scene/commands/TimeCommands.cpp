@@ -18,11 +18,11 @@
 
 #include <maya/MTime.h>
 
-#include "api/TimeUnitNames.h"
+#include "api/base/TimeUnitNames.h"
 #include "core/Init.h"
 #include "mel/Command.h"
 #include "mel/MelError.h"
-#include "scene/Events.h"
+#include "scene/events/Events.h"
 #include "scene/Scene.h"
 
 namespace dvhost::scene {

@@ -4,8 +4,8 @@
 #include <array>
 #include <string>
 
-#include "scene/Attribute.h"
-#include "scene/Data.h"
+#include "scene/values/Attribute.h"
+#include "scene/values/Data.h"
 
 #include <maya/MMatrix.h>
 

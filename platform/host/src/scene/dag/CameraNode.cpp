@@ -2,7 +2,7 @@
 // and verticalFilmAperture vfa (inches: a 36 x 24 mm gate), orthographic o,
 // orthographicWidth ow (cm across the view), nearClipPlane ncp, farClipPlane fcp,
 // centerOfInterest coi. A camera looks down its transform's -z axis with +y up.
-#include "scene/NodeType.h"
+#include "scene/nodes/TypeRegistry.h"
 #include "scene/SceneError.h"
 #include "scene/dag/DagTypeIds.h"
 #include "scene/dag/DagTypes.h"

@@ -4,7 +4,7 @@
 #include <maya/MDagPath.h>
 #include <maya/MObject.h>
 
-#include "scene/Node.h"
+#include "scene/nodes/Node.h"
 
 namespace dvhost::scene {
 

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "math/Angles.h"
-#include "scene/Graph.h"
+#include "scene/graph/Graph.h"
 #include "scene/dag/TransformNode.h"
 #include "scene/view/ActiveView.h"
 

@@ -1,7 +1,7 @@
 // The locator shape: a marked place with no geometry, drawn as a cross of three
 // lines. Attributes: localPosition lp (the cross's centre in the transform's
 // space) and localScale ls (half the length of each line, default 1).
-#include "scene/NodeType.h"
+#include "scene/nodes/TypeRegistry.h"
 #include "scene/SceneError.h"
 #include "scene/dag/BuiltinAttributes.h"
 #include "scene/dag/DagTypeIds.h"

@@ -3,7 +3,8 @@
 #include <maya/MEulerRotation.h>
 #include <maya/MTransformationMatrix.h>
 
-#include "scene/Graph.h"
+#include "scene/graph/Graph.h"
+#include "scene/nodes/TypeRegistry.h"
 #include "scene/SceneError.h"
 #include "scene/dag/BuiltinAttributes.h"
 #include "scene/dag/DagTypeIds.h"

@@ -13,7 +13,7 @@
 // A scene gets one with
 //   createNode manip3D -n cubeManip; connectAttr pCube1.worldMatrix cubeManip.target;
 
-#include "scene/Node.h"
+#include "scene/nodes/Node.h"
 
 namespace dvhost::scene {
 

@@ -2,7 +2,8 @@
 
 #include <maya/MQuaternion.h>
 
-#include "scene/Graph.h"
+#include "scene/graph/Graph.h"
+#include "scene/nodes/TypeRegistry.h"
 #include "scene/SceneError.h"
 #include "scene/dag/BuiltinAttributes.h"
 #include "scene/dag/DagTypeIds.h"

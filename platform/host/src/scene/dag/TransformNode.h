@@ -22,7 +22,7 @@
 #include <maya/MTransformationMatrix.h>
 #include <maya/MVector.h>
 
-#include "scene/Node.h"
+#include "scene/nodes/Node.h"
 
 namespace dvhost::scene {
 

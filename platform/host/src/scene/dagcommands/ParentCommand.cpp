@@ -20,8 +20,8 @@
 #include "mel/MelError.h"
 #include "scene/Scene.h"
 #include "scene/dag/TransformNode.h"
-#include "scene/dagcommands/CommandArgs.h"
-#include "scene/dagcommands/DagUndo.h"
+#include "scene/dagcommands/DagCommandArgs.h"
+#include "scene/undo/DagUndo.h"
 #include "scene/view/ActiveView.h"
 
 namespace dvhost::scene {

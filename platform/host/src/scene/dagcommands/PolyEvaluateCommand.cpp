@@ -13,7 +13,7 @@
 #include "mel/MelError.h"
 #include "scene/Scene.h"
 #include "scene/dag/DagAccess.h"
-#include "scene/dagcommands/CommandArgs.h"
+#include "scene/dagcommands/DagCommandArgs.h"
 #include "scene/geometry/ShapeNodes.h"
 #include "scene/selection/ActiveSelection.h"
 #include "scene/selection/SelectionNames.h"

@@ -44,8 +44,8 @@
 #include "scene/SceneError.h"
 #include "scene/dag/DagAccess.h"
 #include "scene/dag/TransformNode.h"
-#include "scene/dagcommands/CommandArgs.h"
-#include "scene/dagcommands/DagUndo.h"
+#include "scene/dagcommands/DagCommandArgs.h"
+#include "scene/undo/DagUndo.h"
 #include "scene/geometry/ShapeNodes.h"
 
 namespace dvhost::scene {

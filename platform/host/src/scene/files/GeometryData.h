@@ -26,8 +26,8 @@
 #include <string>
 #include <vector>
 
-#include "scene/Node.h"
-#include "scene/SavedValues.h"
+#include "scene/nodes/Node.h"
+#include "scene/values/SavedValues.h"
 #include "scene/files/StatementForms.h"
 
 namespace dvhost::scene::files {

@@ -9,13 +9,14 @@
 #include <maya/MSelectionList.h>
 #include <maya/MTime.h>
 
-#include "api/TimeUnitNames.h"
+#include "api/base/TimeUnitNames.h"
 #include "core/Messages.h"
-#include "plugins/Registry.h"
-#include "scene/Graph.h"
-#include "scene/Placeholder.h"
-#include "scene/PlugPath.h"
-#include "scene/SavedValues.h"
+#include "plugins/PluginRegistry.h"
+#include "scene/graph/Graph.h"
+#include "scene/nodes/Placeholder.h"
+#include "scene/graph/PlugPath.h"
+#include "scene/nodes/TypeRegistry.h"
+#include "scene/values/SavedValues.h"
 #include "scene/Scene.h"
 #include "scene/SceneError.h"
 #include "scene/files/GeometryData.h"

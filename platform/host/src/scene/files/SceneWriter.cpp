@@ -5,13 +5,13 @@
 #include <maya/MSelectionList.h>
 #include <maya/MTime.h>
 
-#include "api/TimeUnitNames.h"
+#include "api/base/TimeUnitNames.h"
 #include "core/ReplaceFile.h"
 #include "plugins/Plugin.h"
-#include "scene/Graph.h"
-#include "scene/PlugPath.h"
-#include "scene/Placeholder.h"
-#include "scene/SavedValues.h"
+#include "scene/graph/Graph.h"
+#include "scene/graph/PlugPath.h"
+#include "scene/nodes/Placeholder.h"
+#include "scene/values/SavedValues.h"
 #include "scene/Scene.h"
 #include "scene/SceneError.h"
 #include "scene/commands/CommandSupport.h"

@@ -4,8 +4,8 @@
 #include <charconv>
 
 #include "math/Angles.h"
-#include "scene/Graph.h"
-#include "scene/PlugPath.h"
+#include "scene/graph/Graph.h"
+#include "scene/graph/PlugPath.h"
 #include "scene/SceneError.h"
 #include "scene/commands/CommandSupport.h"
 

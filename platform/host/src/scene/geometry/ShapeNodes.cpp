@@ -1,6 +1,7 @@
 #include "scene/geometry/ShapeNodes.h"
 
-#include "scene/Graph.h"
+#include "scene/graph/Graph.h"
+#include "scene/nodes/TypeRegistry.h"
 #include "scene/SceneError.h"
 #include "scene/dag/BuiltinAttributes.h"
 #include "scene/dag/DagTypeIds.h"

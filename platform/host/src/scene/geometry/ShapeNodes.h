@@ -23,7 +23,7 @@
 
 #include <maya/MPoint.h>
 
-#include "scene/Node.h"
+#include "scene/nodes/Node.h"
 #include "scene/geometry/ShapeGeometry.h"
 
 namespace dvhost::scene {

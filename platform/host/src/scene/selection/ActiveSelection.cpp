@@ -4,7 +4,7 @@
 
 #include "core/Idle.h"
 #include "core/Init.h"
-#include "scene/Events.h"
+#include "scene/events/Events.h"
 #include "scene/Scene.h"
 
 namespace dvhost::scene {

@@ -15,7 +15,7 @@
 
 #include <vector>
 
-#include "scene/Node.h"
+#include "scene/nodes/Node.h"
 
 namespace dvhost::scene {
 

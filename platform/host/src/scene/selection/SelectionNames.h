@@ -7,7 +7,7 @@
 
 #include <maya/MSelectionList.h>
 
-#include "scene/Node.h"
+#include "scene/nodes/Node.h"
 #include "scene/geometry/ComponentName.h"
 
 namespace dvhost::scene {

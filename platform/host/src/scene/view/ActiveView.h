@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "scene/Node.h"
+#include "scene/nodes/Node.h"
 
 namespace dvhost::scene {
 

@@ -1,0 +1,204 @@
+#include <maya/MFnDependencyNode.h>
+
+#include <algorithm>
+
+#include "core/MainThread.h"
+#include "scene/graph/PlugPath.h"
+#include "scene/Scene.h"
+#include "scene/SceneError.h"
+#include "api/Bridge.h"
+
+using namespace dvhost::scene;
+
+MFnDependencyNode::MFnDependencyNode(const MObject& node, MStatus* status)
+{
+    MStatus result = setObject(node);
+    dvSetStatus(status, result.statusCode());
+}
+
+MFn::Type MFnDependencyNode::type() const { return MFn::kDependencyNode; }
+
+Node* MFnDependencyNode::node() const { return liveNodeOf(m_object); }
+
+MObject MFnDependencyNode::create(const MString& typeName, MStatus* status) { return create(typeName, MString(), status); }
+
+MObject MFnDependencyNode::create(const MString& typeName, const MString& name, MStatus* status)
+{
+    DV_MAIN_THREAD_ONLY_STATUS("MFnDependencyNode::create", status, MObject());
+    try {
+        NodePtr created = Scene::instance().createNode(typeName.str(), name.str());
+        m_object = created->object();
+        dvSetStatus(status, MStatus::kSuccess);
+        return m_object;
+    } catch (const SceneError&) {
+        dvSetStatus(status, MStatus::kInvalidParameter);
+        return MObject();
+    }
+}
+
+MString MFnDependencyNode::name(MStatus* status) const
+{
+    DV_MAIN_THREAD_ONLY_STATUS("MFnDependencyNode::name", status, MString());
+    Node* n = node();
+    dvSetStatus(status, n ? MStatus::kSuccess : MStatus::kFailure);
+    return n ? MString(n->name()) : MString();
+}
+
+MString MFnDependencyNode::setName(const MString& name, MStatus* status)
+{
+    DV_MAIN_THREAD_ONLY_STATUS("MFnDependencyNode::setName", status, MString());
+    Node* n = node();
+    if (!n) {
+        dvSetStatus(status, MStatus::kFailure);
+        return MString();
+    }
+    try {
+        MString given(Scene::instance().rename(*n, name.str()));
+        dvSetStatus(status, MStatus::kSuccess);
+        return given;
+    } catch (const SceneError&) {
+        dvSetStatus(status, MStatus::kInvalidParameter);
+        return MString(n->name());
+    }
+}
+
+MString MFnDependencyNode::typeName(MStatus* status) const
+{
+    DV_MAIN_THREAD_ONLY_STATUS("MFnDependencyNode::typeName", status, MString());
+    Node* n = node();
+    dvSetStatus(status, n ? MStatus::kSuccess : MStatus::kFailure);
+    return n ? MString(n->type().name()) : MString();
+}
+
+MTypeId MFnDependencyNode::typeId(MStatus* status) const
+{
+    DV_MAIN_THREAD_ONLY_STATUS("MFnDependencyNode::typeId", status, MTypeId());
+    Node* n = node();
+    dvSetStatus(status, n ? MStatus::kSuccess : MStatus::kFailure);
+    return n ? MTypeId(n->type().id()) : MTypeId();
+}
+
+MPlug MFnDependencyNode::findPlug(const MString& attributeName, MStatus* status) const
+{
+    DV_MAIN_THREAD_ONLY_STATUS("MFnDependencyNode::findPlug", status, MPlug());
+    Node* n = node();
+    if (!n) {
+        dvSetStatus(status, MStatus::kFailure);
+        return MPlug();
+    }
+    // Asking a node whether it has an attribute is common (walks probe every selected node for
+    // the mapper inputs): a plain name it lacks is answered without building an error text.
+    const std::string& name = attributeName.str();
+    if (name.find_first_of(".[") == std::string::npos && !n->findAttribute(name)) {
+        dvSetStatus(status, MStatus::kInvalidParameter);
+        return MPlug();
+    }
+    try {
+        PlugRef plug = resolvePlug(Scene::instance().shared(*n), name);
+        dvSetStatus(status, MStatus::kSuccess);
+        return toMPlug(plug);
+    } catch (const SceneError&) {
+        dvSetStatus(status, MStatus::kInvalidParameter);
+        return MPlug();
+    }
+}
+
+MPlug MFnDependencyNode::findPlug(const MString& attributeName, bool, MStatus* status) const
+{
+    return findPlug(attributeName, status);
+}
+
+MPlug MFnDependencyNode::findPlug(const MObject& attribute, MStatus* status) const
+{
+    DV_MAIN_THREAD_ONLY_STATUS("MFnDependencyNode::findPlug", status, MPlug());
+    Node* n = node();
+    if (!n) {
+        dvSetStatus(status, MStatus::kFailure);
+        return MPlug();
+    }
+    Attribute* a = attributeOf(attribute);
+    // A plug on an attribute below an array needs the element: not from the attribute alone.
+    if (!a || !n->hasAttribute(a) || a->arrayDepth() > (a->array ? 1 : 0)) {
+        dvSetStatus(status, MStatus::kInvalidParameter);
+        return MPlug();
+    }
+    dvSetStatus(status, MStatus::kSuccess);
+    return MPlug(m_object, attribute);
+}
+
+MPlug MFnDependencyNode::findPlug(const MObject& attribute, bool, MStatus* status) const
+{
+    return findPlug(attribute, status);
+}
+
+MStatus MFnDependencyNode::getConnections(MPlugArray& plugs) const
+{
+    DV_MAIN_THREAD_ONLY("MFnDependencyNode::getConnections", MStatus::kFailure);
+    plugs.clear();
+    Node* n = node();
+    if (!n) return MStatus::kFailure;
+    std::vector<PlugRef> seen;
+    auto add = [&](const PlugRef& plug) {
+        if (plug.node.get() != n || std::find(seen.begin(), seen.end(), plug) != seen.end()) return;
+        seen.push_back(plug);
+        plugs.append(toMPlug(plug));
+    };
+    for (const auto& connection : n->connections()) {
+        add(connection->source);
+        add(connection->destination);
+    }
+    return MStatus::kSuccess;
+}
+
+unsigned int MFnDependencyNode::attributeCount(MStatus* status) const
+{
+    DV_MAIN_THREAD_ONLY_STATUS("MFnDependencyNode::attributeCount", status, 0u);
+    Node* n = node();
+    dvSetStatus(status, n ? MStatus::kSuccess : MStatus::kFailure);
+    return n ? static_cast<unsigned int>(n->attributes().size()) : 0u;
+}
+
+MObject MFnDependencyNode::attribute(unsigned int index, MStatus* status) const
+{
+    DV_MAIN_THREAD_ONLY_STATUS("MFnDependencyNode::attribute", status, MObject());
+    Node* n = node();
+    if (!n || index >= n->attributes().size()) {
+        dvSetStatus(status, n ? MStatus::kInvalidParameter : MStatus::kFailure);
+        return MObject();
+    }
+    dvSetStatus(status, MStatus::kSuccess);
+    return attributeObject(n->attributes()[index]);
+}
+
+MObject MFnDependencyNode::attribute(const MString& name, MStatus* status) const
+{
+    DV_MAIN_THREAD_ONLY_STATUS("MFnDependencyNode::attribute", status, MObject());
+    Node* n = node();
+    const Attribute* a = n ? n->findAttribute(name.str()) : nullptr;
+    dvSetStatus(status, a ? MStatus::kSuccess : n ? MStatus::kInvalidParameter : MStatus::kFailure);
+    return attributeObject(a);
+}
+
+bool MFnDependencyNode::hasAttribute(const MString& name, MStatus* status) const
+{
+    DV_MAIN_THREAD_ONLY_STATUS("MFnDependencyNode::hasAttribute", status, false);
+    Node* n = node();
+    dvSetStatus(status, n ? MStatus::kSuccess : MStatus::kFailure);
+    return n && n->findAttribute(name.str());
+}
+
+MPxNode* MFnDependencyNode::userNode(MStatus* status) const
+{
+    DV_MAIN_THREAD_ONLY_STATUS("MFnDependencyNode::userNode", status, nullptr);
+    Node* n = node();
+    MPxNode* user = n ? n->userNode() : nullptr;
+    dvSetStatus(status, user ? MStatus::kSuccess : MStatus::kFailure);
+    return user;
+}
+
+bool MFnDependencyNode::isFromReferencedFile(MStatus* status) const
+{
+    DV_MAIN_THREAD_ONLY_STATUS("MFnDependencyNode::isFromReferencedFile", status, false);
+    dvSetStatus(status, node() ? MStatus::kSuccess : MStatus::kFailure);
+    return false;
+}

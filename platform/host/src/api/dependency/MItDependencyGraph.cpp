@@ -1,0 +1,154 @@
+#include <maya/MItDependencyGraph.h>
+
+#include <algorithm>
+#include <deque>
+
+#include "core/MainThread.h"
+#include "scene/graph/Graph.h"
+#include "api/Bridge.h"
+
+using namespace dvhost::scene;
+
+namespace {
+
+struct Step {
+    Node* node;
+    PlugRef via; // the plug the node was reached through (null at node level)
+};
+
+// The nodes one step away at node level, in connection order.
+std::vector<Step> nodeNeighbours(Node& node, bool downstream)
+{
+    std::vector<Step> out;
+    for (const auto& connection : node.connections()) {
+        if (downstream && connection->source.node.get() == &node)
+            out.push_back({connection->destination.node.get(), connection->destination});
+        else if (!downstream && connection->destination.node.get() == &node)
+            out.push_back({connection->source.node.get(), connection->source});
+    }
+    return out;
+}
+
+// At plug level: from a plug, through the plugs of its node it affects (or is
+// affected by, upstream), to the plugs connected to those.
+std::vector<Step> plugNeighbours(const PlugRef& plug, bool downstream)
+{
+    std::vector<PlugRef> local{plug};
+    std::vector<const Attribute*> related;
+    if (downstream) plug.node->type().collectAffected(*plug.attribute, related);
+    else plug.node->type().collectAffecting(*plug.attribute, related);
+    for (const Attribute* a : related) local.push_back({plug.node, a, {}});
+    std::vector<Step> out;
+    for (const PlugRef& p : local) {
+        if (downstream) {
+            for (const auto& connection : outputsOf(p))
+                out.push_back({connection->destination.node.get(), connection->destination});
+        } else if (auto input = inputOf(p)) {
+            out.push_back({input->source.node.get(), input->source});
+        }
+    }
+    return out;
+}
+
+} // namespace
+
+MItDependencyGraph::MItDependencyGraph(const MObject& rootNode, MFn::Type filter, Direction direction,
+                                       Traversal traversal, Level level, MStatus* status)
+    : m_root(rootNode), m_filter(filter), m_direction(direction), m_traversal(traversal), m_level(level)
+{
+    DV_MAIN_THREAD_ONLY_STATUS("MItDependencyGraph::MItDependencyGraph", status, );
+    if (!liveNodeOf(rootNode)) {
+        dvSetStatus(status, MStatus::kInvalidParameter);
+        return;
+    }
+    walk(rootNode, MPlug());
+    dvSetStatus(status, m_items.empty() ? MStatus::kFailure : MStatus::kSuccess);
+}
+
+MItDependencyGraph::MItDependencyGraph(const MPlug& rootPlug, MFn::Type filter, Direction direction,
+                                       Traversal traversal, Level level, MStatus* status)
+    : m_root(rootPlug.node()), m_filter(filter), m_direction(direction), m_traversal(traversal), m_level(level)
+{
+    DV_MAIN_THREAD_ONLY_STATUS("MItDependencyGraph::MItDependencyGraph", status, );
+    if (toPlugRef(rootPlug).isNull()) {
+        dvSetStatus(status, MStatus::kInvalidParameter);
+        return;
+    }
+    walk(m_root, rootPlug);
+    dvSetStatus(status, m_items.empty() ? MStatus::kFailure : MStatus::kSuccess);
+}
+
+void MItDependencyGraph::walk(const MObject& rootNode, const MPlug& rootPlug)
+{
+    bool downstream = m_direction == kDownstream;
+    bool plugLevel = m_level == kPlugLevel && !rootPlug.isNull();
+    Node* root = liveNodeOf(rootNode);
+    std::vector<Node*> visited;
+    std::deque<Step> pending{{root, toPlugRef(rootPlug)}};
+    while (!pending.empty()) {
+        Step step;
+        if (m_traversal == kBreadthFirst) {
+            step = pending.front();
+            pending.pop_front();
+        } else {
+            step = pending.back();
+            pending.pop_back();
+        }
+        if (!step.node->alive() || std::find(visited.begin(), visited.end(), step.node) != visited.end()) continue;
+        visited.push_back(step.node);
+        MObject object(std::const_pointer_cast<Node>(step.node->shared_from_this()));
+        if (m_filter == MFn::kInvalid || object.hasFn(m_filter)) m_items.push_back({object, toMPlug(step.via)});
+        std::vector<Step> next = plugLevel && !step.via.isNull() ? plugNeighbours(step.via, downstream)
+                                                                 : nodeNeighbours(*step.node, downstream);
+        // Depth first takes the first neighbour next: push them in reverse.
+        if (m_traversal == kBreadthFirst) pending.insert(pending.end(), next.begin(), next.end());
+        else pending.insert(pending.end(), next.rbegin(), next.rend());
+    }
+}
+
+bool MItDependencyGraph::isDone(MStatus* status) const
+{
+    dvSetStatus(status, MStatus::kSuccess);
+    return m_position >= m_items.size();
+}
+
+MStatus MItDependencyGraph::next()
+{
+    if (m_position >= m_items.size()) return MStatus::kFailure;
+    ++m_position;
+    return MStatus::kSuccess;
+}
+
+MStatus MItDependencyGraph::reset()
+{
+    m_position = 0;
+    return MStatus::kSuccess;
+}
+
+MObject MItDependencyGraph::thisNode(MStatus* status) const
+{
+    DV_MAIN_THREAD_ONLY_STATUS("MItDependencyGraph::thisNode", status, MObject());
+    if (m_position >= m_items.size()) {
+        dvSetStatus(status, MStatus::kFailure);
+        return MObject();
+    }
+    dvSetStatus(status, MStatus::kSuccess);
+    return m_items[m_position].node;
+}
+
+MPlug MItDependencyGraph::thisPlug(MStatus* status) const
+{
+    DV_MAIN_THREAD_ONLY_STATUS("MItDependencyGraph::thisPlug", status, MPlug());
+    if (m_position >= m_items.size()) {
+        dvSetStatus(status, MStatus::kFailure);
+        return MPlug();
+    }
+    dvSetStatus(status, MStatus::kSuccess);
+    return m_items[m_position].plug;
+}
+
+MObject MItDependencyGraph::rootNode(MStatus* status) const
+{
+    dvSetStatus(status, m_root.isNull() ? MStatus::kFailure : MStatus::kSuccess);
+    return m_root;
+}

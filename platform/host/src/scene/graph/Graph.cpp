@@ -1,0 +1,698 @@
+#include "scene/graph/Graph.h"
+
+#include <algorithm>
+#include <cmath>
+#include <set>
+#include <span>
+#include <tuple>
+
+#include "math/Angles.h"
+#include "scene/Scene.h"
+#include "scene/SceneError.h"
+
+namespace dvhost::scene {
+
+struct GraphAccess {
+    static std::vector<std::shared_ptr<Connection>>& list(Node& node) { return node.m_connections; }
+    static bool& awaitsRefresh(Node& node) { return node.m_awaitsRefresh; }
+};
+
+namespace {
+
+// DAG nodes with a connected input dirtied since the last refresh, each once, so
+// that a refresh costs what changed rather than the size of the scene.
+std::vector<std::weak_ptr<Node>> g_awaitingRefresh;
+
+void awaitRefresh(Node& node)
+{
+    if (!node.isDag() || GraphAccess::awaitsRefresh(node)) return;
+    GraphAccess::awaitsRefresh(node) = true;
+    g_awaitingRefresh.push_back(node.weak_from_this());
+}
+
+unsigned long g_serial = 0;
+// Plugs whose compute is running; asking for one of them again reads its stored value.
+std::vector<PlugRef> g_computing;
+
+using PlugKey = std::tuple<const Node*, const Attribute*, std::vector<unsigned>>;
+PlugKey keyOf(const PlugRef& plug) { return {plug.node.get(), plug.attribute, plug.indices}; }
+
+void requireLive(const PlugRef& plug)
+{
+    if (plug.isNull()) throw SceneError("no plug given");
+    if (!plug.node->alive()) throw SceneError("plug \"" + plug.name() + "\" belongs to a deleted node");
+}
+
+bool overlaps(const PlugRef& a, const PlugRef& b) { return a.isWithin(b) || b.isWithin(a); }
+
+// The plug at the other end that corresponds to `inner`, which lies within `from`.
+PlugRef mapAcross(const PlugRef& from, const PlugRef& to, const PlugRef& inner)
+{
+    std::vector<const Attribute*> chain;
+    for (const Attribute* a = inner.attribute; a && a != from.attribute; a = a->parent()) chain.push_back(a);
+    std::reverse(chain.begin(), chain.end());
+    std::vector<unsigned> extra(inner.indices.begin() + static_cast<std::ptrdiff_t>(from.indices.size()), inner.indices.end());
+    PlugRef out = to;
+    size_t next = 0;
+    if (from.isWholeArray() && next < extra.size()) out.indices.push_back(extra[next++]);
+    for (const Attribute* a : chain) {
+        out.attribute = out.attribute->children()[static_cast<size_t>(a->childIndex())].get();
+        if (a->array && next < extra.size()) out.indices.push_back(extra[next++]);
+    }
+    return out;
+}
+
+// Calls `visit` with each leaf of the plug in child order, whole arrays expanded
+// into their existing elements.
+template <class Visit>
+void forEachLeaf(const PlugRef& plug, Visit&& visit)
+{
+    if (plug.isWholeArray()) {
+        for (unsigned index : plug.node->elementIndices(plug)) forEachLeaf(plug.element(index), visit);
+        return;
+    }
+    if (plug.attribute->isLeaf()) {
+        visit(plug);
+        return;
+    }
+    // One plug re-aimed at each child: the children of a compound share its indices.
+    PlugRef child = plug;
+    for (const auto& attribute : plug.attribute->children()) {
+        child.attribute = attribute.get();
+        if (attribute->isLeaf() && !attribute->array) visit(child);
+        else forEachLeaf(child, visit);
+    }
+}
+
+std::vector<PlugRef> expandedLeaves(const PlugRef& plug)
+{
+    std::vector<PlugRef> out;
+    forEachLeaf(plug, [&](const PlugRef& leaf) { out.push_back(leaf); });
+    return out;
+}
+
+// The value converted to the leaf's kind and held within its range; false when
+// the kinds do not mix.
+bool fitTo(const Attribute& leaf, const DataValue& value, DataValue& out)
+{
+    if (!convertLike(leaf.defaultValue(), value, out)) return false;
+    if (isNumeric(out) && (leaf.minimum || leaf.maximum)) {
+        double v = toDouble(out);
+        if (leaf.minimum && v < *leaf.minimum) convertLike(leaf.defaultValue(), DataValue(*leaf.minimum), out);
+        if (leaf.maximum && v > *leaf.maximum) convertLike(leaf.defaultValue(), DataValue(*leaf.maximum), out);
+    }
+    return true;
+}
+
+DataValue readStored(const PlugRef& leaf)
+{
+    if (leaf.attribute->internal) {
+        DataValue value;
+        if (leaf.node->getInternal(leaf, value)) return value;
+    }
+    if (const DataSlot* slot = leaf.node->data().slot(leaf)) return slot->value;
+    return leaf.attribute->defaultValue();
+}
+
+void writeStored(const PlugRef& leaf, const DataValue& value)
+{
+    if (leaf.attribute->internal && leaf.node->setInternal(leaf, value)) {
+        if (DataSlot* slot = leaf.node->data().slot(leaf, false)) slot->dirty = false;
+        return;
+    }
+    if (DataSlot* slot = leaf.node->data().slot(leaf, true)) {
+        slot->value = value;
+        slot->dirty = false;
+    }
+}
+
+void markDirty(const PlugRef& plug)
+{
+    if (DataSlot* slot = plug.node->data().slot(plug, false)) slot->markDirty();
+}
+
+// The plug an affected attribute stands for: the same element where its lineage
+// shares arrays with the changed plug, otherwise the whole of its first array
+// that the changed plug does not index.
+PlugRef affectedPlug(const PlugRef& changed, const Attribute& affected)
+{
+    int depth = affected.arrayDepth();
+    if (depth == 0) return {changed.node, &affected, {}};
+    auto changedLine = changed.attribute->lineage();
+    auto affectedLine = affected.lineage();
+    std::vector<unsigned> indices;
+    for (size_t i = 0; i < changedLine.size() && i < affectedLine.size() && changedLine[i] == affectedLine[i]; ++i)
+        if (changedLine[i]->array && indices.size() < changed.indices.size()) indices.push_back(changed.indices[indices.size()]);
+    int known = static_cast<int>(indices.size());
+    if (known == depth || (known == depth - 1 && affected.array)) return {changed.node, &affected, indices};
+    int arrays = 0;
+    for (const Attribute* a : affectedLine)
+        if (a->array && arrays++ == known) return {changed.node, a, indices};
+    return {changed.node, &affected, indices};
+}
+
+// Calls `reach` with each plug one step downstream of `plug` and whether a
+// connection led there: the plugs of its node it affects, and the destinations of
+// connections from it (or from within it / above it).
+template <class Reach>
+void forEachDownstream(const PlugRef& plug, Reach reach)
+{
+    for (const Attribute* a : plug.node->type().affectedByChangeOf(*plug.attribute)) reach(affectedPlug(plug, *a), false);
+    for (const auto& connection : GraphAccess::list(*plug.node)) {
+        if (connection->source.node != plug.node) continue;
+        if (connection->source == plug) reach(connection->destination, true);
+        else if (plug.isWithin(connection->source)) reach(mapAcross(connection->source, connection->destination, plug), true);
+        else if (connection->source.isWithin(plug)) reach(connection->destination, true);
+    }
+}
+
+// Dirty propagation: from the changed plugs, through affects and connections, and
+// from a node's world-space outputs to those of the DAG nodes below it. A reached
+// plug that was dirty already ends the walk there, as what it feeds is dirty too;
+// each node still hears of every plug reached (Node::dirtied), so that what it keeps
+// follows, and decides whether the nodes below it must hear that they moved.
+// Edits run this on every change, so it allocates nothing once warm.
+class DirtyWalk {
+public:
+    DirtyWalk() { m_work.swap(spare()); }
+    ~DirtyWalk()
+    {
+        m_work.clear();
+        m_work.swap(spare());
+    }
+    DirtyWalk(const DirtyWalk&) = delete;
+    DirtyWalk& operator=(const DirtyWalk&) = delete;
+
+    // The start is walked from whether or not it was dirty already.
+    void from(const PlugRef& start)
+    {
+        tell(start);
+        m_work.push_back(start);
+        drain();
+    }
+
+private:
+    // A walk started while another runs (none does today) takes a vector of its own.
+    static std::vector<PlugRef>& spare()
+    {
+        static std::vector<PlugRef> vector;
+        return vector;
+    }
+
+    void drain()
+    {
+        while (!m_work.empty()) {
+            PlugRef plug = std::move(m_work.back());
+            m_work.pop_back();
+            forEachDownstream(plug, [this](PlugRef reached, bool viaConnection) {
+                if (viaConnection) awaitRefresh(*reached.node);
+                reach(std::move(reached));
+            });
+        }
+    }
+
+    void reach(PlugRef plug)
+    {
+        tell(plug);
+        if (DataSlot* slot = plug.node->data().slot(plug, false)) {
+            if (!slot->markDirty()) return;
+        } else {
+            // A plug without a slot cannot remember being dirty: walk on from it once per walk.
+            if (std::find(m_slotless.begin(), m_slotless.end(), plug) != m_slotless.end()) return;
+            m_slotless.push_back(plug);
+        }
+        m_work.push_back(std::move(plug));
+    }
+
+    void tell(const PlugRef& plug)
+    {
+        Node& node = *plug.node;
+        if (!node.dirtied(*plug.attribute) || !plug.attribute->worldSpace) return;
+        for (Node* child : node.children())
+            for (const Attribute* output : child->type().worldSpaceOutputs()) reach(child->plug(*output));
+    }
+
+    std::vector<PlugRef> m_work;
+    std::vector<PlugRef> m_slotless;
+};
+
+void propagateFrom(const PlugRef& changed)
+{
+    DirtyWalk walk;
+    walk.from(changed);
+}
+
+// Walks everything a change of `start` reaches, whether dirty or not; `visit` sees
+// each reached plug once. For questions about the graph's shape (would a
+// connection make a cycle), not for edits.
+template <class Visit>
+void walkDownstream(const PlugRef& start, Visit visit)
+{
+    std::set<PlugKey> seen{keyOf(start)};
+    std::vector<PlugRef> work{start};
+    while (!work.empty()) {
+        PlugRef plug = work.back();
+        work.pop_back();
+        forEachDownstream(plug, [&](const PlugRef& reached, bool) {
+            if (!seen.insert(keyOf(reached)).second) return;
+            visit(reached);
+            work.push_back(reached);
+        });
+    }
+}
+
+bool isBeingComputed(const PlugRef& plug)
+{
+    return std::any_of(g_computing.begin(), g_computing.end(), [&](const PlugRef& p) { return overlaps(p, plug); });
+}
+
+void evaluate(const PlugRef& plug);
+
+// Runs the node's compute for the plug; a plug already being computed is not asked again.
+MStatus computeAt(const PlugRef& plug)
+{
+    if (isBeingComputed(plug)) return MStatus::kSuccess;
+    g_computing.push_back(plug);
+    MStatus status = MStatus::kFailure;
+    try {
+        status = plug.node->compute(plug, plug.node->data());
+    } catch (...) {
+        g_computing.pop_back();
+        throw;
+    }
+    g_computing.pop_back();
+    return status;
+}
+
+bool hasInputWithin(const PlugRef& plug)
+{
+    for (const auto& connection : GraphAccess::list(*plug.node))
+        if (connection->destination.node == plug.node && connection->destination.isWithin(plug)) return true;
+    return false;
+}
+
+// Copies the values of `from` into the matching plug `to`, leaf by leaf, element by element.
+void copyValues(const PlugRef& from, const PlugRef& to)
+{
+    if (from.isWholeArray()) {
+        for (unsigned index : from.node->elementIndices(from)) copyValues(from.element(index), to.element(index));
+        return;
+    }
+    auto sources = from.leaves();
+    auto targets = to.leaves();
+    for (size_t i = 0; i < sources.size() && i < targets.size(); ++i) {
+        if (sources[i].isWholeArray()) {
+            copyValues(sources[i], targets[i]);
+            continue;
+        }
+        DataValue value = readStored(sources[i]);
+        // Between an angle and a plain number the number is in degrees, as the user sees angles.
+        bool fromAngle = sources[i].attribute->isAngle();
+        bool toAngle = targets[i].attribute->isAngle();
+        if (fromAngle != toAngle && isNumeric(value))
+            value = toAngle ? math::radians(toDouble(value)) : math::degrees(toDouble(value));
+        DataValue converted;
+        if (convertLike(targets[i].attribute->defaultValue(), value, converted)) writeStored(targets[i], converted);
+    }
+}
+
+// Evaluation pulls by recursion: a plug asks its source, a compute its inputs. So
+// that a long chain cannot exhaust the stack, every this many levels the rest of
+// the way upstream is evaluated first, farthest first, by a walk that does not
+// recurse; the recursion then finds its inputs clean.
+constexpr int kEvaluationDepthStep = 64;
+int g_evaluationDepth = 0;
+
+struct EvaluationDepth {
+    EvaluationDepth() { ++g_evaluationDepth; }
+    ~EvaluationDepth() { --g_evaluationDepth; }
+    EvaluationDepth(const EvaluationDepth&) = delete;
+    EvaluationDepth& operator=(const EvaluationDepth&) = delete;
+    bool atStep() const { return g_evaluationDepth % kEvaluationDepthStep == 0; }
+};
+
+// Calls `visit` with each dirty plug one step upstream of `plug`: its source, the
+// children of a compound, or the attributes of its node that affect it.
+template <class Visit>
+void forEachDirtyUpstream(const PlugRef& plug, Visit visit)
+{
+    if (auto input = inputOf(plug)) {
+        PlugRef source = mapAcross(input->destination, input->source, plug);
+        if (source.node->alive() && isDirty(source)) visit(source);
+        return;
+    }
+    if (plug.isWholeArray()) return;
+    for (unsigned i = 0; !plug.attribute->isLeaf() && i < plug.attribute->children().size(); ++i)
+        if (PlugRef child = plug.child(i); isDirty(child)) visit(child);
+    std::vector<const Attribute*> affecting;
+    plug.node->type().collectAffecting(*plug.attribute, affecting);
+    for (const Attribute* a : affecting) {
+        if (a->arrayDepth() != 0) continue; // elements are left to the recursion
+        PlugRef input{plug.node, a, {}};
+        if (isDirty(input)) visit(input);
+    }
+}
+
+void evaluateUpstreamFirst(const PlugRef& plug)
+{
+    std::set<PlugKey> seen{keyOf(plug)};
+    std::vector<std::pair<PlugRef, bool>> stack{{plug, false}}; // a plug, and whether its inputs are stacked
+    std::vector<PlugRef> order;                                 // farthest upstream first
+    while (!stack.empty()) {
+        if (stack.back().second) {
+            order.push_back(std::move(stack.back().first));
+            stack.pop_back();
+            continue;
+        }
+        stack.back().second = true;
+        const PlugRef current = stack.back().first;
+        forEachDirtyUpstream(current, [&](const PlugRef& upstream) {
+            if (seen.insert(keyOf(upstream)).second) stack.emplace_back(upstream, false);
+        });
+    }
+    order.pop_back(); // the plug itself: its caller evaluates it
+    for (const PlugRef& upstream : order) evaluate(upstream);
+}
+
+void evaluate(const PlugRef& plug)
+{
+    if (!plug.node->alive()) return;
+    EvaluationDepth depth;
+    if (depth.atStep() && isDirty(plug)) evaluateUpstreamFirst(plug);
+    if (auto input = inputOf(plug)) {
+        if (!isDirty(plug)) return;
+        PlugRef source = mapAcross(input->destination, input->source, plug);
+        if (!source.node->alive()) return;
+        evaluate(source);
+        copyValues(source, plug);
+        setClean(plug);
+        return;
+    }
+    if (plug.isWholeArray()) {
+        for (unsigned index : plug.node->elementIndices(plug)) evaluate(plug.element(index));
+        return;
+    }
+    bool compound = !plug.attribute->isLeaf();
+    if (compound && hasInputWithin(plug)) {
+        for (unsigned i = 0; i < plug.attribute->children().size(); ++i) evaluate(plug.child(i));
+        if (!isDirty(plug)) return;
+    }
+    if (!isDirty(plug)) return;
+    MStatus status = computeAt(plug);
+    if (status || !plug.node->alive()) return;
+    // A node that computes only the children of a compound is asked for each of them.
+    if (compound && status == MStatus::kUnknownParameter) {
+        for (unsigned i = 0; i < plug.attribute->children().size(); ++i) evaluate(plug.child(i));
+        return;
+    }
+    // A node that does not compute the plug (or fails) leaves its stored value standing.
+    setClean(plug);
+}
+
+bool shapesMatch(const PlugRef& a, const PlugRef& b)
+{
+    if (a.isWholeArray() != b.isWholeArray()) return false;
+    const Attribute& x = *a.attribute;
+    const Attribute& y = *b.attribute;
+    if (x.kind() != y.kind()) return false;
+    if (x.kind() != AttrKind::Compound) return true;
+    if (x.children().size() != y.children().size()) return false;
+    for (unsigned i = 0; i < x.children().size(); ++i) {
+        PlugRef ca{a.node, x.children()[i].get(), a.indices};
+        PlugRef cb{b.node, y.children()[i].get(), b.indices};
+        if (!shapesMatch(ca, cb)) return false;
+    }
+    return true;
+}
+
+void checkWritableDestination(const PlugRef& destination)
+{
+    std::vector<const Attribute*> all{destination.attribute};
+    destination.attribute->collectLeaves(all);
+    for (const Attribute* a : all) {
+        if (!a->writable)
+            throw SceneError("\"" + destination.node->name() + "." + a->longName() +
+                             "\" is not writable; it cannot be the destination of a connection");
+        if (!a->connectable)
+            throw SceneError("\"" + destination.node->name() + "." + a->longName() + "\" is not connectable");
+    }
+}
+
+// By value: the lists it is erased from may hold its last owners.
+void breakConnection(std::shared_ptr<Connection> connection)
+{
+    // The destination keeps the value it last took from the source.
+    if (connection->source.node->alive()) evaluate(connection->destination);
+    for (Node* node : {connection->source.node.get(), connection->destination.node.get()}) {
+        auto& list = GraphAccess::list(*node);
+        list.erase(std::remove(list.begin(), list.end(), connection), list.end());
+    }
+    setClean(connection->destination);
+    connection->source.node->connectionBroken(connection->source, connection->destination, true);
+    connection->destination.node->connectionBroken(connection->destination, connection->source, false);
+    Scene::instance().setModified(true);
+}
+
+} // namespace
+
+std::vector<DataValue> getValues(const PlugRef& plug)
+{
+    requireLive(plug);
+    evaluate(plug);
+    std::vector<DataValue> values;
+    forEachLeaf(plug, [&](const PlugRef& leaf) { values.push_back(readStored(leaf)); });
+    return values;
+}
+
+size_t getDoubles(const PlugRef& plug, double* out, size_t capacity)
+{
+    requireLive(plug);
+    evaluate(plug);
+    size_t count = 0;
+    forEachLeaf(plug, [&](const PlugRef& leaf) {
+        if (count < capacity) out[count] = toDouble(readStored(leaf));
+        ++count;
+    });
+    return count;
+}
+
+DataValue getValue(const PlugRef& leaf)
+{
+    auto values = getValues(leaf);
+    if (values.size() != 1) throw SceneError("\"" + leaf.name() + "\" holds " + std::to_string(values.size()) + " values, not one");
+    return values.front();
+}
+
+std::vector<PlugRef> leavesOf(const PlugRef& plug)
+{
+    requireLive(plug);
+    return expandedLeaves(plug);
+}
+
+DataValue storedValue(const PlugRef& leaf)
+{
+    requireLive(leaf);
+    return readStored(leaf);
+}
+
+void setValues(const PlugRef& plug, std::span<const DataValue> values)
+{
+    requireLive(plug);
+    if (plug.isWholeArray()) throw SceneError("\"" + plug.name() + "\" is an array; set its elements (\"" + plug.name() + "[0]\")");
+    // Every value is checked before any is written, so a refused edit changes nothing.
+    size_t count = 0;
+    PlugRef misfit;
+    size_t misfitAt = 0;
+    DataValue converted;
+    forEachLeaf(plug, [&](const PlugRef& leaf) {
+        if (count < values.size() && misfit.isNull() && !fitTo(*leaf.attribute, values[count], converted)) {
+            misfit = leaf;
+            misfitAt = count;
+        }
+        ++count;
+    });
+    if (values.size() != count)
+        throw SceneError("\"" + plug.name() + "\" takes " + std::to_string(count) + " value" + (count == 1 ? "" : "s") +
+                         ", not " + std::to_string(values.size()));
+    if (!misfit.isNull())
+        throw SceneError("\"" + misfit.name() + "\" holds a " + kindName(misfit.attribute->defaultValue()) + " value; a " +
+                         kindName(values[misfitAt]) + " value does not fit");
+    size_t i = 0;
+    forEachLeaf(plug, [&](const PlugRef& leaf) {
+        fitTo(*leaf.attribute, values[i++], converted);
+        writeStored(leaf, converted);
+    });
+    propagateFrom(plug);
+    Scene::instance().setModified(true);
+}
+
+void setValue(const PlugRef& leaf, const DataValue& value) { setValues(leaf, std::span<const DataValue>(&value, 1)); }
+
+bool isDirty(const PlugRef& plug)
+{
+    if (plug.isNull()) return false;
+    const DataSlot* slot = plug.node->data().slot(plug);
+    return slot && slot->anyDirty();
+}
+
+void setClean(const PlugRef& plug)
+{
+    if (plug.isNull()) return;
+    if (DataSlot* slot = plug.node->data().slot(plug, false)) slot->setDirty(false);
+}
+
+void dirtyPlug(const PlugRef& plug)
+{
+    requireLive(plug);
+    markDirty(plug);
+    if (inputOf(plug) || hasInputWithin(plug)) awaitRefresh(*plug.node);
+    propagateFrom(plug);
+}
+
+void placementChanged(Node& node)
+{
+    if (!node.alive() || !node.isDag()) return;
+    NodePtr self = Scene::instance().shared(node);
+    DirtyWalk walk;
+    for (const Attribute* output : node.type().worldSpaceOutputs()) {
+        PlugRef plug{self, output, {}};
+        markDirty(plug);
+        walk.from(plug);
+    }
+}
+
+void dirtyNode(Node& node)
+{
+    if (!node.alive()) throw SceneError("node \"" + node.name() + "\" was deleted");
+    std::vector<PlugRef> tops;
+    NodePtr self = Scene::instance().shared(node);
+    for (const Attribute* attribute : node.attributes())
+        if (!attribute->parent()) tops.push_back(PlugRef{self, attribute, {}});
+    for (const auto& plug : tops) markDirty(plug);
+    awaitRefresh(node);
+    for (const auto& plug : tops) propagateFrom(plug);
+}
+
+std::shared_ptr<Connection> connect(const PlugRef& source, const PlugRef& destination, bool force)
+{
+    requireLive(source);
+    requireLive(destination);
+    std::string names = "\"" + source.name() + "\" to \"" + destination.name() + "\"";
+    if (overlaps(source, destination)) throw SceneError("cannot connect " + names + ": a plug cannot feed itself");
+    if (!source.attribute->readable)
+        throw SceneError("\"" + source.name() + "\" is not readable; it cannot be the source of a connection");
+    if (!source.attribute->connectable) throw SceneError("\"" + source.name() + "\" is not connectable");
+    checkWritableDestination(destination);
+    if (!shapesMatch(source, destination))
+        throw SceneError("cannot connect " + names + ": the attributes are of different kinds");
+    std::vector<std::shared_ptr<Connection>> replaced;
+    for (const auto& connection : GraphAccess::list(*destination.node)) {
+        if (connection->destination.node != destination.node || !overlaps(connection->destination, destination)) continue;
+        if (connection->source == source && connection->destination == destination)
+            throw SceneError("\"" + source.name() + "\" is already connected to \"" + destination.name() + "\"");
+        if (!force)
+            throw SceneError("\"" + destination.name() + "\" already has an incoming connection from \"" +
+                             connection->source.name() + "\"; use -f to replace it");
+        replaced.push_back(connection);
+    }
+    bool cycle = false;
+    walkDownstream(destination, [&](const PlugRef& plug) { cycle = cycle || overlaps(plug, source); });
+    if (cycle) throw SceneError("connecting " + names + " would make a cycle");
+    if (!source.node->legalConnection(source, destination, true) ||
+        !destination.node->legalConnection(destination, source, false))
+        throw SceneError("cannot connect " + names + ": the node refuses the connection");
+
+    for (const auto& old : replaced) breakConnection(old);
+    auto connection = std::make_shared<Connection>(Connection{source, destination, ++g_serial});
+    GraphAccess::list(*source.node).push_back(connection);
+    if (destination.node != source.node) GraphAccess::list(*destination.node).push_back(connection);
+    destination.node->data().slot(destination, true);
+    markDirty(destination);
+    awaitRefresh(*destination.node);
+    propagateFrom(destination);
+    Scene::instance().setModified(true);
+    source.node->connectionMade(source, destination, true);
+    destination.node->connectionMade(destination, source, false);
+    return connection;
+}
+
+void disconnect(const PlugRef& source, const PlugRef& destination)
+{
+    requireLive(source);
+    requireLive(destination);
+    for (const auto& connection : GraphAccess::list(*destination.node))
+        if (connection->source == source && connection->destination == destination) {
+            breakConnection(connection);
+            return;
+        }
+    throw SceneError("\"" + source.name() + "\" is not connected to \"" + destination.name() + "\"");
+}
+
+void disconnectAll(Node& node)
+{
+    auto list = GraphAccess::list(node); // copy: breaking edits it
+    for (const auto& connection : list) breakConnection(connection);
+}
+
+std::shared_ptr<Connection> inputOf(const PlugRef& plug)
+{
+    if (plug.isNull()) return nullptr;
+    for (const auto& connection : GraphAccess::list(*plug.node))
+        if (connection->destination.node == plug.node && plug.isWithin(connection->destination)) return connection;
+    return nullptr;
+}
+
+std::vector<std::shared_ptr<Connection>> outputsOf(const PlugRef& plug)
+{
+    std::vector<std::shared_ptr<Connection>> out;
+    if (plug.isNull()) return out;
+    for (const auto& connection : GraphAccess::list(*plug.node))
+        if (connection->source.node == plug.node && overlaps(connection->source, plug)) out.push_back(connection);
+    return out;
+}
+
+bool isConnected(const PlugRef& plug)
+{
+    if (plug.isNull()) return false;
+    for (const auto& connection : GraphAccess::list(*plug.node)) {
+        const PlugRef& mine = connection->source.node == plug.node && overlaps(connection->source, plug)
+                                  ? connection->source
+                                  : connection->destination;
+        if (mine.node == plug.node && overlaps(mine, plug)) return true;
+    }
+    return false;
+}
+
+PlugRef sourceOf(const PlugRef& plug)
+{
+    auto input = inputOf(plug);
+    return input ? mapAcross(input->destination, input->source, plug) : PlugRef{};
+}
+
+std::vector<PlugRef> destinationsOf(const PlugRef& plug)
+{
+    std::vector<PlugRef> out;
+    if (plug.isNull()) return out;
+    for (const auto& connection : GraphAccess::list(*plug.node))
+        if (connection->source.node == plug.node && plug.isWithin(connection->source))
+            out.push_back(mapAcross(connection->source, connection->destination, plug));
+    return out;
+}
+
+void refresh()
+{
+    // Taken whole first: a compute may dirty more, which waits for the next refresh.
+    std::vector<std::weak_ptr<Node>> pending;
+    pending.swap(g_awaitingRefresh);
+    for (const auto& weak : pending) {
+        NodePtr node = weak.lock();
+        if (!node) continue;
+        GraphAccess::awaitsRefresh(*node) = false;
+        if (!node->alive()) continue;
+        auto list = GraphAccess::list(*node); // copy: a compute may create or delete connections
+        for (const auto& connection : list)
+            if (connection->destination.node == node && node->alive()) evaluate(connection->destination);
+    }
+}
+
+} // namespace dvhost::scene

@@ -1,0 +1,81 @@
+#pragma once
+// Values, connections and evaluation of the dependency graph.
+//
+// Setting a plug stores the value (clean) and dirties what it affects on its node
+// (NodeType affects) and every plug connected downstream, transitively. Reading
+// a plug pulls: a connected destination takes its source's value; a dirty plug
+// asks its node's compute; a compute that fails or leaves the plug dirty yields
+// the data block's value as it stands. A plug being computed is not computed again
+// from inside its own compute (its data block value is read).
+//
+// A connection between an angle and a plain number carries the number as
+// degrees, the unit users see angles in (Attribute::angle).
+//
+// Compound plugs read and write as their leaves, in child order. Functions
+// that can fail throw SceneError naming the plug (and the other end).
+
+#include <memory>
+#include <optional>
+#include <span>
+#include <vector>
+
+#include "scene/values/Data.h"
+#include "scene/nodes/Node.h"
+#include "scene/graph/PlugRef.h"
+
+namespace dvhost::scene {
+
+// Reading. The leaves of the plug in child order (one for a simple plug), pulled.
+std::vector<DataValue> getValues(const PlugRef& plug);
+DataValue getValue(const PlugRef& leaf);
+// The same for numbers, without building a list (edits read through this): the
+// leaves as doubles into `out`, at most `capacity` of them; answers how many the plug has.
+size_t getDoubles(const PlugRef& plug, double* out, size_t capacity);
+// The leaf plugs a plug's values come from, in the order getValues gives them
+// (whole arrays expanded into their elements).
+std::vector<PlugRef> leavesOf(const PlugRef& plug);
+// The data block's value without evaluation (what the node last stored).
+DataValue storedValue(const PlugRef& leaf);
+
+// Writing. `values` are the plug's leaves in child order, converted to each
+// leaf's kind; the count must match. Throws SceneError for a wrong count or a
+// kind that does not convert; nothing is written then.
+void setValues(const PlugRef& plug, std::span<const DataValue> values);
+void setValue(const PlugRef& leaf, const DataValue& value);
+
+// The node's place in the world changed (it moved under another parent): its
+// world-space outputs and those of every DAG node below it are dirty.
+void placementChanged(Node& node);
+
+// Dirtiness.
+bool isDirty(const PlugRef& plug);
+void setClean(const PlugRef& plug);
+// Marks the plug dirty, and everything it affects and feeds.
+void dirtyPlug(const PlugRef& plug);
+// Marks every plug of the node dirty, and everything they feed.
+void dirtyNode(Node& node);
+
+// Connections. connect throws SceneError when the destination is not writable or
+// not connectable, the plugs' kinds do not match, the connection would make a
+// cycle, the node refuses it (legalConnection), or the destination already has
+// an input and `force` is false (with force the old input is disconnected first).
+std::shared_ptr<Connection> connect(const PlugRef& source, const PlugRef& destination, bool force = false);
+// Throws SceneError when the two plugs are not connected.
+void disconnect(const PlugRef& source, const PlugRef& destination);
+// Breaks every connection with an end on the node.
+void disconnectAll(Node& node);
+// The connection feeding the plug (made on the plug itself or on an ancestor of it), or null.
+std::shared_ptr<Connection> inputOf(const PlugRef& plug);
+// Connections whose source is the plug or lies within it / above it.
+std::vector<std::shared_ptr<Connection>> outputsOf(const PlugRef& plug);
+bool isConnected(const PlugRef& plug);
+// The plug feeding this one: the connection's source, or the part of it matching
+// this plug when the connection is made on an ancestor. Null when not fed.
+PlugRef sourceOf(const PlugRef& plug);
+// The plugs this one feeds, matched the same way, in the order made.
+std::vector<PlugRef> destinationsOf(const PlugRef& plug);
+
+// Evaluates what a viewport would draw: the connected inputs of DAG nodes.
+void refresh();
+
+} // namespace dvhost::scene

@@ -1,0 +1,139 @@
+#pragma once
+// Node types. A type has a name, an id, the function-set type its nodes answer
+// to, a base type whose attributes and affects it inherits, and a way to make
+// its nodes: built-in types give a factory of their Node subclass, plug-in types
+// a creator of their MPxNode subclass (the registry wraps it, TypeRegistry.h).
+//
+// Attributes are added while a type is open: a built-in type while its set-up
+// function runs, a plug-in type while its initializer runs. Once closed, a type's
+// attribute list and affects table do not change.
+//
+// A type is shared by the registry and every node of it (nodes kept for undo and
+// deleted nodes a handle still refers to included): a type its plug-in takes back
+// leaves the registry at once and is freed with its last node, so loading and
+// unloading a plug-in again and again holds no more than one set of its types.
+// Every type is made with std::make_shared (a node takes its share from the type).
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include <maya/MFn.h>
+#include <maya/MPxNode.h>
+
+#include "scene/values/Attribute.h"
+
+namespace dvhost {
+struct Plugin;
+}
+
+namespace dvhost::scene {
+
+class Node;
+class NodeType;
+
+using NodeFactory = std::function<std::shared_ptr<Node>(const NodeType& type)>;
+
+class NodeType : public std::enable_shared_from_this<NodeType> {
+public:
+    NodeType(std::string name, unsigned id, MFn::Type apiType, const NodeType* base, bool dag);
+    // Releases its attributes, which a plug-in's handles may outlive the type in.
+    ~NodeType();
+    NodeType(const NodeType&) = delete;
+    NodeType& operator=(const NodeType&) = delete;
+
+    const std::string& name() const { return m_name; }
+    unsigned id() const { return m_id; }
+    MFn::Type apiType() const { return m_apiType; }
+    const NodeType* base() const { return m_base; }
+    bool isDag() const { return m_dag; }
+    bool isAbstract() const { return m_abstract; }
+    // True for this type and every type derived from it, by name.
+    bool isA(std::string_view typeName) const;
+    // True when a node of this type answers to the function-set type (its own or a base's).
+    bool hasFn(MFn::Type type) const;
+
+    // Plug-in types: the plug-in, the creator and registration details. Null for
+    // built-ins, and for a type its plug-in took back (the plug-in may be gone).
+    const Plugin* plugin() const { return m_plugin; }
+    MPxNode::Type pluginKind() const { return m_pluginKind; }
+    const std::string& classification() const { return m_classification; }
+
+    // Every attribute of the type, inherited ones first, each in the order added
+    // (children appear where they were added, as separate entries). Kept once per
+    // type: every node of the type shares it.
+    const std::vector<Attribute*>& attributes() const;
+    // The top-level attributes in the same order; a node's data block holds one slot
+    // tree per entry, at Attribute::rootIndex.
+    const std::vector<const Attribute*>& roots() const;
+    // Finds by long or short name among all attributes (compound children included).
+    Attribute* findAttribute(std::string_view name) const;
+    bool hasAttribute(const Attribute* attribute) const;
+
+    // What a change of `attribute` dirties on the same node (declared affects of
+    // the attribute and of its ancestors, inherited ones included).
+    void collectAffected(const Attribute& attribute, std::vector<const Attribute*>& out) const;
+    // What a change anywhere in `attribute` dirties: the affects of the attribute, of
+    // its ancestors and of every leaf below it, each once. Built on first use and kept
+    // (dirty propagation asks for it on every edit); the type must be closed.
+    const std::vector<const Attribute*>& affectedByChangeOf(const Attribute& attribute) const;
+    // The attributes marked worldSpace, in attribute order (built on first use).
+    const std::vector<const Attribute*>& worldSpaceOutputs() const;
+    // The reverse: attributes whose change dirties `attribute`.
+    void collectAffecting(const Attribute& attribute, std::vector<const Attribute*>& out) const;
+
+    // While the type is open. Errors (the attribute is null, already added to a
+    // type, or a name is taken on this type) are described in *error and nothing changes.
+    bool addAttribute(const AttributePtr& attribute, std::string* error);
+    // Both attributes must belong to the type (or a base).
+    bool addAffects(const Attribute& whenChanges, const Attribute& isAffected, std::string* error);
+    bool isOpen() const { return m_open; }
+
+    // Creates a node (not yet in the scene). Throws SceneError when the type is
+    // abstract or the plug-in's creator returns null.
+    std::shared_ptr<Node> instantiate() const;
+    // For types made outside the registry (the world, placeholders).
+    void setFactory(NodeFactory factory) { m_factory = std::move(factory); }
+
+private:
+    friend class TypeRegistry;
+    friend class Attribute;
+    // Ends the set-up: compounds of children added alone are added too.
+    void close();
+
+    std::string m_name;
+    unsigned m_id;
+    MFn::Type m_apiType;
+    const NodeType* m_base;
+    bool m_dag;
+    bool m_abstract = false;
+    bool m_open = true;
+    NodeFactory m_factory;
+    const Plugin* m_plugin = nullptr;
+    MPxNode::Type m_pluginKind = MPxNode::kDependNode;
+    std::string m_classification;
+    void* (*m_creator)() = nullptr;
+    std::vector<AttributePtr> m_attributes;  // own attributes, in the order added
+    struct Affects {
+        const Attribute* when;
+        const Attribute* affected;
+    };
+    std::vector<Affects> m_affects;
+    std::vector<Attribute*> m_implicit; // children added along with their compound
+    // Built on first use; an open type rebuilds them when it gains an attribute.
+    struct Layout {
+        std::vector<Attribute*> all;
+        std::vector<const Attribute*> roots;
+        std::unordered_map<std::string_view, Attribute*> byName;
+    };
+    const Layout& layout() const;
+    mutable std::unique_ptr<Layout> m_layout;
+    mutable std::unordered_map<const Attribute*, std::vector<const Attribute*>> m_affectedCache;
+    mutable std::vector<const Attribute*> m_worldSpaceOutputs;
+    mutable bool m_worldSpaceKnown = false;
+};
+
+} // namespace dvhost::scene

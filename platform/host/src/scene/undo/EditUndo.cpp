@@ -1,0 +1,311 @@
+#include "scene/undo/EditUndo.h"
+
+#include <algorithm>
+#include <unordered_set>
+
+#include "core/Messages.h"
+#include "scene/graph/Graph.h"
+#include "scene/graph/PlugPath.h"
+#include "scene/Scene.h"
+#include "scene/SceneError.h"
+#include "scene/selection/ActiveSelection.h"
+
+namespace dvhost::scene {
+namespace {
+
+NodePtr nodeById(unsigned long id)
+{
+    Node* node = Scene::instance().findById(id);
+    return node ? Scene::instance().shared(*node) : nullptr;
+}
+
+PlugRef plugAt(unsigned long id, const std::string& path)
+{
+    NodePtr node = nodeById(id);
+    if (!node) throw SceneError("the node of \"" + path + "\" no longer exists");
+    return resolvePlug(node, path);
+}
+
+void makeLink(const DeletionRecord::Link& link)
+{
+    connect(plugAt(link.sourceId, link.sourcePath), plugAt(link.destinationId, link.destinationPath));
+}
+
+void breakLink(const DeletionRecord::Link& link)
+{
+    disconnect(plugAt(link.sourceId, link.sourcePath), plugAt(link.destinationId, link.destinationPath));
+}
+
+// The plug-in of the node's type, noted once: an entry holding or remaking nodes
+// of a plug-in's types must go before the plug-in does.
+void notePlugin(std::vector<const Plugin*>& plugins, const Node& node)
+{
+    const Plugin* plugin = node.type().plugin();
+    if (plugin && std::find(plugins.begin(), plugins.end(), plugin) == plugins.end()) plugins.push_back(plugin);
+}
+
+bool listed(const std::vector<const Plugin*>& plugins, const Plugin& plugin)
+{
+    return std::find(plugins.begin(), plugins.end(), &plugin) != plugins.end();
+}
+
+// Runs one step of an undo or redo; a step that no longer applies is reported, not fatal.
+template <class Step>
+void attempt(const std::string& label, Step step)
+{
+    try {
+        step();
+    } catch (const SceneError& e) {
+        messages::warning(label + ": " + e.what());
+    }
+}
+
+class DeletionUndo : public UndoEntry {
+public:
+    DeletionUndo(DeletionRecord record, std::string label) : m_record(std::move(record)), m_label(std::move(label)) {}
+    void undo() override { restoreRecorded(m_record); }
+    void redo() override { deleteRecorded(m_record); }
+    std::string label() const override { return m_label; }
+    bool dependsOn(const Plugin& plugin) const override { return listed(m_record.plugins, plugin); }
+
+private:
+    DeletionRecord m_record;
+    std::string m_label;
+};
+
+class CreationUndo : public UndoEntry {
+public:
+    CreationUndo(std::vector<unsigned long> ids, std::string label) : m_ids(std::move(ids)), m_label(std::move(label))
+    {
+        for (unsigned long id : m_ids)
+            if (NodePtr node = nodeById(id)) notePlugin(m_plugins, *node);
+    }
+    void undo() override
+    {
+        std::vector<Node*> roots;
+        for (unsigned long id : m_ids)
+            if (Node* node = Scene::instance().findById(id)) roots.push_back(node);
+        m_record = recordDeletion(roots);
+        deleteRecorded(m_record);
+    }
+    void redo() override { restoreRecorded(m_record); }
+    std::string label() const override { return m_label; }
+    bool dependsOn(const Plugin& plugin) const override
+    {
+        return listed(m_plugins, plugin) || listed(m_record.plugins, plugin);
+    }
+
+private:
+    std::vector<unsigned long> m_ids;
+    std::string m_label;
+    DeletionRecord m_record;
+    std::vector<const Plugin*> m_plugins;
+};
+
+class RenameUndo : public UndoEntry {
+public:
+    RenameUndo(unsigned long id, std::string before, std::string after, std::string label)
+        : m_id(id), m_before(std::move(before)), m_after(std::move(after)), m_label(std::move(label))
+    {
+    }
+    void undo() override { apply(m_before); }
+    void redo() override { apply(m_after); }
+    std::string label() const override { return m_label; }
+
+private:
+    void apply(const std::string& name)
+    {
+        attempt(m_label, [&] {
+            NodePtr node = nodeById(m_id);
+            if (!node) throw SceneError("the node no longer exists");
+            Scene::instance().rename(*node, name);
+        });
+    }
+    unsigned long m_id;
+    std::string m_before, m_after, m_label;
+};
+
+class ValuesUndo : public UndoEntry {
+public:
+    ValuesUndo(std::vector<ValueChange> changes, std::string label) : m_changes(std::move(changes)), m_label(std::move(label)) {}
+    void undo() override
+    {
+        for (auto it = m_changes.rbegin(); it != m_changes.rend(); ++it)
+            attempt(m_label, [&] { setValues(plugAt(it->nodeId, it->path), it->before); });
+    }
+    void redo() override
+    {
+        for (const auto& change : m_changes)
+            attempt(m_label, [&] { setValues(plugAt(change.nodeId, change.path), change.after); });
+    }
+    std::string label() const override { return m_label; }
+
+private:
+    std::vector<ValueChange> m_changes;
+    std::string m_label;
+};
+
+class ConnectionUndo : public UndoEntry {
+public:
+    ConnectionUndo(std::vector<LinkChange> changes, std::string label) : m_changes(std::move(changes)), m_label(std::move(label)) {}
+    void undo() override
+    {
+        for (auto it = m_changes.rbegin(); it != m_changes.rend(); ++it)
+            attempt(m_label, [&] {
+                if (!it->made) return makeLink(it->link);
+                breakLink(it->link);
+                if (!it->destinationBefore.empty())
+                    setValues(plugAt(it->link.destinationId, it->link.destinationPath), it->destinationBefore);
+            });
+    }
+    void redo() override
+    {
+        for (const auto& change : m_changes)
+            attempt(m_label, [&] { change.made ? makeLink(change.link) : breakLink(change.link); });
+    }
+    std::string label() const override { return m_label; }
+
+private:
+    std::vector<LinkChange> m_changes;
+    std::string m_label;
+};
+
+} // namespace
+
+DeletionRecord::Link linkOf(const Connection& connection)
+{
+    return {connection.source.node->id(), connection.source.attributePath(), connection.destination.node->id(),
+            connection.destination.attributePath()};
+}
+
+KeptNodes& KeptNodes::operator=(KeptNodes&& other) noexcept
+{
+    if (this != &other) {
+        release();
+        m_nodes = std::move(other.m_nodes);
+        m_index = std::move(other.m_index);
+    }
+    return *this;
+}
+
+void KeptNodes::keep(NodePtr node)
+{
+    m_index[node->id()] = m_nodes.size();
+    m_nodes.push_back(std::move(node));
+}
+
+NodePtr KeptNodes::find(unsigned long id) const
+{
+    auto it = m_index.find(id);
+    return it == m_index.end() ? nullptr : m_nodes[it->second];
+}
+
+void KeptNodes::release()
+{
+    for (const NodePtr& node : m_nodes) Scene::instance().releaseDeleted(*node);
+    m_nodes.clear();
+    m_index.clear();
+}
+
+DeletionRecord recordDeletion(const std::vector<Node*>& roots)
+{
+    DeletionRecord record;
+    record.selection = activeSelection();
+    std::unordered_set<unsigned long> visited;
+    std::unordered_set<const Connection*> seen;
+    auto visit = [&](auto& self, Node& node) -> void {
+        if (!visited.insert(node.id()).second) return;
+        DeletionRecord::NodeRecord entry;
+        entry.id = node.id();
+        entry.type = node.type().name();
+        entry.name = node.name();
+        if (Node* parent = node.parent(); parent && !parent->isWorld()) entry.parentId = parent->id();
+        entry.childIndex = node.childIndex();
+        entry.isDefault = node.isDefault();
+        entry.values = collectValues(node, ValueFilter::Restorable);
+        notePlugin(record.plugins, node);
+        record.nodes.push_back(std::move(entry));
+        for (const auto& connection : node.connections())
+            if (seen.insert(connection.get()).second) record.links.push_back(linkOf(*connection));
+        for (Node* child : node.children()) self(self, *child);
+    };
+    for (Node* root : roots) visit(visit, *root);
+    return record;
+}
+
+void deleteRecorded(DeletionRecord& record)
+{
+    Scene& scene = Scene::instance();
+    std::vector<NodePtr> doomed;
+    for (const auto& entry : record.nodes)
+        if (Node* node = scene.findById(entry.id)) doomed.push_back(scene.shared(*node));
+    dropFromSelection(doomed);
+    record.kept.release();
+    std::vector<Node*> nodes;
+    for (const NodePtr& node : doomed)
+        if (node->alive()) nodes.push_back(node.get()); // the selection's callbacks may have deleted some
+    scene.deleteNodes(nodes, Scene::Keep::ForUndo);
+    for (Node* node : nodes) record.kept.keep(scene.shared(*node));
+}
+
+void restoreRecorded(DeletionRecord& record)
+{
+    Scene& scene = Scene::instance();
+    std::vector<std::pair<size_t, NodePtr>> places;
+    for (const auto& entry : record.nodes) {
+        attempt("restoring \"" + entry.name + "\"", [&] {
+            Node* parent = entry.parentId ? scene.findById(entry.parentId) : nullptr;
+            NodePtr node = record.kept.find(entry.id);
+            if (node)
+                scene.reviveNode(node, entry.name, parent);
+            else
+                node = scene.recreateNode(entry.type, entry.name, parent, entry.id);
+            places.emplace_back(entry.childIndex, node);
+            scene.setDefault(*node, entry.isDefault);
+            applyValues(node, entry.values);
+        });
+    }
+    // Back among their siblings lowest place first: each then finds the siblings
+    // before it in place, whatever order the nodes were named in.
+    std::stable_sort(places.begin(), places.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (const auto& [index, node] : places) scene.setChildIndex(*node, index);
+    for (const auto& link : record.links)
+        attempt("reconnecting \"" + link.sourcePath + "\"", [&] {
+            // A connection between two restored nodes, or to a node that stayed, comes back once.
+            PlugRef source = plugAt(link.sourceId, link.sourcePath);
+            PlugRef destination = plugAt(link.destinationId, link.destinationPath);
+            auto input = inputOf(destination);
+            if (input && input->source == source && input->destination == destination) return;
+            connect(source, destination);
+        });
+    // Back in the scene: whatever happens to them next is not this record's.
+    record.kept = KeptNodes();
+    setActiveSelection(record.selection);
+}
+
+UndoEntryPtr deletionUndo(DeletionRecord record, std::string label)
+{
+    return std::make_unique<DeletionUndo>(std::move(record), std::move(label));
+}
+
+UndoEntryPtr creationUndo(std::vector<unsigned long> ids, std::string label)
+{
+    return std::make_unique<CreationUndo>(std::move(ids), std::move(label));
+}
+
+UndoEntryPtr renameUndo(unsigned long id, std::string before, std::string after, std::string label)
+{
+    return std::make_unique<RenameUndo>(id, std::move(before), std::move(after), std::move(label));
+}
+
+UndoEntryPtr valuesUndo(std::vector<ValueChange> changes, std::string label)
+{
+    return std::make_unique<ValuesUndo>(std::move(changes), std::move(label));
+}
+
+UndoEntryPtr connectionUndo(std::vector<LinkChange> changes, std::string label)
+{
+    return std::make_unique<ConnectionUndo>(std::move(changes), std::move(label));
+}
+
+} // namespace dvhost::scene

@@ -1,0 +1,107 @@
+#include "scene/values/DataBlock.h"
+
+#include "scene/nodes/NodeType.h"
+#include "scene/graph/PlugRef.h"
+
+namespace dvhost::scene {
+
+bool DataSlot::anyDirty() const
+{
+    if (dirty) return true;
+    for (const auto& child : children)
+        if (child.anyDirty()) return true;
+    for (const auto& [index, element] : elements)
+        if (element.anyDirty()) return true;
+    return false;
+}
+
+void DataSlot::setDirty(bool state)
+{
+    dirty = state;
+    for (auto& child : children) child.setDirty(state);
+    for (auto& [index, element] : elements) element.setDirty(state);
+}
+
+bool DataSlot::markDirty()
+{
+    bool changed = !dirty;
+    dirty = true;
+    for (auto& child : children) changed = child.markDirty() || changed;
+    for (auto& [index, element] : elements) changed = element.markDirty() || changed;
+    return changed;
+}
+
+namespace {
+
+// The slot of one value of the attribute (an element's value for arrays).
+DataSlot makeValueSlot(const Attribute& attribute)
+{
+    DataSlot slot;
+    if (attribute.isLeaf()) {
+        slot.value = attribute.defaultValue();
+        return slot;
+    }
+    for (const auto& child : attribute.children()) slot.children.push_back(DataBlock::makeSlot(*child));
+    return slot;
+}
+
+} // namespace
+
+DataSlot DataBlock::makeSlot(const Attribute& attribute)
+{
+    if (attribute.array) return DataSlot{}; // elements are made when written
+    return makeValueSlot(attribute);
+}
+
+DataBlock::DataBlock(const NodeType& type) : m_rootAttributes(&type.roots())
+{
+    m_roots.reserve(m_rootAttributes->size());
+    for (const Attribute* attribute : *m_rootAttributes) m_roots.push_back(makeSlot(*attribute));
+}
+
+// The slot of `attribute` along the plug's indices, walking down from the top
+// attribute without building its lineage (this runs on every read and edit).
+// `used` counts the indices taken by the attributes above and at this one.
+DataSlot* DataBlock::resolve(const Attribute& attribute, const std::vector<unsigned>& indices, bool create,
+                             size_t& used, bool& wholeArray)
+{
+    DataSlot* current = nullptr;
+    if (const Attribute* parent = attribute.parent()) {
+        current = resolve(*parent, indices, create, used, wholeArray);
+        if (!current || wholeArray) return nullptr; // an index is missing above this attribute
+        const auto child = static_cast<size_t>(attribute.childIndex());
+        if (attribute.childIndex() < 0 || child >= current->children.size()) return nullptr;
+        current = &current->children[child];
+    } else {
+        const auto index = static_cast<size_t>(attribute.rootIndex());
+        if (attribute.rootIndex() < 0 || index >= m_roots.size() || (*m_rootAttributes)[index] != &attribute) return nullptr;
+        current = &m_roots[index];
+    }
+    if (!attribute.array) return current;
+    if (used >= indices.size()) {
+        wholeArray = true;
+        return current;
+    }
+    const unsigned logical = indices[used++];
+    auto element = current->elements.find(logical);
+    if (element == current->elements.end()) {
+        if (!create) return nullptr;
+        element = current->elements.emplace(logical, makeValueSlot(attribute)).first;
+    }
+    return &element->second;
+}
+
+DataSlot* DataBlock::slot(const PlugRef& plug, bool create)
+{
+    if (!plug.attribute) return nullptr;
+    size_t used = 0;
+    bool wholeArray = false;
+    return resolve(*plug.attribute, plug.indices, create, used, wholeArray);
+}
+
+const DataSlot* DataBlock::slot(const PlugRef& plug) const
+{
+    return const_cast<DataBlock*>(this)->slot(plug, false);
+}
+
+} // namespace dvhost::scene
