@@ -7,6 +7,12 @@ function(dv_warnings target)
   if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
     target_compile_options(${target} PRIVATE -Wno-return-type-c-linkage)
   endif()
+  # gcc 12 at -O3 reports `"text" + std::string` (a prepend inside libstdc++)
+  # as an overlapping memcpy (its bug 105329); the warning finds nothing real
+  # in our code there, so it is off for that compiler only.
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+    target_compile_options(${target} PRIVATE -Wno-restrict)
+  endif()
   if(DV_WERROR)
     target_compile_options(${target} PRIVATE -Werror)
   endif()

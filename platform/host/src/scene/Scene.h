@@ -20,6 +20,7 @@
 
 #include "scene/nodes/NameIndex.h"
 #include "scene/nodes/Node.h"
+#include "scene/nodes/NodeList.h"
 
 namespace dvhost::scene {
 
@@ -49,6 +50,14 @@ public:
     // reviveNode can bring the same nodes back; releaseDeleted lets them go.
     enum class Keep { No, ForUndo };
     void deleteNode(Node& node, Keep keep = Keep::No);
+    // Deletes the nodes (and what is below them) as one deletion: the observers hear
+    // of all of them once, and the cost is that of the nodes leaving, not of the
+    // scene or of the siblings that stay. A node given twice, or below another one
+    // given, goes once. Throws SceneError (nothing deleted) for the world or a
+    // deleted node.
+    void deleteNodes(const std::vector<Node*>& nodes, Keep keep = Keep::No);
+    // The nodes none of whose ancestors is among them, each once, in the order given.
+    static std::vector<Node*> topmost(const std::vector<Node*>& nodes);
     // Brings a node deleted with Keep::ForUndo back into the scene under its id,
     // itself, not a new one (undo of a deletion); the name is made unique as for createNode.
     void reviveNode(const NodePtr& node, std::string_view name, Node* parent);
@@ -67,7 +76,7 @@ public:
     // The live node with the id, or null.
     Node* findById(unsigned long id) const;
     NodePtr shared(const Node& node) const;
-    const std::vector<NodePtr>& nodes() const { return m_nodes; }
+    const NodeList& nodes() const { return m_nodes; }
     std::vector<Node*> nodesOfType(std::string_view typeName) const;
 
     static bool isValidName(std::string_view name);
@@ -107,11 +116,12 @@ private:
     void checkPlace(const NodeType& type, std::string_view name, Node* parent) const;
     void place(const NodePtr& node, std::string_view name, Node* parent, unsigned long id);
     void detach(Node& node);
+    static void renumberChildren(Node& parent, size_t from);
     void removeOne(Node& node, Keep keep);
 
     std::shared_ptr<NodeType> m_worldType;
     NodePtr m_world;
-    std::vector<NodePtr> m_nodes;
+    NodeList m_nodes;
     std::unordered_map<std::string, Node*> m_byName;
     NameIndex m_names; // the numbers in use after each name stem, for uniqueName
     std::unordered_map<unsigned long, Node*> m_byId;

@@ -97,7 +97,7 @@ void UndoQueue::flush()
 void UndoQueue::flushOwnedBy(const Plugin* plugin)
 {
     if (!plugin) return;
-    eraseIf([plugin](const UndoEntry& e) { return e.owner() == plugin; });
+    eraseIf([plugin](const UndoEntry& e) { return e.dependsOn(*plugin); });
 }
 
 void UndoQueue::setState(bool on)

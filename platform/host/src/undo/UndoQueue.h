@@ -28,7 +28,7 @@ public:
     bool undo();
     bool redo();
     void flush();
-    // Deletes every entry owned by the plug-in (before it unloads).
+    // Deletes every entry that depends on the plug-in (UndoEntry::dependsOn), before it unloads.
     void flushOwnedBy(const Plugin* plugin);
 
     bool state() const { return m_state; }
