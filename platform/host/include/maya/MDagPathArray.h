@@ -1,9 +1,11 @@
 #pragma once
-// An array of DAG paths.
+// An array of DAG paths. An index past the end asserts in builds with
+// assertions (dvCheckedIndex.h).
 
 #include <vector>
 
 #include <maya/MApiExport.h>
+#include <maya/dvCheckedIndex.h>
 #include <maya/MDagPath.h>
 #include <maya/MStatus.h>
 
@@ -12,8 +14,8 @@ public:
     MDagPathArray() = default;
 
     unsigned int length() const { return static_cast<unsigned int>(m_items.size()); }
-    MDagPath& operator[](unsigned int i) { return m_items[i]; }
-    const MDagPath& operator[](unsigned int i) const { return m_items[i]; }
+    MDagPath& operator[](unsigned int i) { return dvCheckedElement(m_items, i); }
+    const MDagPath& operator[](unsigned int i) const { return dvCheckedElement(m_items, i); }
     MStatus append(const MDagPath& path)
     {
         m_items.push_back(path);

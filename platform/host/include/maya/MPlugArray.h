@@ -1,9 +1,11 @@
 #pragma once
-// An array of plugs.
+// An array of plugs. An index past the end asserts in builds with
+// assertions (dvCheckedIndex.h).
 
 #include <vector>
 
 #include <maya/MApiExport.h>
+#include <maya/dvCheckedIndex.h>
 #include <maya/MPlug.h>
 
 class DV_API MPlugArray {
@@ -11,8 +13,8 @@ public:
     MPlugArray() = default;
 
     unsigned int length() const { return static_cast<unsigned int>(m_items.size()); }
-    MPlug& operator[](unsigned int i) { return m_items[i]; }
-    const MPlug& operator[](unsigned int i) const { return m_items[i]; }
+    MPlug& operator[](unsigned int i) { return dvCheckedElement(m_items, i); }
+    const MPlug& operator[](unsigned int i) const { return dvCheckedElement(m_items, i); }
     MStatus append(const MPlug& plug) { m_items.push_back(plug); return MStatus::kSuccess; }
     MStatus clear() { m_items.clear(); return MStatus::kSuccess; }
     MStatus setLength(unsigned int length) { m_items.resize(length); return MStatus::kSuccess; }

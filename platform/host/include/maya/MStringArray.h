@@ -1,9 +1,11 @@
 #pragma once
-// An array of texts.
+// An array of texts. An index past the end asserts in builds with
+// assertions (dvCheckedIndex.h).
 
 #include <vector>
 
 #include <maya/MApiExport.h>
+#include <maya/dvCheckedIndex.h>
 #include <maya/MString.h>
 
 class DV_API MStringArray {
@@ -13,8 +15,8 @@ public:
     MStringArray(std::vector<MString> items) : m_items(std::move(items)) {}
 
     unsigned int length() const { return static_cast<unsigned int>(m_items.size()); }
-    MString& operator[](unsigned int i) { return m_items[i]; }
-    const MString& operator[](unsigned int i) const { return m_items[i]; }
+    MString& operator[](unsigned int i) { return dvCheckedElement(m_items, i); }
+    const MString& operator[](unsigned int i) const { return dvCheckedElement(m_items, i); }
     void append(const MString& item) { m_items.push_back(item); }
     void clear() { m_items.clear(); }
     MStatus remove(unsigned int index);

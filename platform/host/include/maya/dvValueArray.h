@@ -4,10 +4,11 @@
 // operators assert in debug builds; set, insert and remove out of range fail
 // with kInvalidParameter and change nothing.
 
-#include <cassert>
+#include <utility>
 #include <vector>
 
 #include <maya/MStatus.h>
+#include <maya/dvCheckedIndex.h>
 
 template <class T>
 class dvValueArray {
@@ -15,18 +16,12 @@ public:
     dvValueArray() = default;
     dvValueArray(unsigned int initialSize, const T& initialValue = T()) : m_items(initialSize, initialValue) {}
     dvValueArray(const T source[], unsigned int count) : m_items(source, source + count) {}
+    // Takes the elements over, for the host's bulk reads (no copy, no second fill).
+    explicit dvValueArray(std::vector<T>&& items) : m_items(std::move(items)) {}
 
     unsigned int length() const { return static_cast<unsigned int>(m_items.size()); }
-    T& operator[](unsigned int index)
-    {
-        assert(index < m_items.size());
-        return m_items[index];
-    }
-    const T& operator[](unsigned int index) const
-    {
-        assert(index < m_items.size());
-        return m_items[index];
-    }
+    T& operator[](unsigned int index) { return dvCheckedElement(m_items, index); }
+    const T& operator[](unsigned int index) const { return dvCheckedElement(m_items, index); }
     MStatus set(const T& value, unsigned int index)
     {
         if (index >= m_items.size()) return MStatus::kInvalidParameter;

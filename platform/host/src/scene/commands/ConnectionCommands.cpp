@@ -3,9 +3,9 @@
 #include "mel/Command.h"
 #include "scene/undo/EditUndo.h"
 #include "scene/graph/Graph.h"
+#include "scene/graph/UnitConversion.h"
 #include "scene/graph/PlugPath.h"
 #include "scene/Scene.h"
-#include "scene/graph/UnitConversion.h"
 #include "scene/commands/CommandSupport.h"
 
 namespace dvhost::scene {
@@ -20,23 +20,9 @@ void connectAttrCommand(CommandCall& call)
     guarded(call, [&] {
         PlugRef source = resolveSinglePlugName(call.args[0].asString());
         PlugRef destination = resolveSinglePlugName(call.args[1].asString());
-        bool force = call.has("force");
-        std::vector<LinkChange> changes;
-        if (force)
-            for (const auto& connection : destination.node->connections())
-                if (connection->destination.node == destination.node &&
-                    (connection->destination.isWithin(destination) || destination.isWithin(connection->destination)) &&
-                    !(connection->source == source && connection->destination == destination))
-                    changes.push_back({linkOf(*connection), false, {}});
-        std::vector<DataValue> before = getValues(destination);
-        ConvertedConnection made = connectConverting(source, destination, force);
-        const std::string label = "connectAttr " + source.name() + " " + destination.name();
-        // Undone newest first: the links go, then the conversion node they went through.
-        if (made.conversion) call.recordUndo(creationUndo({made.conversion->id()}, label));
-        for (const auto& connection : made.made)
-            changes.push_back({linkOf(*connection), true, connection->destination == destination ? before : std::vector<DataValue>{}});
         call.result = "Connected " + source.name() + " to " + destination.name() + ".";
-        call.recordUndo(connectionUndo(std::move(changes), label));
+        call.recordUndo(connectRecorded(source, destination, call.has("force"),
+                                        "connectAttr " + source.name() + " " + destination.name()));
     });
 }
 
@@ -46,20 +32,8 @@ void disconnectAttrCommand(CommandCall& call)
     guarded(call, [&] {
         PlugRef source = resolveSinglePlugName(call.args[0].asString());
         PlugRef destination = resolveSinglePlugName(call.args[1].asString());
-        const std::string label = "disconnectAttr " + source.name() + " " + destination.name();
-        // The pair a conversion node stands between: the node goes, and its two links with it.
-        if (Node* conversion = conversionBetween(source, destination)) {
-            DeletionRecord record = recordDeletion({conversion});
-            deleteRecorded(record);
-            call.recordUndo(deletionUndo(std::move(record), label));
-            return;
-        }
-        auto input = inputOf(destination);
-        if (!input || input->source != source || input->destination != destination)
-            throw SceneError("\"" + source.name() + "\" is not connected to \"" + destination.name() + "\"");
-        DeletionRecord::Link link = linkOf(*input);
-        disconnect(source, destination);
-        call.recordUndo(connectionUndo({{link, false, {}}}, label));
+        call.recordUndo(disconnectRecorded(source, destination,
+                                           "disconnectAttr " + source.name() + " " + destination.name()));
     });
 }
 
