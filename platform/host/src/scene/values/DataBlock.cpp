@@ -31,10 +31,7 @@ bool DataSlot::markDirty()
     return changed;
 }
 
-namespace {
-
-// The slot of one value of the attribute (an element's value for arrays).
-DataSlot makeValueSlot(const Attribute& attribute)
+DataSlot DataBlock::makeValueSlot(const Attribute& attribute)
 {
     DataSlot slot;
     if (attribute.isLeaf()) {
@@ -44,8 +41,6 @@ DataSlot makeValueSlot(const Attribute& attribute)
     for (const auto& child : attribute.children()) slot.children.push_back(DataBlock::makeSlot(*child));
     return slot;
 }
-
-} // namespace
 
 DataSlot DataBlock::makeSlot(const Attribute& attribute)
 {

@@ -44,6 +44,8 @@ public:
 
     // A fresh slot tree of the attribute, holding its defaults (arrays empty).
     static DataSlot makeSlot(const Attribute& attribute);
+    // A fresh slot of one value of the attribute (for an array: one element).
+    static DataSlot makeValueSlot(const Attribute& attribute);
 
 private:
     DataSlot* resolve(const Attribute& attribute, const std::vector<unsigned>& indices, bool create, size_t& used,
