@@ -94,6 +94,15 @@ DataSlot* DataBlock::slot(const PlugRef& plug, bool create)
     return resolve(*plug.attribute, plug.indices, create, used, wholeArray);
 }
 
+DataSlot* DataBlock::slot(const Attribute& attribute)
+{
+    if (attribute.arrayDepth() != 0) return nullptr;
+    size_t used = 0;
+    bool wholeArray = false;
+    static const std::vector<unsigned> none;
+    return resolve(attribute, none, false, used, wholeArray);
+}
+
 const DataSlot* DataBlock::slot(const PlugRef& plug) const
 {
     return const_cast<DataBlock*>(this)->slot(plug, false);
