@@ -73,28 +73,44 @@ NodePtr Scene::recreateNode(std::string_view typeName, std::string_view name, No
     return createOfType(*type, name, parent, id);
 }
 
-NodePtr Scene::createOfType(const NodeType& nodeType, std::string_view name, Node* parent, unsigned long id)
+NodePtr Scene::createOfType(const NodeType& type, std::string_view name, Node* parent, unsigned long id)
 {
-    const NodeType* type = &nodeType;
     if (id != 0 && m_byId.count(id)) throw SceneError("node id " + std::to_string(id) + " is in use");
-    if (type->isAbstract()) throw SceneError("node type \"" + type->name() + "\" is abstract; no node of it can be created");
+    checkPlace(type, name, parent);
+    NodePtr node = type.instantiate();
+    place(node, name, parent, id);
+    return node;
+}
+
+void Scene::addInstantiated(const NodePtr& node, std::string_view name, Node* parent)
+{
+    if (node->alive() || node->m_id != 0) throw SceneError("node \"" + node->name() + "\" was in the scene already");
+    checkPlace(node->type(), name, parent);
+    place(node, name, parent, 0);
+}
+
+void Scene::checkPlace(const NodeType& type, std::string_view name, Node* parent) const
+{
+    if (type.isAbstract()) throw SceneError("node type \"" + type.name() + "\" is abstract; no node of it can be created");
     if (!name.empty() && !isValidName(name))
         throw SceneError("\"" + std::string(name) +
                          "\" is not a valid node name (letters, digits and underscores, not starting with a digit)");
     if (parent) {
-        if (!type->isDag())
-            throw SceneError("node type \"" + type->name() + "\" is not a DAG type; it cannot have a parent");
+        if (!type.isDag())
+            throw SceneError("node type \"" + type.name() + "\" is not a DAG type; it cannot have a parent");
         if (!parent->alive() || !parent->isDag())
             throw SceneError("\"" + parent->name() + "\" is not a DAG node; it cannot be a parent");
     }
-    NodePtr node = type->instantiate();
-    node->m_name = uniqueName(name, type->name());
+}
+
+void Scene::place(const NodePtr& node, std::string_view name, Node* parent, unsigned long id)
+{
+    node->m_name = uniqueName(name, node->type().name());
     node->m_id = id ? id : ++m_lastId;
-    insert(node, type->isDag() ? (parent ? parent : m_world.get()) : nullptr);
+    insert(node, node->isDag() ? (parent ? parent : m_world.get()) : nullptr);
     node->m_alive = true;
     m_modified = true;
     node->postConstructor();
-    return node;
 }
 
 void Scene::insert(const NodePtr& node, Node* parent)

@@ -39,6 +39,10 @@ public:
     NodePtr recreateNode(std::string_view typeName, std::string_view name, Node* parent, unsigned long id);
     // Creates a node of a type outside the registry (placeholders); id 0: a new id.
     NodePtr createOfType(const NodeType& type, std::string_view name, Node* parent, unsigned long id);
+    // Adds a node made by NodeType::instantiate and never in the scene yet (one an
+    // MDGModifier made before its doIt), as createNode would add it. Throws
+    // SceneError as createNode does, or when the node was in the scene before.
+    void addInstantiated(const NodePtr& node, std::string_view name, Node* parent);
     // Deletes the node and, for DAG nodes, everything below it (children first),
     // breaking their connections. The world cannot be deleted. The deletion
     // observers hear of it first, while every node is still alive. Kept for
@@ -109,6 +113,8 @@ public:
 private:
     Scene();
     void insert(const NodePtr& node, Node* parent);
+    void checkPlace(const NodeType& type, std::string_view name, Node* parent) const;
+    void place(const NodePtr& node, std::string_view name, Node* parent, unsigned long id);
     void detach(Node& node);
     static void renumberChildren(Node& parent, size_t from);
     void removeOne(Node& node, Keep keep);

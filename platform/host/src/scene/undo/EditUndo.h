@@ -84,6 +84,15 @@ struct ValueChange {
 };
 UndoEntryPtr valuesUndo(std::vector<ValueChange> changes, std::string label);
 
+// A plug locked or unlocked (setAttr -l).
+struct LockChange {
+    unsigned long nodeId = 0;
+    std::string path; // exact plug path, short names
+    bool before = false;
+    bool after = false;
+};
+UndoEntryPtr locksUndo(std::vector<LockChange> changes, std::string label);
+
 struct LinkChange {
     DeletionRecord::Link link;
     bool made = true; // false: the connection was broken
@@ -92,5 +101,12 @@ struct LinkChange {
 };
 DeletionRecord::Link linkOf(const Connection& connection);
 UndoEntryPtr connectionUndo(std::vector<LinkChange> changes, std::string label);
+
+// Connects the plugs (with force, the destination's other inputs are broken first)
+// and answers the entry that takes it all back. Throws SceneError as connect does.
+UndoEntryPtr connectRecorded(const PlugRef& source, const PlugRef& destination, bool force, std::string label);
+// Breaks the connection and answers the entry that makes it again. Throws
+// SceneError when the source does not feed the destination.
+UndoEntryPtr disconnectRecorded(const PlugRef& source, const PlugRef& destination, std::string label);
 
 } // namespace dvhost::scene

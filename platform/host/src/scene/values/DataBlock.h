@@ -47,9 +47,14 @@ public:
     DataSlot* slot(const PlugRef& plug, bool create);
     // Only a slot that exists: null for one not yet made (it holds the defaults and is clean).
     const DataSlot* slot(const PlugRef& plug) const;
+    // The slot of an attribute outside arrays, found without a plug (edits of
+    // known attributes look theirs up on every call); null for one in an array.
+    DataSlot* slot(const Attribute& attribute);
 
     // A fresh slot tree of the attribute, holding its defaults (arrays empty).
     static DataSlot makeSlot(const Attribute& attribute);
+    // A fresh slot of one value of the attribute (for an array: one element).
+    static DataSlot makeValueSlot(const Attribute& attribute);
 
 private:
     // `make`: make the top-level slot when missing; `create`: the same for array elements.
