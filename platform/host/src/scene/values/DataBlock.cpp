@@ -102,7 +102,7 @@ DataSlot* DataBlock::slot(const Attribute& attribute)
     size_t used = 0;
     bool wholeArray = false;
     static const std::vector<unsigned> none;
-    return resolve(attribute, none, false, used, wholeArray);
+    return resolve(attribute, none, false, false, used, wholeArray);
 }
 
 const DataSlot* DataBlock::slot(const PlugRef& plug) const

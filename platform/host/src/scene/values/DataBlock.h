@@ -48,7 +48,8 @@ public:
     // Only a slot that exists: null for one not yet made (it holds the defaults and is clean).
     const DataSlot* slot(const PlugRef& plug) const;
     // The slot of an attribute outside arrays, found without a plug (edits of
-    // known attributes look theirs up on every call); null for one in an array.
+    // known attributes look theirs up on every call); null for one in an array or
+    // not yet made (callers then take the path through plugs, which makes it).
     DataSlot* slot(const Attribute& attribute);
 
     // A fresh slot tree of the attribute, holding its defaults (arrays empty).
