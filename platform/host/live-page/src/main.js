@@ -96,7 +96,8 @@ function applyDevice(message) {
   (message.axes ?? []).forEach((value, i) => axisGauges.set(kAxisNames[i] ?? `axis ${i + 1}`, value));
   for (const [name, value] of Object.entries(message.outputs ?? {})) outputGauges.set(name, value);
   showLamps($('device-buttons'), message.buttons);
-  $('mode').textContent = message.mode ? `(${message.mode})` : '';
+  const state = [message.mode && `mode ${message.mode}`, message.filter && `filter ${message.filter}`].filter(Boolean);
+  $('mode').textContent = state.length ? `(${state.join(', ')})` : '';
   if (Number.isInteger(message.applied)) view.dataset.applied = String(message.applied);
 }
 
