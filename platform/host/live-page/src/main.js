@@ -2,6 +2,7 @@ import * as THREE from 'three';
 import { Cameras } from './cameras.js';
 import { Connection, socketUrl } from './connection.js';
 import { Gauges, showLamps } from './gauges.js';
+import { matrixFromHost } from './matrix.js';
 import * as palette from './palette.js';
 import { SceneObjects } from './sceneObjects.js';
 import { Triad } from './triad.js';
@@ -76,19 +77,14 @@ function showCamera(cam) {
 }
 
 function applyScene(message) {
-  objects.clear();
-  for (const obj of message.objects ?? []) objects.add(obj);
-  objects.setGrid(message.grid);
-  objects.setSelection(message.selection);
+  if (message.camera) matrixFromHost(message.camera.world);
+  objects.applyScene(message);
   if (message.camera) showCamera(message.camera);
 }
 
 function applyDelta(message) {
-  for (const id of message.removed ?? []) objects.remove(id);
-  for (const obj of message.added ?? []) objects.add(obj);
-  for (const { id, world } of message.transforms ?? []) objects.setWorld(id, world);
-  for (const { id, points } of message.points ?? []) objects.setPoints(id, points);
-  if (message.selection) objects.setSelection(message.selection);
+  if (message.camera) matrixFromHost(message.camera.world);
+  objects.applyDelta(message);
   if (message.camera) showCamera(message.camera);
 }
 
