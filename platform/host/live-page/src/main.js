@@ -5,6 +5,7 @@ import { Gauges, showLamps } from './gauges.js';
 import { matrixFromHost } from './matrix.js';
 import * as palette from './palette.js';
 import { SceneObjects } from './sceneObjects.js';
+import { Sessions } from './sessions.js';
 import { Triad } from './triad.js';
 import { VirtualButtons, VirtualController, kFullScale } from './virtualController.js';
 
@@ -131,14 +132,24 @@ function onMessage(message) {
   redraw();
 }
 
+// The connection's send, once it exists (the panels are made first, so the
+// first messages find their handlers).
+let send = () => false;
+const sessions = new Sessions(
+  { record: $('record'), list: $('replay-file'), replay: $('replay'), status: $('session-status') },
+  (message) => send(message),
+);
+Object.assign(handlers, sessions.handlers());
+
 const connection = new Connection(socketUrl(window.location), {
   onMessage,
   onStatus(text, connected) {
     showStatus(text);
     view.dataset.connected = String(connected);
+    if (connected) sessions.connected();
   },
 });
-const send = (message) => connection.send(message);
+send = (message) => connection.send(message);
 
 new VirtualController($('pad'), $('pad-knob'), send);
 new VirtualButtons($('buttons'), send);
@@ -153,18 +164,3 @@ toggle.addEventListener('click', () => {
   redraw();
 });
 
-const record = $('record');
-record.addEventListener('click', () => {
-  const on = record.getAttribute('aria-pressed') !== 'true';
-  if (!send({ type: 'record', on })) return;
-  record.setAttribute('aria-pressed', String(on));
-  record.textContent = on ? 'Stop recording' : 'Record';
-});
-$('replay').addEventListener('click', () => {
-  const file = $('replay-file').value.trim();
-  if (file === '') {
-    showStatus('replay: name a session file first');
-    return;
-  }
-  send({ type: 'replay', file });
-});
