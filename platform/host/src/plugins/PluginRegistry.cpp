@@ -15,6 +15,7 @@
 #include <maya/MStatus.h>
 #include <maya/MString.h>
 
+#include "api/HandleAccess.h"
 #include "core/Messages.h"
 #include "mel/Command.h"
 #include "mel/Exec.h"
@@ -191,7 +192,7 @@ std::string callEntry(Record& record, EntryPoint entry, bool initializing)
 {
     EntryScope scope(record, initializing);
     try {
-        MStatus status = entry(MObject(record.object));
+        MStatus status = entry(dvhost::handleOf(record.object));
         return status ? std::string() : std::string(status.errorString().asChar());
     } catch (const std::exception& e) {
         return std::string("it threw: ") + e.what();

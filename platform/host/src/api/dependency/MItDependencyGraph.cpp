@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <deque>
 
+#include "api/HandleAccess.h"
 #include "core/MainThread.h"
 #include "scene/graph/Graph.h"
 #include "api/Bridge.h"
@@ -96,7 +97,7 @@ void MItDependencyGraph::walk(const MObject& rootNode, const MPlug& rootPlug)
         }
         if (!step.node->alive() || std::find(visited.begin(), visited.end(), step.node) != visited.end()) continue;
         visited.push_back(step.node);
-        MObject object(std::const_pointer_cast<Node>(step.node->shared_from_this()));
+        MObject object = dvhost::handleOf(std::const_pointer_cast<Node>(step.node->shared_from_this()));
         if (m_filter == MFn::kInvalid || object.hasFn(m_filter)) m_items.push_back({object, toMPlug(step.via)});
         std::vector<Step> next = plugLevel && !step.via.isNull() ? plugNeighbours(step.via, downstream)
                                                                  : nodeNeighbours(*step.node, downstream);

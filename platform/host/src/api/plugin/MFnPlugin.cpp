@@ -8,6 +8,7 @@
 #include <string>
 #include <utility>
 
+#include "api/HandleAccess.h"
 #include "core/MainThread.h"
 #include "core/Messages.h"
 #include "mel/Command.h"
@@ -57,7 +58,7 @@ MFnPlugin::MFnPlugin(const MObject& obj, const char* vendor, const char* version
                      MStatus* status)
 {
     DV_MAIN_THREAD_ONLY_STATUS("MFnPlugin::MFnPlugin", status, );
-    auto* object = dvhost::objectAs<dvhost::PluginObject>(obj.impl());
+    auto* object = dvhost::objectAs<dvhost::PluginObject>(dvhost::objectOf(obj));
     if (!object || !dvhost::plugins::isLoaded(object->plugin)) {
         dvhost::messages::error("MFnPlugin: the object is not the handle of a loaded plug-in");
         dvSetStatus(status, MStatus::kInvalidParameter);
