@@ -13,6 +13,7 @@
 #include "core/Messages.h"
 #include "mel/Command.h"
 #include "plugins/FailRegistration.h"
+#include "plugins/PluginCode.h"
 #include "plugins/PluginCommand.h"
 #include "plugins/PluginRegistry.h"
 
@@ -140,13 +141,12 @@ MStatus MFnPlugin::registerCommand(const MString& commandName, MCreatorFunction 
 
     std::optional<MSyntax> syntax;
     if (createSyntax) {
-        try {
+        const std::string failure = dvhost::plugins::failureOf([&] {
             syntax = createSyntax();
-        } catch (const std::exception& e) {
-            dvhost::messages::error("registerCommand: the syntax function of " + inQuotes(name) + " threw: " + e.what());
-            return MStatus::kFailure;
-        } catch (...) {
-            dvhost::messages::error("registerCommand: the syntax function of " + inQuotes(name) + " threw");
+            return MStatus(MStatus::kSuccess);
+        });
+        if (!failure.empty()) {
+            dvhost::messages::error("registerCommand: the syntax function of " + inQuotes(name) + " failed: " + failure);
             return MStatus::kFailure;
         }
     }
