@@ -12,6 +12,7 @@ packages=(
   libfontconfig-dev      # the pictures' text (found beside cairo)
   clang libclang-rt-14-dev  # the clang build and the libFuzzer targets
   spacenavd libspnav-dev    # the real controller stack end to end, and libspnav's client
+  libboost-dev nlohmann-json3-dev  # the live view's server (Boost.Beast) and the page's messages
   chromium               # the live view's browser tests (headless)
 )
 # The live view's page builds with npm; a machine with its own Node.js keeps it.

@@ -1,5 +1,7 @@
 #include "Options.h"
 
+#include <stdexcept>
+
 namespace dvhost::app {
 namespace {
 
@@ -59,6 +61,19 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
         } else if (isOption(word, "--fail-registration")) {
             if (!takeValue(args, i, "--fail-registration", value, error)) return std::nullopt;
             options.failRegistrations.push_back(value);
+        } else if (isOption(word, "--live-view")) {
+            if (!takeValue(args, i, "--live-view", value, error)) return std::nullopt;
+            size_t used = 0;
+            int port = -1;
+            try {
+                port = std::stoi(value, &used);
+            } catch (const std::exception&) {
+            }
+            if (used != value.size() || port < 0 || port > 65535) {
+                *error = "--live-view needs a port from 0 (a free one) to 65535, not \"" + value + "\"";
+                return std::nullopt;
+            }
+            options.liveViewPort = port;
         } else {
             *error = "unknown option \"" + word + "\"";
             return std::nullopt;
@@ -84,6 +99,8 @@ const char* usageText()
            "  --plug-in-path DIR           search DIR for plug-ins (repeatable; after DVHOST_PLUG_IN_PATH)\n"
            "  --fail-registration OP:NAME  make a registration fail (test switch; OP is registerNode,\n"
            "                               registerCommand, deregisterNode or deregisterCommand)\n"
+           "  --live-view PORT             serve the live view on PORT (0: a free one) and print its URL;\n"
+           "                               after the texts and files it serves on until Ctrl-C or `quit`\n"
            "  --help                       show this text\n"
            "  --version                    show the version\n"
            "  --                           the words after it are files\n"
@@ -97,6 +114,7 @@ const char* usageText()
            "                               socket:PATH\n"
            "  QUELMAR_REPLAY_PACE          realtime or consumer (a replay as fast as it is handled)\n"
            "  QUELMAR_RECORD               record the controller's events to this session file\n"
+           "  DVHOST_LIVE_PAGE_DIR         the live view's built page (default: the build's live-page folder)\n"
            "  SPNAV_SOCKET                 spacenavd's socket (default /var/run/spnav.sock)\n"
            "\n"
            "At the prompt, `help` lists the commands; Ctrl-C stops the running command.\n"

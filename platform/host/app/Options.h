@@ -6,6 +6,7 @@
 //   --echo                      print "// Result: ... //" for top-level commands
 //   --plug-in-path DIR          also search DIR for plug-ins (repeatable, in order)
 //   --fail-registration OP:NAME make that registration fail (test switch, repeatable)
+//   --live-view PORT            serve the live view on PORT (0: a free one) while dvhost runs
 //   --help                      print the usage
 //   --version                   print the version
 //   --                          everything after it is a file
@@ -27,6 +28,7 @@ struct Options {
     bool version = false;
     std::vector<std::string> pluginPaths;
     std::vector<std::string> failRegistrations;
+    std::optional<int> liveViewPort;
 };
 
 // The options, or nullopt with *error set to what is wrong.

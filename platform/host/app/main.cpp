@@ -8,9 +8,11 @@
 #include <vector>
 
 #include "Batch.h"
+#include "LiveServe.h"
 #include "Options.h"
 #include "Prompt.h"
 #include "core/Init.h"
+#include "live/LiveView.h"
 #include "plugins/FailRegistration.h"
 #include "plugins/PluginRegistry.h"
 #include "ui/Quit.h"
@@ -59,12 +61,24 @@ int main(int argc, char** argv)
 
     initialize();
     for (const std::string& folder : options->pluginPaths) plugins::addSearchFolder(folder);
+    if (options->liveViewPort) {
+        try {
+            live::startLiveView(*options->liveViewPort);
+        } catch (const std::exception& e) {
+            std::cerr << "dvhost: --live-view: " << e.what() << "\n";
+            shutdown();
+            return kExitError;
+        }
+    }
 
     bool ok = true;
     if (!options->items.empty()) ok = app::runItems(*options);
     else if (isatty(STDIN_FILENO)) ok = app::runPrompt();
     else ok = app::runStandardInput(*options);
+    if (options->liveViewPort && (!options->items.empty() || !isatty(STDIN_FILENO))) app::serveLiveViewUntilStopped();
 
+    // Pages are dropped before the scene they watch goes.
+    live::stopLiveView();
     shutdown();
     if (ui::quitRequested() && ui::quitExitCode() != 0) return ui::quitExitCode();
     return ok ? 0 : kExitError;

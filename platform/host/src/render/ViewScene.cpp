@@ -67,13 +67,26 @@ SelectionView selectionView()
     return view;
 }
 
-LineSet& beginSet(ViewScene& view, std::string node, LineKind kind, Highlight highlight)
+// A set drawing `node` (the grid when null).
+LineSet& beginSet(ViewScene& view, const Node* node, LineKind kind, Highlight highlight)
 {
     LineSet& set = view.lines.emplace_back();
-    set.node = std::move(node);
+    if (node) {
+        set.node = node->name();
+        set.path = node->fullPathName();
+    }
     set.kind = kind;
     set.highlight = highlight;
     return set;
+}
+
+// The matrix the set's points are multiplied by: the object's world matrix, or
+// in object space none, the world matrix then kept beside the points.
+MMatrix placePoints(LineSet& set, const MMatrix& world, bool objectSpace)
+{
+    if (!objectSpace) return world;
+    set.world = world;
+    return MMatrix();
 }
 
 void addPolyline(LineSet& set, const std::vector<MPoint>& points, const MMatrix& world)
@@ -96,7 +109,7 @@ void addGrid(ViewScene& view, const ViewOptions& o)
     const double e = lines * o.gridSpacing;
     const size_t first = view.lines.size();
     for (LineKind kind : {LineKind::Grid, LineKind::GridMajor, LineKind::GridAxis})
-        beginSet(view, "", kind, Highlight::None);
+        beginSet(view, nullptr, kind, Highlight::None);
     for (int i = -lines; i <= lines; ++i) {
         const bool major = o.gridMajorEvery > 0 && i % o.gridMajorEvery == 0;
         LineSet& set = view.lines[first + (i == 0 ? 2 : major ? 1 : 0)];
@@ -168,47 +181,55 @@ void addLocator(LineSet& set, Node& shape, const MMatrix& world)
     addSegment(set, MPoint(c.x, c.y, c.z - scale.z) * world, MPoint(c.x, c.y, c.z + scale.z) * world);
 }
 
-void addAxes(ViewScene& view, Node& transform, Highlight highlight)
+void addAxes(ViewScene& view, Node& transform, Highlight highlight, bool objectSpace)
 {
     const MMatrix world = scene::inclusiveMatrix(transform);
-    const MPoint origin = MPoint() * world;
     const LineKind kinds[] = {LineKind::AxisX, LineKind::AxisY, LineKind::AxisZ};
     const MPoint tips[] = {MPoint(1, 0, 0), MPoint(0, 1, 0), MPoint(0, 0, 1)};
-    for (int i = 0; i < 3; ++i) addSegment(beginSet(view, transform.name(), kinds[i], highlight), origin, tips[i] * world);
+    for (int i = 0; i < 3; ++i) {
+        LineSet& set = beginSet(view, &transform, kinds[i], highlight);
+        const MMatrix placed = placePoints(set, world, objectSpace);
+        addSegment(set, MPoint() * placed, tips[i] * placed);
+    }
 }
 
-void addShape(ViewScene& view, Node& shape, Highlight highlight, const SelectionView& selection)
+void addShape(ViewScene& view, Node& shape, Highlight highlight, const SelectionView& selection, bool objectSpace)
 {
     const MMatrix world = scene::inclusiveMatrix(shape);
     auto found = selection.points.find(&shape);
     const std::vector<size_t>* selected = found == selection.points.end() ? nullptr : &found->second;
+    auto begin = [&](LineKind kind) -> std::pair<LineSet&, MMatrix> {
+        LineSet& set = beginSet(view, &shape, kind, highlight);
+        return {set, placePoints(set, world, objectSpace)};
+    };
     if (shape.type().hasFn(MFn::kLocator)) {
-        addLocator(beginSet(view, shape.name(), LineKind::Locator, highlight), shape, world);
+        auto [set, placed] = begin(LineKind::Locator);
+        addLocator(set, shape, placed);
         return;
     }
     scene::GeometryShape* geometry = scene::asGeometryShape(&shape);
     if (auto* mesh = dynamic_cast<scene::MeshShape*>(geometry)) {
-        LineSet& set = beginSet(view, shape.name(), LineKind::Mesh, highlight);
-        addMesh(set, mesh->geometry, world);
+        auto [set, placed] = begin(LineKind::Mesh);
+        addMesh(set, mesh->geometry, placed);
         markPoints(set, selected, 0);
     } else if (auto* curve = dynamic_cast<scene::CurveShape*>(geometry)) {
-        LineSet& set = beginSet(view, shape.name(), LineKind::Curve, highlight);
-        addPolyline(set, curvePoints(curve->geometry, kStepsPerSpan), world);
-        markPoints(set, selected, appendControlPoints(set, curve->geometry.cvs, world, selected));
+        auto [set, placed] = begin(LineKind::Curve);
+        addPolyline(set, curvePoints(curve->geometry, kStepsPerSpan), placed);
+        markPoints(set, selected, appendControlPoints(set, curve->geometry.cvs, placed, selected));
     } else if (auto* surface = dynamic_cast<scene::SurfaceShape*>(geometry)) {
-        LineSet& set = beginSet(view, shape.name(), LineKind::Surface, highlight);
-        for (const auto& line : surfaceIsoparms(surface->geometry, kStepsPerSpan)) addPolyline(set, line, world);
-        markPoints(set, selected, appendControlPoints(set, surface->geometry.cvs, world, selected));
+        auto [set, placed] = begin(LineKind::Surface);
+        for (const auto& line : surfaceIsoparms(surface->geometry, kStepsPerSpan)) addPolyline(set, line, placed);
+        markPoints(set, selected, appendControlPoints(set, surface->geometry.cvs, placed, selected));
     } else if (auto* lattice = dynamic_cast<scene::LatticeShape*>(geometry)) {
-        LineSet& set = beginSet(view, shape.name(), LineKind::Lattice, highlight);
-        addLattice(set, lattice->geometry, world);
+        auto [set, placed] = begin(LineKind::Lattice);
+        addLattice(set, lattice->geometry, placed);
         markPoints(set, selected, 0);
     }
 }
 
 // Depth first with a stack of its own: hierarchies may be deeper than the
 // call stack allows.
-void addHierarchy(ViewScene& view, Node& world, const SelectionView& selection)
+void addHierarchy(ViewScene& view, Node& world, const SelectionView& selection, bool objectSpace)
 {
     std::vector<std::pair<Node*, Highlight>> pending;
     auto push = [&](Node& parent, Highlight highlight) {
@@ -222,9 +243,9 @@ void addHierarchy(ViewScene& view, Node& world, const SelectionView& selection)
         if (!node->alive() || node->type().hasFn(MFn::kCamera)) continue;
         const Highlight highlight = selection.of(*node, inherited);
         if (scene::isTransform(*node)) {
-            if (scene::shapesBelow(*node).empty()) addAxes(view, *node, highlight);
+            if (scene::shapesBelow(*node).empty()) addAxes(view, *node, highlight, objectSpace);
         } else if (node->type().hasFn(MFn::kShape)) {
-            addShape(view, *node, highlight, selection);
+            addShape(view, *node, highlight, selection, objectSpace);
         }
         push(*node, highlight);
     }
@@ -237,7 +258,7 @@ ViewScene describeView(Node& camera, const ViewOptions& options)
     ViewScene view;
     view.camera = viewCameraOf(camera);
     addGrid(view, options);
-    addHierarchy(view, scene::Scene::instance().world(), selectionView());
+    addHierarchy(view, scene::Scene::instance().world(), selectionView(), options.objectSpace);
     return view;
 }
 

@@ -37,6 +37,16 @@ bool inside(const Element& e, const ComponentExtent& extent, int dimensions)
     return true;
 }
 
+// Whether a one-index component (sorted, without duplicates) is one run of
+// indices inside the shape: then its first and last element say it all.
+bool contiguous(const Component& c, size_t points)
+{
+    if (c.empty()) return false;
+    const int first = c.elements().front()[0];
+    const int last = c.elements().back()[0];
+    return first >= 0 && static_cast<size_t>(last) < points && static_cast<size_t>(last - first) + 1 == c.size();
+}
+
 } // namespace
 
 MStatus PointIterator::attach(const MDagPath& path, const MObject& component, std::optional<ComponentKind> kind,
@@ -75,6 +85,9 @@ MStatus PointIterator::attach(const MDagPath& path, const MObject& component, st
             m_order.push_back(flatIndex(extent, elements[i]));
         }
         m_count = m_order.size();
+    } else if (c && dimensions == 1 && contiguous(*c, points)) {
+        m_first = static_cast<size_t>(c->elements().front()[0]);
+        m_count = c->size();
     } else if (c) {
         // One pass over what may be a million elements: checked and placed together.
         m_order.reserve(c->elements().size());
@@ -99,7 +112,6 @@ MStatus PointIterator::attach(const MDagPath& path, const MObject& component, st
     MStatus inverted;
     m_worldInverse = m_world.inverse(&inverted);
     m_invertible = static_cast<bool>(inverted);
-    if (!m_invertible) m_lastWorld = MVector(std::nan(""), 0, 0);
     return MStatus::kSuccess;
 }
 
@@ -109,18 +121,10 @@ size_t PointIterator::rowStart(size_t row) const
     return row < m_rowStarts.size() ? m_rowStarts[row] : m_count;
 }
 
-MStatus PointIterator::position(size_t pos, MPoint& out, MSpace::Space space) const
-{
-    MPoint* p = at(pos);
-    if (!p || space == MSpace::kInvalid || space >= MSpace::kLast) return MStatus::kFailure;
-    out = space == MSpace::kWorld ? *p * m_world : *p;
-    return MStatus::kSuccess;
-}
-
 MStatus PointIterator::setPosition(size_t pos, const MPoint& point, MSpace::Space space)
 {
     MPoint* p = at(pos);
-    if (!p || space == MSpace::kInvalid || space >= MSpace::kLast) return MStatus::kFailure;
+    if (!p || !validSpace(space)) return MStatus::kFailure;
     MPoint q = point;
     if (q.cartesianize() != MStatus::kSuccess || !std::isfinite(q.x) || !std::isfinite(q.y) || !std::isfinite(q.z))
         return MStatus::kInvalidParameter;
@@ -130,6 +134,63 @@ MStatus PointIterator::setPosition(size_t pos, const MPoint& point, MSpace::Spac
         q.cartesianize();
     }
     *p = q;
+    return MStatus::kSuccess;
+}
+
+bool PointIterator::allInside() const
+{
+    const size_t size = m_points->size();
+    if (m_order.empty()) return m_count == 0 || m_first + m_count <= size;
+    return std::all_of(m_order.begin(), m_order.end(), [size](size_t i) { return i < size; });
+}
+
+MStatus PointIterator::positions(std::vector<MPoint>& out, MSpace::Space space) const
+{
+    if (!m_shape || !m_shape->alive() || !validSpace(space) || !allInside()) return MStatus::kFailure;
+    const MPoint* points = m_points->data();
+    std::vector<MPoint> read;
+    read.reserve(m_count);
+    // The four cases apart, so each loop is a straight copy or multiply; the
+    // matrix is a local, which the writes cannot change, so it stays in registers.
+    const bool world = space == MSpace::kWorld;
+    const MMatrix m = m_world;
+    if (m_order.empty()) {
+        const MPoint* p = points + m_first;
+        if (world)
+            for (size_t k = 0; k < m_count; ++k) read.push_back(transformed(p[k], m));
+        else
+            read.assign(p, p + m_count);
+    } else if (world) {
+        for (size_t i : m_order) read.push_back(transformed(points[i], m));
+    } else {
+        for (size_t i : m_order) read.push_back(points[i]);
+    }
+    out = std::move(read);
+    return MStatus::kSuccess;
+}
+
+MStatus PointIterator::setPositions(const MPoint* points, size_t length, MSpace::Space space)
+{
+    if (!m_shape || !m_shape->alive() || !validSpace(space) || !allInside()) return MStatus::kFailure;
+    if (length != m_count) return MStatus::kInvalidParameter;
+    const bool world = space == MSpace::kWorld;
+    if (world && !m_invertible) return MStatus::kFailure;
+    // Checked first, as setPosition checks one point, so a refused array changes nothing.
+    for (size_t k = 0; k < length; ++k) {
+        MPoint q = points[k];
+        if (q.cartesianize() != MStatus::kSuccess || !std::isfinite(q.x) || !std::isfinite(q.y) || !std::isfinite(q.z))
+            return MStatus::kInvalidParameter;
+    }
+    MPoint* target = m_points->data();
+    for (size_t k = 0; k < length; ++k) {
+        MPoint q = points[k];
+        q.cartesianize();
+        if (world) {
+            q = transformed(q, m_worldInverse);
+            q.cartesianize();
+        }
+        target[flat(k)] = q;
+    }
     return MStatus::kSuccess;
 }
 

@@ -1,0 +1,85 @@
+#include "live/JsonText.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+
+namespace dvhost::live {
+
+JsonText& JsonText::comma()
+{
+    if (!m_first) m_text += ',';
+    m_first = false;
+    return *this;
+}
+
+JsonText& JsonText::raw(std::string_view text)
+{
+    m_text += text;
+    m_first = false;
+    return *this;
+}
+
+JsonText& JsonText::number(double value)
+{
+    if (!std::isfinite(value)) return raw("null");
+    char buffer[32];
+    const auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, value);
+    m_text.append(buffer, error == std::errc() ? end : buffer);
+    m_first = false;
+    return *this;
+}
+
+JsonText& JsonText::string(std::string_view text)
+{
+    m_text += '"';
+    for (const char c : text) {
+        const auto u = static_cast<unsigned char>(c);
+        if (c == '"' || c == '\\') {
+            m_text += '\\';
+            m_text += c;
+        } else if (u < 0x20) {
+            char escaped[8];
+            std::snprintf(escaped, sizeof escaped, "\\u%04x", u);
+            m_text += escaped;
+        } else {
+            m_text += c;
+        }
+    }
+    m_text += '"';
+    m_first = false;
+    return *this;
+}
+
+JsonText& JsonText::key(std::string_view name)
+{
+    comma();
+    string(name);
+    m_text += ':';
+    m_first = true; // the value that follows takes no comma
+    return *this;
+}
+
+JsonText& JsonText::matrix(const MMatrix& m)
+{
+    open('[');
+    for (int r = 0; r < 4; ++r)
+        for (int c = 0; c < 4; ++c) comma().number(m(r, c));
+    return close(']');
+}
+
+JsonText& JsonText::open(char bracket)
+{
+    m_text += bracket;
+    m_first = true;
+    return *this;
+}
+
+JsonText& JsonText::close(char bracket)
+{
+    m_text += bracket;
+    m_first = false;
+    return *this;
+}
+
+} // namespace dvhost::live

@@ -1,0 +1,37 @@
+#pragma once
+// Writing the live view's JSON messages: numbers in their shortest exact form
+// (the page reads back the very doubles the host holds), strings escaped. The
+// messages are big (a frame of ten thousand matrices), so they are appended to
+// one string rather than built as a tree first.
+
+#include <string>
+#include <string_view>
+
+#include <maya/MMatrix.h>
+
+namespace dvhost::live {
+
+class JsonText {
+public:
+    // Separates array elements and object members: call before each one.
+    JsonText& comma();
+    JsonText& raw(std::string_view text);
+    JsonText& number(double value); // non-finite values are written as null
+    JsonText& string(std::string_view text);
+    JsonText& boolean(bool value) { return raw(value ? "true" : "false"); }
+    // "name": (preceded by a comma unless it is the first member).
+    JsonText& key(std::string_view name);
+    // Sixteen numbers, row by row, as MMatrix holds them.
+    JsonText& matrix(const MMatrix& m);
+    JsonText& open(char bracket);
+    JsonText& close(char bracket);
+
+    const std::string& text() const { return m_text; }
+    std::string take() { return std::move(m_text); }
+
+private:
+    std::string m_text;
+    bool m_first = true; // nothing written yet in the innermost array or object
+};
+
+} // namespace dvhost::live

@@ -1,0 +1,29 @@
+#pragma once
+// The live view as the host runs it (main thread): one server at a time,
+// started by `liveView -port N` or `dvhost --live-view N`, and an idle-pass
+// hook that describes the active view for it while a page is connected, at
+// most 60 times a second. The frame is made on the main thread (it reads the
+// scene) and handed over without waiting; comparing it with the frame sent
+// before and writing the messages happen on the server's thread.
+
+#include <filesystem>
+#include <string>
+
+namespace dvhost::live {
+
+class Server;
+
+// Starts serving on `port` (0: a free one), prints the URL and returns it.
+// Throws std::runtime_error when one is already running or it cannot listen.
+std::string startLiveView(int port);
+// Stops it (nothing when none runs); pages are dropped, the thread joined.
+void stopLiveView();
+// The URL, "" when not running.
+std::string liveViewUrl();
+// The running server, or null (tests and benchmarks).
+Server* liveServer();
+
+// The built page: DVHOST_LIVE_PAGE_DIR when set, else the build's folder.
+std::filesystem::path livePageFolder();
+
+} // namespace dvhost::live
