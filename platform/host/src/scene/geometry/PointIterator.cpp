@@ -46,6 +46,31 @@ bool contiguous(const Component& c, size_t points)
     return first >= 0 && static_cast<size_t>(last) < points && static_cast<size_t>(last - first) + 1 == c.size();
 }
 
+// A matrix kept as pairs of doubles, so that a point costs eight paired
+// products and six paired sums (the bulk reads of a million points are this).
+class PairedMatrix {
+public:
+    explicit PairedMatrix(const MMatrix& m)
+    {
+        for (int r = 0; r < 4; ++r) {
+            m_low[r] = Pair{m.matrix[r][0], m.matrix[r][1]};
+            m_high[r] = Pair{m.matrix[r][2], m.matrix[r][3]};
+        }
+    }
+    MPoint apply(const MPoint& p) const
+    {
+        const Pair x{p.x, p.x}, y{p.y, p.y}, z{p.z, p.z}, w{p.w, p.w};
+        const Pair low = x * m_low[0] + y * m_low[1] + z * m_low[2] + w * m_low[3];
+        const Pair high = x * m_high[0] + y * m_high[1] + z * m_high[2] + w * m_high[3];
+        return {low[0], low[1], high[0], high[1]};
+    }
+
+private:
+    using Pair = double __attribute__((vector_size(16)));
+    Pair m_low[4];
+    Pair m_high[4];
+};
+
 } // namespace
 
 MStatus PointIterator::attach(const MDagPath& path, const MObject& component, std::optional<ComponentKind> kind,
@@ -152,15 +177,15 @@ MStatus PointIterator::positions(std::vector<MPoint>& out, MSpace::Space space) 
     // The four cases apart, so each loop is a straight copy or multiply; the
     // matrix is a local, which the writes cannot change, so it stays in registers.
     const bool world = space == MSpace::kWorld;
-    const MMatrix m = m_world;
+    const PairedMatrix m(m_world);
     if (m_order.empty()) {
         const MPoint* p = points + m_first;
         if (world)
-            for (size_t k = 0; k < m_count; ++k) read.push_back(transformed(p[k], m));
+            for (size_t k = 0; k < m_count; ++k) read.push_back(m.apply(p[k]));
         else
             read.assign(p, p + m_count);
     } else if (world) {
-        for (size_t i : m_order) read.push_back(transformed(points[i], m));
+        for (size_t i : m_order) read.push_back(m.apply(points[i]));
     } else {
         for (size_t i : m_order) read.push_back(points[i]);
     }
