@@ -1,6 +1,7 @@
 #include "scene/geometry/PointIterator.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "scene/dag/DagAccess.h"
 #include "scene/dag/TransformNode.h"
@@ -45,6 +46,18 @@ bool contiguous(const Component& c, size_t points)
     const int last = c.elements().back()[0];
     return first >= 0 && static_cast<size_t>(last) < points && static_cast<size_t>(last - first) + 1 == c.size();
 }
+
+// The cartesian form of a point, dividing only when w asks for it (points are
+// nearly always stored with w = 1). With w = 0 there is none: NaN, which no
+// finiteness check lets through.
+MPoint cartesian(const MPoint& p)
+{
+    if (p.w == 1.0) return p;
+    if (p.w == 0.0) return {std::nan(""), 0, 0};
+    return {p.x / p.w, p.y / p.w, p.z / p.w};
+}
+
+bool finitePoint(const MPoint& p) { return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z); }
 
 // A matrix kept as pairs of doubles, so that a point costs eight paired
 // products and six paired sums (the bulk reads of a million points are this).
@@ -136,6 +149,7 @@ MStatus PointIterator::attach(const MDagPath& path, const MObject& component, st
     MStatus inverted;
     m_worldInverse = m_world.inverse(&inverted);
     m_invertible = static_cast<bool>(inverted);
+    if (!m_invertible) m_lastWorld = MVector(std::nan(""), 0, 0);
     return MStatus::kSuccess;
 }
 
@@ -200,21 +214,12 @@ MStatus PointIterator::setPositions(const MPoint* points, size_t length, MSpace:
     const bool world = space == MSpace::kWorld;
     if (world && !m_invertible) return MStatus::kFailure;
     // Checked first, as setPosition checks one point, so a refused array changes nothing.
-    for (size_t k = 0; k < length; ++k) {
-        MPoint q = points[k];
-        if (q.cartesianize() != MStatus::kSuccess || !std::isfinite(q.x) || !std::isfinite(q.y) || !std::isfinite(q.z))
-            return MStatus::kInvalidParameter;
-    }
+    for (size_t k = 0; k < length; ++k)
+        if (!finitePoint(cartesian(points[k]))) return MStatus::kInvalidParameter;
     MPoint* target = m_points->data();
-    for (size_t k = 0; k < length; ++k) {
-        MPoint q = points[k];
-        q.cartesianize();
-        if (world) {
-            q = transformed(q, m_worldInverse);
-            q.cartesianize();
-        }
-        target[flat(k)] = q;
-    }
+    const PairedMatrix back(m_worldInverse);
+    for (size_t k = 0; k < length; ++k)
+        target[flat(k)] = world ? cartesian(back.apply(cartesian(points[k]))) : cartesian(points[k]);
     return MStatus::kSuccess;
 }
 
