@@ -138,6 +138,36 @@ void BM_DeleteSelected(benchmark::State& state)
     perObject(state, count);
 }
 
+// Selects the first `count` transforms made after the default cameras.
+void selectFirst(int64_t count)
+{
+    MSelectionList some;
+    for (const auto& node : Scene::instance().nodes()) {
+        if (static_cast<int64_t>(some.length()) == count) break;
+        if (node->type().name() == "transform" && !node->isDefault()) some.add(node->object());
+    }
+    require(static_cast<int64_t>(some.length()) == count, "the scene holds too few transforms");
+    MGlobal::setActiveSelectionList(some);
+}
+
+// Deletes 1,000 of `count` transforms, the oldest (the far end of the scene's list).
+void BM_DeleteThousandOf(benchmark::State& state)
+{
+    const int64_t count = state.range(0);
+    constexpr int64_t kDeleted = 1000;
+    for (auto _ : state) {
+        state.PauseTiming();
+        fill(count);
+        selectFirst(kDeleted);
+        state.ResumeTiming();
+        mel("delete");
+        state.PauseTiming();
+        require(transformsInScene() == 4 + static_cast<size_t>(count - kDeleted), "not every selected node was deleted");
+        state.ResumeTiming();
+    }
+    perObject(state, kDeleted);
+}
+
 // An idle pass in a scene of `count` transforms where nothing changed.
 void BM_IdlePassUnchanged(benchmark::State& state)
 {
@@ -161,6 +191,7 @@ BENCHMARK(BM_CreateUnnamedTransforms)->Apply(sizes)->Iterations(3);
 BENCHMARK(BM_AddOneToSelection)->Apply(sizes)->Iterations(200);
 BENCHMARK(BM_NewSceneWithAllSelected)->Apply(sizes)->Iterations(2);
 BENCHMARK(BM_DeleteSelected)->Apply(sizes)->Iterations(2);
+BENCHMARK(BM_DeleteThousandOf)->Apply(sizes)->Iterations(3);
 BENCHMARK(BM_IdlePassUnchanged)->Apply(sizes);
 
 } // namespace

@@ -7,7 +7,8 @@ import * as palette from './palette.js';
 // Like the painter, nothing hides anything (no depth test): the grid is drawn
 // first, the objects over it and the selection over everything.
 
-const order = { grid: 0, object: 1, selection: 2 };
+const order = { grid: 0, object: 1, selection: 2, marked: 3 };
+const kMarkedPixels = 4.4; // the painter's dots: 2.2 pixels of radius
 
 function colour(rgb) {
   return new THREE.Color().setRGB(rgb[0], rgb[1], rgb[2], THREE.SRGBColorSpace);
@@ -21,9 +22,10 @@ function checkPoints(points, id) {
 }
 
 // Segment pairs (i, j) from the host's polylines, or from a mesh's faces when
-// it sends no lines (each edge once).
+// it sends no lines (each edge once), with the polyline each pair belongs to.
 function segmentsOf(obj, pointCount) {
   const pairs = [];
+  const lineOf = [];
   const check = (i) => {
     if (!Number.isInteger(i) || i < 0 || i >= pointCount) {
       throw new Error(`${obj.id}: index ${i} is not one of its ${pointCount} points`);
@@ -31,9 +33,12 @@ function segmentsOf(obj, pointCount) {
     return i;
   };
   if (Array.isArray(obj.lines) && obj.lines.length > 0) {
-    for (const line of obj.lines) {
-      for (let k = 1; k < line.length; ++k) pairs.push(check(line[k - 1]), check(line[k]));
-    }
+    obj.lines.forEach((line, n) => {
+      for (let k = 1; k < line.length; ++k) {
+        pairs.push(check(line[k - 1]), check(line[k]));
+        lineOf.push(n);
+      }
+    });
   } else if (Array.isArray(obj.faces)) {
     const seen = new Set();
     for (const face of obj.faces) {
@@ -47,7 +52,43 @@ function segmentsOf(obj, pointCount) {
       }
     }
   }
-  return pairs;
+  return { pairs, lineOf };
+}
+
+// A transform's axes: its three polylines are x, y and z, each in its colour.
+// Their lines share the origin, so the geometry is not indexed: each segment
+// end carries its own colour.
+const axisColours = [palette.axes.x, palette.axes.y, palette.axes.z];
+
+function wireGeometry(positions, { pairs, lineOf }, coloured) {
+  const geometry = new THREE.BufferGeometry();
+  if (!coloured) {
+    geometry.setAttribute('position', new THREE.BufferAttribute(positions, 3));
+    geometry.setIndex(pairs);
+    return geometry;
+  }
+  const ends = new Float32Array(pairs.length * 3);
+  const colours = new Float32Array(pairs.length * 3);
+  pairs.forEach((p, k) => {
+    ends.set(positions.subarray(p * 3, p * 3 + 3), k * 3);
+    const c = colour(axisColours[lineOf[k >> 1]] ?? palette.wires.locator);
+    colours.set([c.r, c.g, c.b], k * 3);
+  });
+  geometry.setAttribute('position', new THREE.BufferAttribute(ends, 3));
+  geometry.setAttribute('color', new THREE.BufferAttribute(colours, 3));
+  return geometry;
+}
+
+function markedGeometry(positions, marked, id) {
+  const count = positions.length / 3;
+  const dots = new Float32Array(marked.length * 3);
+  marked.forEach((i, k) => {
+    if (!Number.isInteger(i) || i < 0 || i >= count) throw new Error(`${id}: marked point ${i} is not one of its ${count}`);
+    dots.set(positions.subarray(i * 3, i * 3 + 3), k * 3);
+  });
+  const geometry = new THREE.BufferGeometry();
+  geometry.setAttribute('position', new THREE.BufferAttribute(dots, 3));
+  return geometry;
 }
 
 export class SceneObjects {
@@ -63,21 +104,36 @@ export class SceneObjects {
     this.selection = [];
   }
 
+  // Checks everything first: a bad object changes nothing.
   add(obj) {
     if (typeof obj?.id !== 'string' || obj.id === '') throw new Error('an object needs an id');
-    this.remove(obj.id);
+    matrixFromHost(obj.world);
     const positions = checkPoints(obj.points ?? [], obj.id);
-    const geometry = new THREE.BufferGeometry();
-    geometry.setAttribute('position', new THREE.BufferAttribute(positions, 3));
-    geometry.setIndex(segmentsOf(obj, positions.length / 3));
-    const material = new THREE.LineBasicMaterial({ depthTest: false, depthWrite: false, fog: true });
-    const lines = new THREE.LineSegments(geometry, material);
+    const segments = segmentsOf(obj, positions.length / 3);
+    const marked = Array.isArray(obj.marked) ? obj.marked : [];
+    const coloured = obj.kind === 'axes';
+    const dotGeometry = marked.length > 0 ? markedGeometry(positions, marked, obj.id) : null;
+    this.remove(obj.id);
+
+    const material = new THREE.LineBasicMaterial({ depthTest: false, depthWrite: false, fog: true, vertexColors: coloured });
+    const lines = new THREE.LineSegments(wireGeometry(positions, segments, coloured), material);
     lines.frustumCulled = false;
     const group = new THREE.Group();
     group.matrixAutoUpdate = false;
     group.add(lines);
+    let dots = null;
+    if (dotGeometry) {
+      dots = new THREE.Points(
+        dotGeometry,
+        new THREE.PointsMaterial({ color: colour(palette.marked), size: kMarkedPixels, sizeAttenuation: false, depthTest: false }),
+      );
+      dots.renderOrder = order.marked;
+      dots.frustumCulled = false;
+      group.add(dots);
+    }
     this.scene.add(group);
-    const entry = { kind: obj.kind, group, lines, material, highlight: obj.highlight, selected: !!obj.selected };
+    const entry = { kind: obj.kind, group, lines, dots, material, segments, marked, coloured, pointCount: positions.length / 3 };
+    entry.selected = !!obj.selected;
     this.objects.set(obj.id, entry);
     this.setWorld(obj.id, obj.world);
     this.restyle(obj.id);
@@ -87,8 +143,10 @@ export class SceneObjects {
     const entry = this.objects.get(id);
     if (!entry) return;
     this.scene.remove(entry.group);
-    entry.lines.geometry.dispose();
-    entry.material.dispose();
+    for (const part of [entry.lines, entry.dots]) {
+      part?.geometry.dispose();
+      part?.material.dispose();
+    }
     this.objects.delete(id);
   }
 
@@ -103,15 +161,15 @@ export class SceneObjects {
     const entry = this.objects.get(id);
     if (!entry) return;
     const positions = checkPoints(points, id);
-    const geometry = entry.lines.geometry;
-    const current = geometry.getAttribute('position');
-    if (current.array.length === positions.length) {
-      current.array.set(positions);
-      current.needsUpdate = true;
-    } else {
-      throw new Error(`${id}: ${positions.length / 3} points sent for an object of ${current.count}`);
+    if (positions.length / 3 !== entry.pointCount) {
+      throw new Error(`${id}: ${positions.length / 3} points sent for an object of ${entry.pointCount}`);
     }
-    geometry.computeBoundingSphere();
+    const replace = (part, geometry) => {
+      part.geometry.dispose();
+      part.geometry = geometry;
+    };
+    replace(entry.lines, wireGeometry(positions, entry.segments, entry.coloured));
+    if (entry.dots) replace(entry.dots, markedGeometry(positions, entry.marked, id));
   }
 
   // The selection in the host's order: the last one is the lead.
@@ -120,15 +178,12 @@ export class SceneObjects {
     const chosen = new Set(this.selection);
     for (const [id, entry] of this.objects) {
       entry.selected = chosen.has(id);
-      entry.highlight = undefined;
       this.restyle(id);
     }
   }
 
+  // As the host's view: the last of the selection is the lead (green), the others white.
   highlightOf(id, entry) {
-    if (entry.highlight === 'lead' || entry.highlight === 'selected' || entry.highlight === 'none') {
-      return entry.highlight;
-    }
     if (!entry.selected) return 'none';
     return this.selection.length > 0 && this.selection[this.selection.length - 1] !== id ? 'selected' : 'lead';
   }
@@ -136,8 +191,14 @@ export class SceneObjects {
   restyle(id) {
     const entry = this.objects.get(id);
     const highlight = this.highlightOf(id, entry);
-    const rgb =
-      highlight === 'lead' ? palette.lead : highlight === 'selected' ? palette.selected : palette.wires[entry.kind] ?? palette.wires.mesh;
+    // Axes keep their colours when selected; the painter only widens them.
+    const rgb = entry.coloured
+      ? [1, 1, 1]
+      : highlight === 'lead'
+        ? palette.lead
+        : highlight === 'selected'
+          ? palette.selected
+          : (palette.wires[entry.kind] ?? palette.wires.mesh);
     entry.material.color = colour(rgb);
     entry.lines.renderOrder = highlight === 'none' ? order.object : order.selection;
   }

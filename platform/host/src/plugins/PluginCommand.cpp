@@ -74,7 +74,7 @@ public:
     void undo() override { step(&MPxCommand::undoIt, "undoIt"); }
     void redo() override { step(&MPxCommand::redoIt, "redoIt"); }
     std::string label() const override { return m_label; }
-    const Plugin* owner() const override { return m_plugin; }
+    bool dependsOn(const Plugin& plugin) const override { return &plugin == m_plugin; }
 
 private:
     void step(MStatus (MPxCommand::*fn)(), const char* what)

@@ -37,6 +37,10 @@ void UndoQueue::eraseIf(Pred pred)
 void UndoQueue::push(UndoEntryPtr entry)
 {
     if (!entry) return;
+    if (m_capture) {
+        m_capture->push_back(std::move(entry));
+        return;
+    }
     if (!m_state || m_running) return; // not recorded; the entry is deleted on return
     std::vector<UndoEntryPtr> redoSide(std::make_move_iterator(m_entries.begin() + static_cast<long>(m_next)),
                                        std::make_move_iterator(m_entries.end()));
@@ -93,7 +97,7 @@ void UndoQueue::flush()
 void UndoQueue::flushOwnedBy(const Plugin* plugin)
 {
     if (!plugin) return;
-    eraseIf([plugin](const UndoEntry& e) { return e.owner() == plugin; });
+    eraseIf([plugin](const UndoEntry& e) { return e.dependsOn(*plugin); });
 }
 
 void UndoQueue::setState(bool on)

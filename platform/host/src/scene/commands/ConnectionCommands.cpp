@@ -19,19 +19,9 @@ void connectAttrCommand(CommandCall& call)
     guarded(call, [&] {
         PlugRef source = resolveSinglePlugName(call.args[0].asString());
         PlugRef destination = resolveSinglePlugName(call.args[1].asString());
-        bool force = call.has("force");
-        std::vector<LinkChange> changes;
-        if (force)
-            for (const auto& connection : destination.node->connections())
-                if (connection->destination.node == destination.node &&
-                    (connection->destination.isWithin(destination) || destination.isWithin(connection->destination)) &&
-                    !(connection->source == source && connection->destination == destination))
-                    changes.push_back({linkOf(*connection), false, {}});
-        std::vector<DataValue> before = getValues(destination);
-        auto made = connect(source, destination, force);
-        changes.push_back({linkOf(*made), true, std::move(before)});
         call.result = "Connected " + source.name() + " to " + destination.name() + ".";
-        call.recordUndo(connectionUndo(std::move(changes), "connectAttr " + source.name() + " " + destination.name()));
+        call.recordUndo(connectRecorded(source, destination, call.has("force"),
+                                        "connectAttr " + source.name() + " " + destination.name()));
     });
 }
 
@@ -41,12 +31,8 @@ void disconnectAttrCommand(CommandCall& call)
     guarded(call, [&] {
         PlugRef source = resolveSinglePlugName(call.args[0].asString());
         PlugRef destination = resolveSinglePlugName(call.args[1].asString());
-        auto input = inputOf(destination);
-        if (!input || input->source != source || input->destination != destination)
-            throw SceneError("\"" + source.name() + "\" is not connected to \"" + destination.name() + "\"");
-        DeletionRecord::Link link = linkOf(*input);
-        disconnect(source, destination);
-        call.recordUndo(connectionUndo({{link, false, {}}}, "disconnectAttr " + source.name() + " " + destination.name()));
+        call.recordUndo(disconnectRecorded(source, destination,
+                                           "disconnectAttr " + source.name() + " " + destination.name()));
     });
 }
 

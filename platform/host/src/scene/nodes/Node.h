@@ -63,6 +63,8 @@ public:
     // the scene, so the partial path name is the name.
     Node* parent() const { return m_parent; }
     const std::vector<Node*>& children() const { return m_children; }
+    // The node's place among its parent's children (0 without a parent).
+    size_t childIndex() const { return m_childIndex; }
     std::string fullPathName() const;    // "|group1|pCube1"; "" for the world
     std::string partialPathName() const { return m_name; }
     bool isAncestorOf(const Node& other) const;
@@ -112,6 +114,7 @@ public:
 
 private:
     friend class Scene;
+    friend class NodeList;
     friend struct GraphAccess; // Graph.cpp keeps the connection lists and the refresh list
 
     std::shared_ptr<const NodeType> m_type; // shared: see NodeType.h
@@ -121,6 +124,8 @@ private:
     bool m_alive = false;
     Node* m_parent = nullptr;
     std::vector<Node*> m_children;
+    size_t m_childIndex = 0; // in m_parent->m_children
+    size_t m_listIndex = 0;  // in the scene's NodeList
     DataBlock m_data;
     std::vector<std::shared_ptr<Connection>> m_connections;
     bool m_awaitsRefresh = false; // on the graph's list of DAG nodes whose inputs changed

@@ -1,6 +1,7 @@
 #include "scene/undo/EditUndo.h"
 
 #include <algorithm>
+#include <unordered_set>
 
 #include "core/Messages.h"
 #include "scene/graph/Graph.h"
@@ -35,6 +36,19 @@ void breakLink(const DeletionRecord::Link& link)
     disconnect(plugAt(link.sourceId, link.sourcePath), plugAt(link.destinationId, link.destinationPath));
 }
 
+// The plug-in of the node's type, noted once: an entry holding or remaking nodes
+// of a plug-in's types must go before the plug-in does.
+void notePlugin(std::vector<const Plugin*>& plugins, const Node& node)
+{
+    const Plugin* plugin = node.type().plugin();
+    if (plugin && std::find(plugins.begin(), plugins.end(), plugin) == plugins.end()) plugins.push_back(plugin);
+}
+
+bool listed(const std::vector<const Plugin*>& plugins, const Plugin& plugin)
+{
+    return std::find(plugins.begin(), plugins.end(), &plugin) != plugins.end();
+}
+
 // Runs one step of an undo or redo; a step that no longer applies is reported, not fatal.
 template <class Step>
 void attempt(const std::string& label, Step step)
@@ -52,7 +66,7 @@ public:
     void undo() override { restoreRecorded(m_record); }
     void redo() override { deleteRecorded(m_record); }
     std::string label() const override { return m_label; }
-    const Plugin* owner() const override { return m_record.plugin; }
+    bool dependsOn(const Plugin& plugin) const override { return listed(m_record.plugins, plugin); }
 
 private:
     DeletionRecord m_record;
@@ -64,7 +78,7 @@ public:
     CreationUndo(std::vector<unsigned long> ids, std::string label) : m_ids(std::move(ids)), m_label(std::move(label))
     {
         for (unsigned long id : m_ids)
-            if (NodePtr node = nodeById(id); node && node->type().plugin() && !m_owner) m_owner = node->type().plugin();
+            if (NodePtr node = nodeById(id)) notePlugin(m_plugins, *node);
     }
     void undo() override
     {
@@ -76,13 +90,16 @@ public:
     }
     void redo() override { restoreRecorded(m_record); }
     std::string label() const override { return m_label; }
-    const Plugin* owner() const override { return m_owner; }
+    bool dependsOn(const Plugin& plugin) const override
+    {
+        return listed(m_plugins, plugin) || listed(m_record.plugins, plugin);
+    }
 
 private:
     std::vector<unsigned long> m_ids;
     std::string m_label;
     DeletionRecord m_record;
-    const Plugin* m_owner = nullptr;
+    std::vector<const Plugin*> m_plugins;
 };
 
 class RenameUndo : public UndoEntry {
@@ -166,48 +183,50 @@ KeptNodes& KeptNodes::operator=(KeptNodes&& other) noexcept
     if (this != &other) {
         release();
         m_nodes = std::move(other.m_nodes);
+        m_index = std::move(other.m_index);
     }
     return *this;
 }
 
+void KeptNodes::keep(NodePtr node)
+{
+    m_index[node->id()] = m_nodes.size();
+    m_nodes.push_back(std::move(node));
+}
+
 NodePtr KeptNodes::find(unsigned long id) const
 {
-    for (const NodePtr& node : m_nodes)
-        if (node->id() == id) return node;
-    return nullptr;
+    auto it = m_index.find(id);
+    return it == m_index.end() ? nullptr : m_nodes[it->second];
 }
 
 void KeptNodes::release()
 {
     for (const NodePtr& node : m_nodes) Scene::instance().releaseDeleted(*node);
     m_nodes.clear();
+    m_index.clear();
 }
 
 DeletionRecord recordDeletion(const std::vector<Node*>& roots)
 {
     DeletionRecord record;
     record.selection = activeSelection();
-    std::vector<const Connection*> seen;
+    std::unordered_set<unsigned long> visited;
+    std::unordered_set<const Connection*> seen;
     auto visit = [&](auto& self, Node& node) -> void {
-        if (std::any_of(record.nodes.begin(), record.nodes.end(), [&](const auto& n) { return n.id == node.id(); })) return;
+        if (!visited.insert(node.id()).second) return;
         DeletionRecord::NodeRecord entry;
         entry.id = node.id();
         entry.type = node.type().name();
         entry.name = node.name();
         if (Node* parent = node.parent(); parent && !parent->isWorld()) entry.parentId = parent->id();
-        if (Node* parent = node.parent()) {
-            const auto& siblings = parent->children();
-            entry.childIndex = static_cast<size_t>(std::find(siblings.begin(), siblings.end(), &node) - siblings.begin());
-        }
+        entry.childIndex = node.childIndex();
         entry.isDefault = node.isDefault();
         entry.values = collectValues(node, ValueFilter::Restorable);
-        if (!record.plugin) record.plugin = node.type().plugin();
+        notePlugin(record.plugins, node);
         record.nodes.push_back(std::move(entry));
         for (const auto& connection : node.connections())
-            if (std::find(seen.begin(), seen.end(), connection.get()) == seen.end()) {
-                seen.push_back(connection.get());
-                record.links.push_back(linkOf(*connection));
-            }
+            if (seen.insert(connection.get()).second) record.links.push_back(linkOf(*connection));
         for (Node* child : node.children()) self(self, *child);
     };
     for (Node* root : roots) visit(visit, *root);
@@ -222,17 +241,17 @@ void deleteRecorded(DeletionRecord& record)
         if (Node* node = scene.findById(entry.id)) doomed.push_back(scene.shared(*node));
     dropFromSelection(doomed);
     record.kept.release();
-    // Children are recorded after their parents: delete from the end.
-    for (auto it = doomed.rbegin(); it != doomed.rend(); ++it) {
-        if (!(*it)->alive()) continue;
-        scene.deleteNode(**it, Scene::Keep::ForUndo);
-        record.kept.keep(*it);
-    }
+    std::vector<Node*> nodes;
+    for (const NodePtr& node : doomed)
+        if (node->alive()) nodes.push_back(node.get()); // the selection's callbacks may have deleted some
+    scene.deleteNodes(nodes, Scene::Keep::ForUndo);
+    for (Node* node : nodes) record.kept.keep(scene.shared(*node));
 }
 
 void restoreRecorded(DeletionRecord& record)
 {
     Scene& scene = Scene::instance();
+    std::vector<std::pair<size_t, NodePtr>> places;
     for (const auto& entry : record.nodes) {
         attempt("restoring \"" + entry.name + "\"", [&] {
             Node* parent = entry.parentId ? scene.findById(entry.parentId) : nullptr;
@@ -241,11 +260,15 @@ void restoreRecorded(DeletionRecord& record)
                 scene.reviveNode(node, entry.name, parent);
             else
                 node = scene.recreateNode(entry.type, entry.name, parent, entry.id);
-            scene.setChildIndex(*node, entry.childIndex);
+            places.emplace_back(entry.childIndex, node);
             scene.setDefault(*node, entry.isDefault);
             applyValues(node, entry.values);
         });
     }
+    // Back among their siblings lowest place first: each then finds the siblings
+    // before it in place, whatever order the nodes were named in.
+    std::stable_sort(places.begin(), places.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (const auto& [index, node] : places) scene.setChildIndex(*node, index);
     for (const auto& link : record.links)
         attempt("reconnecting \"" + link.sourcePath + "\"", [&] {
             // A connection between two restored nodes, or to a node that stayed, comes back once.
@@ -283,6 +306,31 @@ UndoEntryPtr valuesUndo(std::vector<ValueChange> changes, std::string label)
 UndoEntryPtr connectionUndo(std::vector<LinkChange> changes, std::string label)
 {
     return std::make_unique<ConnectionUndo>(std::move(changes), std::move(label));
+}
+
+UndoEntryPtr connectRecorded(const PlugRef& source, const PlugRef& destination, bool force, std::string label)
+{
+    std::vector<LinkChange> changes;
+    if (force)
+        for (const auto& connection : destination.node->connections())
+            if (connection->destination.node == destination.node &&
+                (connection->destination.isWithin(destination) || destination.isWithin(connection->destination)) &&
+                !(connection->source == source && connection->destination == destination))
+                changes.push_back({linkOf(*connection), false, {}});
+    std::vector<DataValue> before = getValues(destination);
+    auto made = connect(source, destination, force);
+    changes.push_back({linkOf(*made), true, std::move(before)});
+    return connectionUndo(std::move(changes), std::move(label));
+}
+
+UndoEntryPtr disconnectRecorded(const PlugRef& source, const PlugRef& destination, std::string label)
+{
+    auto input = inputOf(destination);
+    if (!input || input->source != source || input->destination != destination)
+        throw SceneError("\"" + source.name() + "\" is not connected to \"" + destination.name() + "\"");
+    DeletionRecord::Link link = linkOf(*input);
+    disconnect(source, destination);
+    return connectionUndo({{link, false, {}}}, std::move(label));
 }
 
 } // namespace dvhost::scene
