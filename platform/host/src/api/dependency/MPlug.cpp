@@ -97,6 +97,11 @@ MStatus writeValue(const MPlug& mplug, const DataValue& value)
     if (plug.isNull()) return MStatus::kFailure;
     if (!plug.attribute->isLeaf() || plug.isWholeArray()) return MStatus::kInvalidParameter;
     try {
+        checkEditable(plug);
+    } catch (const SceneError&) {
+        return MStatus::kFailure;
+    }
+    try {
         setValue(plug, value);
     } catch (const SceneError&) {
         return MStatus::kInvalidParameter;
@@ -230,6 +235,21 @@ PlugRef live(const MPlug& plug, MStatus* status)
 }
 
 } // namespace
+
+bool MPlug::isLocked(MStatus* status) const
+{
+    DV_MAIN_THREAD_ONLY_STATUS("MPlug::isLocked", status, false);
+    return dvhost::scene::isLocked(live(*this, status));
+}
+
+MStatus MPlug::setLocked(bool locked)
+{
+    DV_MAIN_THREAD_ONLY("MPlug::setLocked", MStatus::kFailure);
+    PlugRef plug = toPlugRef(*this);
+    if (plug.isNull()) return MStatus::kFailure;
+    dvhost::scene::setLocked(plug, locked);
+    return MStatus::kSuccess;
+}
 
 bool MPlug::isConnected(MStatus* status) const
 {

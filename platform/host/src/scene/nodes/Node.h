@@ -128,6 +128,13 @@ private:
     size_t m_listIndex = 0;  // in the scene's NodeList
     DataBlock m_data;
     std::vector<std::shared_ptr<Connection>> m_connections;
+    // Plugs locked against edits (setAttr -l), by attribute and indices; few
+    // nodes have any, so edits of the others pay one emptiness test.
+    struct Lock {
+        const Attribute* attribute;
+        std::vector<unsigned> indices;
+    };
+    std::vector<Lock> m_locks;
     bool m_awaitsRefresh = false; // on the graph's list of DAG nodes whose inputs changed
 };
 

@@ -125,23 +125,34 @@ private:
     std::string m_before, m_after, m_label;
 };
 
-class ValuesUndo : public UndoEntry {
+// A change puts its `before` back when undone and its `after` when redone.
+void apply(const ValueChange& change, bool after)
+{
+    setValues(plugAt(change.nodeId, change.path), after ? change.after : change.before);
+}
+
+void apply(const LockChange& change, bool after)
+{
+    setLocked(plugAt(change.nodeId, change.path), after ? change.after : change.before);
+}
+
+// Changes of plugs (values, locks): undone newest first, redone in order.
+template <class Change>
+class PlugChangesUndo : public UndoEntry {
 public:
-    ValuesUndo(std::vector<ValueChange> changes, std::string label) : m_changes(std::move(changes)), m_label(std::move(label)) {}
+    PlugChangesUndo(std::vector<Change> changes, std::string label) : m_changes(std::move(changes)), m_label(std::move(label)) {}
     void undo() override
     {
-        for (auto it = m_changes.rbegin(); it != m_changes.rend(); ++it)
-            attempt(m_label, [&] { setValues(plugAt(it->nodeId, it->path), it->before); });
+        for (auto it = m_changes.rbegin(); it != m_changes.rend(); ++it) attempt(m_label, [&] { apply(*it, false); });
     }
     void redo() override
     {
-        for (const auto& change : m_changes)
-            attempt(m_label, [&] { setValues(plugAt(change.nodeId, change.path), change.after); });
+        for (const auto& change : m_changes) attempt(m_label, [&] { apply(change, true); });
     }
     std::string label() const override { return m_label; }
 
 private:
-    std::vector<ValueChange> m_changes;
+    std::vector<Change> m_changes;
     std::string m_label;
 };
 
@@ -300,7 +311,12 @@ UndoEntryPtr renameUndo(unsigned long id, std::string before, std::string after,
 
 UndoEntryPtr valuesUndo(std::vector<ValueChange> changes, std::string label)
 {
-    return std::make_unique<ValuesUndo>(std::move(changes), std::move(label));
+    return std::make_unique<PlugChangesUndo<ValueChange>>(std::move(changes), std::move(label));
+}
+
+UndoEntryPtr locksUndo(std::vector<LockChange> changes, std::string label)
+{
+    return std::make_unique<PlugChangesUndo<LockChange>>(std::move(changes), std::move(label));
 }
 
 UndoEntryPtr connectionUndo(std::vector<LinkChange> changes, std::string label)

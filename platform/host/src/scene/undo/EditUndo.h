@@ -84,6 +84,15 @@ struct ValueChange {
 };
 UndoEntryPtr valuesUndo(std::vector<ValueChange> changes, std::string label);
 
+// A plug locked or unlocked (setAttr -l).
+struct LockChange {
+    unsigned long nodeId = 0;
+    std::string path; // exact plug path, short names
+    bool before = false;
+    bool after = false;
+};
+UndoEntryPtr locksUndo(std::vector<LockChange> changes, std::string label);
+
 struct LinkChange {
     DeletionRecord::Link link;
     bool made = true; // false: the connection was broken

@@ -31,10 +31,7 @@ bool DataSlot::markDirty()
     return changed;
 }
 
-namespace {
-
-// The slot of one value of the attribute (an element's value for arrays).
-DataSlot makeValueSlot(const Attribute& attribute)
+DataSlot DataBlock::makeValueSlot(const Attribute& attribute)
 {
     DataSlot slot;
     if (attribute.isLeaf()) {
@@ -44,8 +41,6 @@ DataSlot makeValueSlot(const Attribute& attribute)
     for (const auto& child : attribute.children()) slot.children.push_back(DataBlock::makeSlot(*child));
     return slot;
 }
-
-} // namespace
 
 DataSlot DataBlock::makeSlot(const Attribute& attribute)
 {
@@ -97,6 +92,15 @@ DataSlot* DataBlock::slot(const PlugRef& plug, bool create)
     size_t used = 0;
     bool wholeArray = false;
     return resolve(*plug.attribute, plug.indices, create, used, wholeArray);
+}
+
+DataSlot* DataBlock::slot(const Attribute& attribute)
+{
+    if (attribute.arrayDepth() != 0) return nullptr;
+    size_t used = 0;
+    bool wholeArray = false;
+    static const std::vector<unsigned> none;
+    return resolve(attribute, none, false, used, wholeArray);
 }
 
 const DataSlot* DataBlock::slot(const PlugRef& plug) const

@@ -41,9 +41,14 @@ public:
     // true; otherwise null is returned for them.
     DataSlot* slot(const PlugRef& plug, bool create);
     const DataSlot* slot(const PlugRef& plug) const;
+    // The slot of an attribute outside arrays, found without a plug (edits of
+    // known attributes look theirs up on every call); null for one in an array.
+    DataSlot* slot(const Attribute& attribute);
 
     // A fresh slot tree of the attribute, holding its defaults (arrays empty).
     static DataSlot makeSlot(const Attribute& attribute);
+    // A fresh slot of one value of the attribute (for an array: one element).
+    static DataSlot makeValueSlot(const Attribute& attribute);
 
 private:
     DataSlot* resolve(const Attribute& attribute, const std::vector<unsigned>& indices, bool create, size_t& used,
