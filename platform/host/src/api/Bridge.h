@@ -13,15 +13,9 @@
 
 namespace dvhost::scene {
 
-inline Matrix4 matrixData(const MMatrix& m)
-{
-    Matrix4 out;
-    for (int r = 0; r < 4; ++r)
-        for (int c = 0; c < 4; ++c) out.m[r][c] = m.matrix[r][c];
-    return out;
-}
+inline Matrix4 matrixData(const MMatrix& m) { return Matrix4(m.matrix); }
 
-inline MMatrix matrixOf(const Matrix4& m) { return MMatrix(m.m); }
+inline MMatrix matrixOf(const Matrix4& m) { return MMatrix(m.rows()); }
 
 inline MObject attributeObject(const Attribute* attribute)
 {
