@@ -63,7 +63,8 @@ struct DeletionRecord {
     KeptNodes kept; // the nodes themselves while they are deleted
 };
 
-// Records the nodes and everything below them (DAG), and the active selection.
+// Records the nodes and everything below them (DAG), the conversion nodes between
+// them and other plugs (UnitConversion.h), and the active selection.
 DeletionRecord recordDeletion(const std::vector<Node*>& roots);
 // Deletes the recorded nodes that still exist, keeping them in the record. The
 // selection drops them first, in one change, while they are still alive.
