@@ -8,6 +8,8 @@
 #include "scene/graph/PlugPath.h"
 #include "scene/Scene.h"
 #include "scene/SceneError.h"
+#include "scene/geometry/PolyCubeNode.h"
+#include "scene/graph/UnitConversion.h"
 #include "scene/selection/ActiveSelection.h"
 
 namespace dvhost::scene {
@@ -125,23 +127,34 @@ private:
     std::string m_before, m_after, m_label;
 };
 
-class ValuesUndo : public UndoEntry {
+// A change puts its `before` back when undone and its `after` when redone.
+void apply(const ValueChange& change, bool after)
+{
+    setValues(plugAt(change.nodeId, change.path), after ? change.after : change.before);
+}
+
+void apply(const LockChange& change, bool after)
+{
+    setLocked(plugAt(change.nodeId, change.path), after ? change.after : change.before);
+}
+
+// Changes of plugs (values, locks): undone newest first, redone in order.
+template <class Change>
+class PlugChangesUndo : public UndoEntry {
 public:
-    ValuesUndo(std::vector<ValueChange> changes, std::string label) : m_changes(std::move(changes)), m_label(std::move(label)) {}
+    PlugChangesUndo(std::vector<Change> changes, std::string label) : m_changes(std::move(changes)), m_label(std::move(label)) {}
     void undo() override
     {
-        for (auto it = m_changes.rbegin(); it != m_changes.rend(); ++it)
-            attempt(m_label, [&] { setValues(plugAt(it->nodeId, it->path), it->before); });
+        for (auto it = m_changes.rbegin(); it != m_changes.rend(); ++it) attempt(m_label, [&] { apply(*it, false); });
     }
     void redo() override
     {
-        for (const auto& change : m_changes)
-            attempt(m_label, [&] { setValues(plugAt(change.nodeId, change.path), change.after); });
+        for (const auto& change : m_changes) attempt(m_label, [&] { apply(change, true); });
     }
     std::string label() const override { return m_label; }
 
 private:
-    std::vector<ValueChange> m_changes;
+    std::vector<Change> m_changes;
     std::string m_label;
 };
 
@@ -167,6 +180,32 @@ public:
 
 private:
     std::vector<LinkChange> m_changes;
+    std::string m_label;
+};
+
+// A connection made through a conversion node: undone, the links go before the
+// node they went through; redone, the node comes back first.
+class ConversionUndo : public UndoEntry {
+public:
+    ConversionUndo(UndoEntryPtr node, UndoEntryPtr links, std::string label)
+        : m_node(std::move(node)), m_links(std::move(links)), m_label(std::move(label))
+    {
+    }
+    void undo() override
+    {
+        m_links->undo();
+        m_node->undo();
+    }
+    void redo() override
+    {
+        m_node->redo();
+        m_links->redo();
+    }
+    std::string label() const override { return m_label; }
+    bool dependsOn(const Plugin& plugin) const override { return m_node->dependsOn(plugin) || m_links->dependsOn(plugin); }
+
+private:
+    UndoEntryPtr m_node, m_links;
     std::string m_label;
 };
 
@@ -228,6 +267,9 @@ DeletionRecord recordDeletion(const std::vector<Node*>& roots)
         for (const auto& connection : node.connections())
             if (seen.insert(connection.get()).second) record.links.push_back(linkOf(*connection));
         for (Node* child : node.children()) self(self, *child);
+        // A conversion node only stands between two plugs: it goes with either end.
+        for (Node* conversion : conversionsOf(node)) self(self, *conversion);
+        for (Node* history : historyOf(node)) self(self, *history);
     };
     for (Node* root : roots) visit(visit, *root);
     return record;
@@ -300,7 +342,12 @@ UndoEntryPtr renameUndo(unsigned long id, std::string before, std::string after,
 
 UndoEntryPtr valuesUndo(std::vector<ValueChange> changes, std::string label)
 {
-    return std::make_unique<ValuesUndo>(std::move(changes), std::move(label));
+    return std::make_unique<PlugChangesUndo<ValueChange>>(std::move(changes), std::move(label));
+}
+
+UndoEntryPtr locksUndo(std::vector<LockChange> changes, std::string label)
+{
+    return std::make_unique<PlugChangesUndo<LockChange>>(std::move(changes), std::move(label));
 }
 
 UndoEntryPtr connectionUndo(std::vector<LinkChange> changes, std::string label)
@@ -318,13 +365,22 @@ UndoEntryPtr connectRecorded(const PlugRef& source, const PlugRef& destination, 
                 !(connection->source == source && connection->destination == destination))
                 changes.push_back({linkOf(*connection), false, {}});
     std::vector<DataValue> before = getValues(destination);
-    auto made = connect(source, destination, force);
-    changes.push_back({linkOf(*made), true, std::move(before)});
-    return connectionUndo(std::move(changes), std::move(label));
+    ConvertedConnection made = connectConverting(source, destination, force);
+    for (const auto& connection : made.made)
+        changes.push_back({linkOf(*connection), true, connection->destination == destination ? before : std::vector<DataValue>{}});
+    UndoEntryPtr links = connectionUndo(std::move(changes), label);
+    if (!made.conversion) return links;
+    return std::make_unique<ConversionUndo>(creationUndo({made.conversion->id()}, label), std::move(links), std::move(label));
 }
 
 UndoEntryPtr disconnectRecorded(const PlugRef& source, const PlugRef& destination, std::string label)
 {
+    // The pair a conversion node stands between: the node goes, and its two links with it.
+    if (Node* conversion = conversionBetween(source, destination)) {
+        DeletionRecord record = recordDeletion({conversion});
+        deleteRecorded(record);
+        return deletionUndo(std::move(record), std::move(label));
+    }
     auto input = inputOf(destination);
     if (!input || input->source != source || input->destination != destination)
         throw SceneError("\"" + source.name() + "\" is not connected to \"" + destination.name() + "\"");

@@ -63,7 +63,8 @@ struct DeletionRecord {
     KeptNodes kept; // the nodes themselves while they are deleted
 };
 
-// Records the nodes and everything below them (DAG), and the active selection.
+// Records the nodes and everything below them (DAG), the conversion nodes between
+// them and other plugs (UnitConversion.h), and the active selection.
 DeletionRecord recordDeletion(const std::vector<Node*>& roots);
 // Deletes the recorded nodes that still exist, keeping them in the record. The
 // selection drops them first, in one change, while they are still alive.
@@ -83,6 +84,15 @@ struct ValueChange {
     std::vector<DataValue> after;
 };
 UndoEntryPtr valuesUndo(std::vector<ValueChange> changes, std::string label);
+
+// A plug locked or unlocked (setAttr -l).
+struct LockChange {
+    unsigned long nodeId = 0;
+    std::string path; // exact plug path, short names
+    bool before = false;
+    bool after = false;
+};
+UndoEntryPtr locksUndo(std::vector<LockChange> changes, std::string label);
 
 struct LinkChange {
     DeletionRecord::Link link;
