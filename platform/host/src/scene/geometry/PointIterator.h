@@ -84,19 +84,24 @@ public:
         if (!p) return MStatus::kFailure;
         MVector move = vector;
         if (space == MSpace::kWorld) {
-            // Each point usually has its own vector (scaled by its own distance), so
-            // it is turned into object space every time: nine products, no branch on
-            // the value.
-            if (!m_invertible) return MStatus::kFailure;
-            const auto& m = m_worldInverse.matrix;
-            move = {vector.x * m[0][0] + vector.y * m[1][0] + vector.z * m[2][0],
-                    vector.x * m[0][1] + vector.y * m[1][1] + vector.z * m[2][1],
-                    vector.x * m[0][2] + vector.y * m[1][2] + vector.z * m[2][2]};
+            // Walks usually move every point by the same vector: turn it into object
+            // space once. m_lastWorld is always finite (NaN while the world matrix
+            // has no inverse, so that nothing matches it).
+            if (vector != m_lastWorld) {
+                if (!finite(vector)) return MStatus::kInvalidParameter;
+                if (!m_invertible) return MStatus::kFailure;
+                const auto& m = m_worldInverse.matrix;
+                m_lastWorld = vector;
+                m_lastObject = {vector.x * m[0][0] + vector.y * m[1][0] + vector.z * m[2][0],
+                                vector.x * m[0][1] + vector.y * m[1][1] + vector.z * m[2][1],
+                                vector.x * m[0][2] + vector.y * m[1][2] + vector.z * m[2][2]};
+            }
+            move = m_lastObject;
         } else if (!validSpace(space)) {
             return MStatus::kFailure;
+        } else if (!finite(vector)) {
+            return MStatus::kInvalidParameter;
         }
-        // A finite inverse keeps a finite vector finite, so the moved amount tells.
-        if (!finite(move)) return MStatus::kInvalidParameter;
         p->x += move.x;
         p->y += move.y;
         p->z += move.z;
@@ -138,6 +143,8 @@ private:
     MMatrix m_world;
     MMatrix m_worldInverse;
     bool m_invertible = true;
+    MVector m_lastWorld;  // the last world-space move and the object-space move it gave
+    MVector m_lastObject;
 };
 
 // The main-thread check of the per-point calls: the answer of onMainThread()
