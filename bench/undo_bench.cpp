@@ -21,9 +21,12 @@
 #include <string>
 #include <vector>
 
+#include <maya/MDagPath.h>
 #include <maya/MEventMessage.h>
+#include <maya/MFnMesh.h>
 #include <maya/MGlobal.h>
 #include <maya/MPoint.h>
+#include <maya/MSelectionList.h>
 
 #include "core/Init.h"
 #include "core/Messages.h"
@@ -74,13 +77,22 @@ void BM_SnapshotMillionVertices(benchmark::State& state)
 
     undoStore.requestSave();
     require(undoStore.saveSelectionState(), "no snapshot was taken");
-    const MPoint first = undoStore.current()->m_records.at(0).m_pComponentPoints->positions.at(0);
-    require(!first.isEquivalent(MPoint(-0.5, 0, 0.5)), "the snapshot holds object positions, not world ones");
     const UndoRecord& record = undoStore.current()->m_records.at(0);
-    require(record.m_pComponentPoints && record.m_pComponentPoints->positions.size() == kVertices,
-            "the snapshot does not hold every selected vertex");
-    require(record.m_pComponentPoints->indices[kVertices - 1] == static_cast<int>(kVertices - 1),
-            "the last vertex is not kept with its index");
+    // vtx[0:999999] is one run of indices.
+    require(record.m_pComponentPoints && record.m_pComponentPoints->positions.length() == kVertices &&
+                record.m_pComponentPoints->indexRuns.size() == 1 && record.m_pComponentPoints->indexRuns[0].first == 0 &&
+                record.m_pComponentPoints->indexRuns[0].count == static_cast<int>(kVertices),
+            "the snapshot does not hold every selected vertex with its index");
+    // A vertex's world position is its object position through the mesh's world matrix.
+    MSelectionList named;
+    named.add("bigMeshShape");
+    MDagPath mesh;
+    named.getDagPath(0, mesh);
+    MPoint object;
+    constexpr int kProbe = 654321;
+    MFnMesh(mesh).getPoint(kProbe, object, MSpace::kObject);
+    require(record.m_pComponentPoints->positions[kProbe].isEquivalent(object * mesh.inclusiveMatrix(), 1e-9),
+            "a vertex is not kept with its world position");
 
     double saveSeconds = 0.0;
     double floorSeconds = 0.0;

@@ -15,72 +15,87 @@ namespace {
 const char* const kChannelNames[6] = {"localTranslateX", "localTranslateY", "localTranslateZ",
                                       "localRotateX",    "localRotateY",    "localRotateZ"};
 
-// Finds the saved position of the point met at walk position `step` with index
-// `index`. Positions without indices are slots by index. With indices, the walk
-// normally meets the points in the order they were saved; when it does not (the
-// object's component changed), a table by index is built once.
+// Finds the saved position of the point of an index. Positions without index
+// runs are slots by index; with them, a table by index is built on first use.
 class SavedPointLookup {
 public:
     explicit SavedPointLookup(const SavedPoints& saved) : m_saved(saved) {}
 
-    const MPoint* find(size_t step, int index)
+    const MPoint* find(int index)
     {
-        const auto& positions = m_saved.positions;
+        const MPointArray& positions = m_saved.positions;
         if (index < 0) return nullptr;
-        if (m_saved.indices.empty())
-            return static_cast<size_t>(index) < positions.size() ? &positions[static_cast<size_t>(index)] : nullptr;
-        if (step < positions.size() && m_saved.indices[step] == index) return &positions[step];
-        if (m_byIndex.empty())
-            for (size_t k = 0; k < m_saved.indices.size(); ++k) m_byIndex.emplace(m_saved.indices[k], k);
-        auto found = m_byIndex.find(index);
-        return found == m_byIndex.end() ? nullptr : &positions[found->second];
+        if (m_saved.indexRuns.empty())
+            return static_cast<unsigned>(index) < positions.length() ? &positions[static_cast<unsigned>(index)] : nullptr;
+        if (m_bySlot.empty()) {
+            unsigned slot = 0;
+            for (const IndexRun& run : m_saved.indexRuns)
+                for (int k = 0; k < run.count && slot < positions.length(); ++k) m_bySlot.emplace(run.first + k, slot++);
+        }
+        auto found = m_bySlot.find(index);
+        return found == m_bySlot.end() ? nullptr : &positions[found->second];
     }
 
 private:
     const SavedPoints& m_saved;
-    std::unordered_map<int, size_t> m_byIndex;
+    std::unordered_map<int, unsigned> m_bySlot;
 };
 
 // Positions in walk order; the walk is counted first so the array is made once at its size.
 template <class Iterator, class Step>
 std::unique_ptr<SavedPoints> saveInWalkOrder(Iterator& it, Step step)
 {
-    size_t count = 0;
+    unsigned count = 0;
     for (it.reset(); !it.isDone(); step(it)) ++count;
     auto saved = std::make_unique<SavedPoints>();
-    saved->positions.reserve(count);
-    for (it.reset(); !it.isDone(); step(it)) saved->positions.push_back(it.position(MSpace::kWorld));
+    saved->positions.setLength(count);
+    unsigned slot = 0;
+    for (it.reset(); !it.isDone() && slot < count; step(it)) saved->positions[slot++] = it.position(MSpace::kWorld);
     return saved;
 }
 
 template <class Iterator, class Step>
 void restoreInWalkOrder(Iterator& it, Step step, const SavedPoints& saved)
 {
-    size_t slot = 0;
-    for (it.reset(); !it.isDone() && slot < saved.positions.size(); step(it))
+    unsigned slot = 0;
+    for (it.reset(); !it.isDone() && slot < saved.positions.length(); step(it))
         it.setPosition(saved.positions[slot++], MSpace::kWorld);
 }
 
-template <class Iterator>
-std::unique_ptr<SavedPoints> saveByIndex(Iterator& it)
+// Every point with its index: the positions in one read, then the indices as runs.
+std::unique_ptr<SavedPoints> saveByIndex(MItGeometry& it)
 {
     auto saved = std::make_unique<SavedPoints>();
-    saved->indices.reserve(it.count());
-    saved->positions.reserve(it.count());
+    if (!it.allPositions(saved->positions, MSpace::kWorld)) return saved;
+    auto& runs = saved->indexRuns;
     for (it.reset(); !it.isDone(); it.next()) {
-        saved->indices.push_back(it.index());
-        saved->positions.push_back(it.position(MSpace::kWorld));
+        const int index = it.index();
+        if (!runs.empty() && runs.back().first + runs.back().count == index)
+            ++runs.back().count;
+        else
+            runs.push_back({index, 1});
     }
     return saved;
 }
 
-template <class Iterator>
-void restoreByIndex(Iterator& it, const SavedPoints& saved)
+// Whether the walk meets exactly the saved points, in the saved order.
+bool walksTheSavedIndices(MItGeometry& it, const SavedPoints& saved)
 {
+    if (it.count() != saved.positions.length()) return false;
+    it.reset();
+    for (const IndexRun& run : saved.indexRuns)
+        for (int k = 0; k < run.count; ++k, it.next())
+            if (it.index() != run.first + k) return false;
+    return it.isDone();
+}
+
+void restoreByIndex(MItGeometry& it, const SavedPoints& saved)
+{
+    // The usual case, the same points as when saved: all of them in one write.
+    if (walksTheSavedIndices(it, saved) && it.setAllPositions(saved.positions, MSpace::kWorld)) return;
     SavedPointLookup lookup(saved);
-    size_t step = 0;
-    for (it.reset(); !it.isDone(); it.next(), ++step)
-        if (const MPoint* point = lookup.find(step, it.index())) it.setPosition(*point, MSpace::kWorld);
+    for (it.reset(); !it.isDone(); it.next())
+        if (const MPoint* point = lookup.find(it.index())) it.setPosition(*point, MSpace::kWorld);
 }
 
 void nextCV(MItCurveCV& it) { it.next(); }
@@ -106,10 +121,20 @@ SelectedObject::SelectedObject(const MDagPath& path, const MObject& component)
         return;
     }
     MStatus status;
-    if (attach(m_curve, new MItCurveCV(path, component, &status), status)) m_kind = Kind::CurveCVs;
-    else if (attach(m_surface, new MItSurfaceCV(path, component, true, &status), status)) m_kind = Kind::SurfaceCVs;
-    else if (attach(m_mesh, new MItMeshVertex(path, component, &status), status)) m_kind = Kind::MeshVertices;
-    else if (attach(m_geometry, new MItGeometry(path, component, &status), status)) m_kind = Kind::GeometryPoints;
+    if (attach(m_curve, new MItCurveCV(path, component, &status), status)) {
+        m_kind = Kind::CurveCVs;
+        return;
+    }
+    if (attach(m_surface, new MItSurfaceCV(path, component, true, &status), status)) {
+        m_kind = Kind::SurfaceCVs;
+        return;
+    }
+    // Vertices are told by the vertex walk, and then read and written through
+    // the geometry walk over the same points, which does so in bulk.
+    const MItMeshVertex vertexWalk(path, component, &status);
+    const bool vertices = static_cast<bool>(status);
+    if (attach(m_geometry, new MItGeometry(path, component, &status), status))
+        m_kind = vertices ? Kind::MeshVertices : Kind::GeometryPoints;
 }
 
 template <class Iterator>
@@ -161,7 +186,7 @@ void SelectedObject::save(UndoRecord& record)
         record.m_nKind = UndoRecord::kComponentPoints;
         return;
     case Kind::MeshVertices:
-        record.m_pComponentPoints = saveByIndex(*m_mesh);
+        record.m_pComponentPoints = saveByIndex(*m_geometry);
         record.m_nKind = UndoRecord::kComponentPoints;
         return;
     case Kind::GeometryPoints:
@@ -193,7 +218,7 @@ void SelectedObject::restore(const UndoRecord& record)
         if (record.m_pComponentPoints) restoreInWalkOrder(*m_surface, nextSurfaceCV, *record.m_pComponentPoints);
         return;
     case Kind::MeshVertices:
-        if (record.m_pComponentPoints) restoreByIndex(*m_mesh, *record.m_pComponentPoints);
+        if (record.m_pComponentPoints) restoreByIndex(*m_geometry, *record.m_pComponentPoints);
         return;
     case Kind::GeometryPoints:
         if (record.m_pGeometryPoints) restoreByIndex(*m_geometry, *record.m_pGeometryPoints);

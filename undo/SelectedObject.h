@@ -41,6 +41,5 @@ private:
     MFnTransform m_transform;
     std::unique_ptr<MItCurveCV> m_curve;
     std::unique_ptr<MItSurfaceCV> m_surface;
-    std::unique_ptr<MItMeshVertex> m_mesh;
-    std::unique_ptr<MItGeometry> m_geometry;
+    std::unique_ptr<MItGeometry> m_geometry; // mesh vertices and other geometry
 };

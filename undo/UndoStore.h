@@ -24,16 +24,23 @@
 #include <vector>
 
 #include <maya/MPoint.h>
+#include <maya/MPointArray.h>
 #include <maya/MQuaternion.h>
 #include <maya/MSelectionList.h>
 
-// Saved world positions of the points of one object. Without indices the
+// Saved world positions of the points of one object. Without index runs the
 // positions are in walk order (CVs); with them, each position belongs to the
-// point of that index (vertices and generic points, of which only some may be
-// selected).
+// point of its index (vertices and generic points, of which only some may be
+// selected). The indices are kept as runs of consecutive indices, in the order
+// of the positions: a whole mesh, or any one range of it, is a single run.
+struct IndexRun {
+    int first = 0;
+    int count = 0;
+};
+
 struct SavedPoints {
-    std::vector<int> indices;
-    std::vector<MPoint> positions;
+    std::vector<IndexRun> indexRuns;
+    MPointArray positions;
 };
 
 // The saved state of one object. Only the fields of its kind are filled; the

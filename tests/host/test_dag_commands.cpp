@@ -1,5 +1,7 @@
 // The DAG's MEL rows: xform, move, rotate, scale, parent and the creators, with
 // undo and redo, and their errors (which change nothing).
+#include <cctype>
+#include <algorithm>
 #include <numbers>
 
 #include <maya/MFnTransform.h>
@@ -223,10 +225,99 @@ TEST_F(DagCommandsTest, ParentKeepsTheChildOrder)
     EXPECT_EQ(pathOf("b").fullPathName(), "|b");
 }
 
+// Deleting some of a parent's children leaves the others in their order, the
+// scene's list without them, and undo puts the deleted ones back where they were.
+// Sixty children and ten nodes after them, so that deleting most of the children
+// makes the scene's list close its gaps, moving the ten.
+TEST_F(DagCommandsTest, DeletingChildrenKeepsTheOrderOfTheRestAndUndoPutsThemBack)
+{
+    constexpr int kChildren = 60;
+    struct Case {
+        std::string deleted; // MEL names
+        std::vector<int> gone;
+    };
+    Case middle;
+    for (int i = 1; i < kChildren - 1; ++i) {
+        middle.gone.push_back(i);
+        middle.deleted += " c" + std::to_string(i);
+    }
+    const Case cases[] = {
+        {"c0", {0}},
+        {"c59", {59}},
+        {"c3 c17 c4", {3, 4, 17}},
+        {"c5 c5 g|c6", {5, 6}}, // given twice, and by path
+        middle,
+    };
+    std::string make = "createNode transform -n g;";
+    for (int i = 0; i < kChildren; ++i) make += "createNode transform -n c" + std::to_string(i) + " -p g;";
+    for (int i = 0; i < 10; ++i) make += "createNode transform -n t" + std::to_string(i) + ";";
+    melOk(make);
+    auto children = [] {
+        Names names;
+        MDagPath g = pathOf("g");
+        for (unsigned i = 0; i < g.childCount(); ++i) {
+            MDagPath child = g;
+            child.push(g.child(i));
+            names.push_back(child.partialPathName().asChar());
+        }
+        return names;
+    };
+    auto kept = [](const std::vector<int>& gone) {
+        Names names;
+        for (int i = 0; i < kChildren; ++i)
+            if (std::find(gone.begin(), gone.end(), i) == gone.end()) names.push_back("c" + std::to_string(i));
+        return names;
+    };
+    auto sorted = [](Names names) {
+        std::sort(names.begin(), names.end());
+        return names;
+    };
+    // The scene's nodes named `letter` and a number, sorted (undo puts nodes back at the list's end).
+    auto inScene = [&](char letter) {
+        Names names = melOk("ls -type transform").asStringArray();
+        std::erase_if(names, [&](const std::string& n) { return n.size() < 2 || n[0] != letter || !std::isdigit(n[1]); });
+        return sorted(names);
+    };
+    const Names all = kept({});
+    Names others;
+    for (int i = 0; i < 10; ++i) others.push_back("t" + std::to_string(i));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.deleted);
+        melOk("delete " + c.deleted);
+        EXPECT_EQ(children(), kept(c.gone));
+        EXPECT_EQ(inScene('c'), sorted(kept(c.gone)));
+        // What stays can still move and go one by one: every node knows its place.
+        Names moved = kept(c.gone);
+        const std::string mover = moved[moved.size() / 2];
+        melOk("parent -w " + mover);
+        moved.erase(moved.begin() + static_cast<std::ptrdiff_t>(moved.size() / 2));
+        EXPECT_EQ(children(), moved);
+        melOk("undo");
+        Names fewer = kept(c.gone);
+        melOk("delete " + fewer.back() + " t0");
+        fewer.pop_back();
+        EXPECT_EQ(children(), fewer);
+        EXPECT_EQ(inScene('c'), sorted(fewer));
+        EXPECT_EQ(inScene('t'), sorted(Names(others.begin() + 1, others.end())));
+        melOk("undo; undo");
+        EXPECT_EQ(children(), all);
+        EXPECT_EQ(inScene('t'), sorted(others));
+        melOk("redo");
+        EXPECT_EQ(children(), kept(c.gone));
+        melOk("undo");
+        EXPECT_EQ(children(), all);
+        EXPECT_EQ(pathOf("c15").fullPathName(), "|g|c15");
+    }
+    melOk("delete g");
+    EXPECT_EQ(inScene('c'), Names{});
+    melOk("undo");
+    EXPECT_EQ(children(), all);
+}
+
 TEST_F(DagCommandsTest, CreatorsNameBuildAndSelect)
 {
-    EXPECT_EQ(melOk("polyCube").asStringArray(), Names{"pCube1"});
-    EXPECT_EQ(melOk("polyCube -w 2 -h 4 -d 6").asStringArray(), Names{"pCube2"});
+    EXPECT_EQ(melOk("polyCube").asStringArray(), (Names{"pCube1", "polyCube1"}));
+    EXPECT_EQ(melOk("polyCube -w 2 -h 4 -d 6").asStringArray(), (Names{"pCube2", "polyCube2"}));
     EXPECT_EQ(pathOf("pCubeShape2").apiType(), MFn::kMesh);
     EXPECT_EQ(melOk("ls -sl").asStringArray(), Names{"pCube2"});
     MItMeshVertex cube(pathOf("pCube2"));

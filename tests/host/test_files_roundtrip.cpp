@@ -79,6 +79,26 @@ TEST_F(FilesRoundTrip, EveryBuiltInTypeRoundTrips)
     EXPECT_EQ(sceneLines(), before);
 }
 
+// A lock is written after the values ("setAttr -l on"), and read back after them:
+// the locked plug keeps its value and stays locked.
+TEST_F(FilesRoundTrip, LocksAreSavedAndReopened)
+{
+    melValue("createNode transform -n a; setAttr a.t 1 2 3; setAttr -l on a.t; setAttr -l on a.ry; setAttr -l on a.sx");
+    const std::string text = dvhost::scene::files::sceneText("locks.ma");
+    EXPECT_TRUE(contains(text, "\tsetAttr -l on \".t\";\n")) << text;
+    EXPECT_TRUE(contains(text, "\tsetAttr -l on \".ry\";\n")) << text;
+    fs::path file = folder / "locks.ma";
+    dvhost::scene::files::saveScene(file.string());
+    melValue("file -f -new");
+    auto r = runMel("file -o " + melPath(file));
+    ASSERT_TRUE(r.ok) << r.err;
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(melValue("getAttr a.t").asFloatArray(), (std::vector<double>{1, 2, 3}));
+    for (const char* plug : {"a.t", "a.tx", "a.ry", "a.sx"}) EXPECT_EQ(melValue(std::string("getAttr -l ") + plug).asInt(), 1) << plug;
+    for (const char* plug : {"a.r", "a.rx", "a.s"}) EXPECT_EQ(melValue(std::string("getAttr -l ") + plug).asInt(), 0) << plug;
+    EXPECT_FALSE(runMel("setAttr a.tx 5").ok);
+}
+
 TEST_F(FilesRoundTrip, ValuesBesideAConnectedChildAreKept)
 {
     melValue("createNode graphAdder -n add; setAttr add.inA 2; createNode transform -n a; createNode graphArray -n arr");

@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include <maya/MFnDependencyNode.h>
+#include <maya/MPlug.h>
 
 #include "scene/files/SceneFile.h"
 #include "test_graph_support.h"
@@ -59,6 +60,8 @@ TEST_F(GraphCommands, EveryEditUndoesAndRedoes)
         "connectAttr a.sum arr.pts[0].px",
         "connectAttr -f b.sum mid.tz",
         "disconnectAttr a.sum b.inA",
+        "setAttr -l on mid.t",
+        "setAttr -l on a.inB 4",
     };
     for (const char* edit : edits) {
         buildScene();
@@ -133,6 +136,93 @@ TEST_F(GraphCommands, BadInputGivesAnErrorAndChangesNothing)
         EXPECT_EQ(sceneLines(), before) << c.text;
     }
     EXPECT_EQ(dvhost::undo::UndoQueue::instance().size(), 0u) << "failed commands leave no undo entries";
+}
+
+// A locked plug (or one below a locked plug) refuses every edit of its value, in
+// the host's error form, and the command changes nothing, its own lock included.
+TEST_F(GraphCommands, LockedPlugsRefuseEdits)
+{
+    melValue("setAttr -l on mid.t; setAttr -l on root.ry; setAttr -l on arr.pts[1]");
+    dvhost::undo::UndoQueue::instance().flush();
+    struct Case {
+        const char* text;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"setAttr mid.tx 1", "setAttr: \"mid.translateX\" is locked and cannot be set"},
+        {"setAttr mid.t 1 2 3", "setAttr: \"mid.translate\" is locked and cannot be set"},
+        // A compound is refused for a locked child: the lock is named.
+        {"setAttr root.r 1 2 3", "setAttr: \"root.rotateY\" is locked and cannot be set"},
+        {"setAttr arr.pts[1].py 7", "setAttr: \"arr.pts[1].ptsY\" is locked and cannot be set"},
+        {"setAttr arr.pts[0:1] 1 2 3 4 5 6", "setAttr: \"arr.pts[1]\" is locked and cannot be set"},
+        // Locking in the same command does not let the value through, and is not kept.
+        {"setAttr -l on mid.ty 5", "setAttr: \"mid.translateY\" is locked and cannot be set"},
+        {"setAttr -l on b.inA 5", "setAttr: \"b.inA\" is connected from \"a.sum\" and cannot be set"},
+        {"setAttr -l maybe mid.t", "setAttr: Flag \"-l\" expects a bool, got \"maybe\""},
+    };
+    auto before = sceneLines();
+    for (const Case& c : cases) {
+        auto r = runMel(c.text);
+        EXPECT_FALSE(r.ok) << c.text;
+        EXPECT_TRUE(contains(r.err, "// Error: line 1: ")) << r.err;
+        EXPECT_TRUE(contains(r.err, c.message)) << c.text << "\n" << r.err;
+        EXPECT_EQ(sceneLines(), before) << c.text;
+    }
+    EXPECT_EQ(melValue("getAttr -l b.inA").asInt(), 0);
+    EXPECT_EQ(dvhost::undo::UndoQueue::instance().size(), 0u) << "failed commands leave no undo entries";
+
+    // Unlocking in the same command lets the value in; undo puts both back.
+    auto r = runMel("setAttr -l off root.ry 45");
+    ASSERT_TRUE(r.ok) << r.err;
+    EXPECT_DOUBLE_EQ(melValue("getAttr root.ry").asFloat(), 45.0);
+    EXPECT_EQ(melValue("getAttr -l root.ry").asInt(), 0);
+    melValue("undo");
+    EXPECT_EQ(sceneLines(), before);
+    EXPECT_EQ(melValue("getAttr -l root.ry").asInt(), 1);
+}
+
+// getAttr -l answers for the plug itself or one above it, never for one below.
+TEST_F(GraphCommands, GetAttrLockTellsWhatIsLocked)
+{
+    melValue("setAttr -l on mid.t; setAttr -l on root.ry; setAttr -l on arr.pts[1]");
+    struct Case {
+        const char* plug;
+        int locked;
+    };
+    const Case cases[] = {{"mid.t", 1},   {"mid.tz", 1}, {"mid.r", 0},          {"root.ry", 1},        {"root.r", 0},
+                          {"root.rx", 0}, {"arr.pts", 0}, {"arr.pts[1].px", 1}, {"arr.pts[0].px", 0}, {"leaf.ty", 0}};
+    for (const Case& c : cases) EXPECT_EQ(melValue(std::string("getAttr -lock ") + c.plug).asInt(), c.locked) << c.plug;
+    melValue("setAttr -lock off mid.t");
+    EXPECT_EQ(melValue("getAttr -l mid.tz").asInt(), 0);
+}
+
+MPlug plugOf(const char* node, const char* attribute)
+{
+    return MFnDependencyNode(dvhost::scene::Scene::instance().find(node)->object()).findPlug(attribute);
+}
+
+// The API refuses the same edits: MPlug::setValue on a locked plug or on a
+// connected destination fails and keeps the value.
+TEST_F(GraphCommands, PlugsLockThroughTheApi)
+{
+    MPlug tx = plugOf("mid", "tx");
+    MPlug fed = plugOf("b", "inA");
+    MStatus status;
+    EXPECT_FALSE(tx.isLocked(&status));
+    EXPECT_TRUE(status);
+    ASSERT_TRUE(plugOf("mid", "t").setLocked(true));
+    EXPECT_TRUE(tx.isLocked());
+    EXPECT_EQ(melValue("getAttr -l mid.t").asInt(), 1);
+    EXPECT_EQ(tx.setValue(9.0), MStatus::kFailure);
+    EXPECT_EQ(fed.setValue(9.0f), MStatus::kFailure);
+    EXPECT_DOUBLE_EQ(tx.asDouble(), 3.0);
+    EXPECT_FLOAT_EQ(fed.asFloat(), 1.5f);
+    ASSERT_TRUE(plugOf("mid", "t").setLocked(false));
+    EXPECT_TRUE(tx.setValue(9.0));
+    EXPECT_DOUBLE_EQ(tx.asDouble(), 9.0);
+    EXPECT_FALSE(MPlug().isLocked(&status));
+    EXPECT_FALSE(status);
+    EXPECT_EQ(MPlug().setLocked(true), MStatus::kFailure);
 }
 
 TEST_F(GraphCommands, AnglesShowInDegreesAndHoldRadians)

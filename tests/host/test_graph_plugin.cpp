@@ -203,6 +203,14 @@ TEST_F(GraphPlugin, AnUnloadedTypeGoesWithItsLastNode)
     runMel("undo");
     EXPECT_EQ(melValue("ls u").asStringArray(), Names{}) << "the deletion was undone after the unload";
     melValue("loadPlugin graph_nodes");
+    // So is an entry whose first node is another plug-in's.
+    melValue("loadPlugin testPartialInputs");
+    undone = registered();
+    melValue("createNode partialInputs -n other; createNode graphPlugNode -n u; delete other u; unloadPlugin graph_nodes");
+    EXPECT_TRUE(undone.expired()) << "a deletion of two plug-ins' nodes kept one's after it unloaded";
+    runMel("undo");
+    EXPECT_EQ(melValue("ls u").asStringArray(), Names{}) << "the deletion was undone after the unload";
+    melValue("file -f -new; unloadPlugin testPartialInputs; loadPlugin graph_nodes");
 
     // A handle to a deleted node keeps the type it was made of; the node stays dead.
     std::weak_ptr<const NodeType> held = registered();

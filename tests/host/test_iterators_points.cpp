@@ -1,13 +1,17 @@
 // The point iterators on whole shapes and on components: counts, indices, walk
 // order (rows of surfaces), positions in object and world space, edits, and which
 // shapes each one attaches to.
+#include <cmath>
 #include <functional>
+#include <initializer_list>
+#include <string>
 #include <limits>
 #include <thread>
 #include <utility>
 #include <vector>
 
 #include <maya/M3dView.h>
+#include <maya/MFnMesh.h>
 #include <maya/MFnTransform.h>
 #include <maya/MGlobal.h>
 #include <maya/MItSelectionList.h>
@@ -261,6 +265,189 @@ TEST_F(PointIteratorsTest, GeometryIteratorServesEveryShapeInItsOwnOrder)
     // Points spread over the unit cube: s along x, t along y, u along z.
     lattice.next();
     expectNear(lattice.position(MSpace::kObject), MPoint(-0.5, -0.5, 0.5));
+}
+
+// The path and the merged component of several names of one shape ("box.vtx[1]",
+// "box.vtx[5:6]"), as a selection of them gives it.
+Item itemOfAll(std::initializer_list<const char*> names)
+{
+    MSelectionList list;
+    for (const char* name : names) EXPECT_TRUE(list.add(MString(name))) << name;
+    EXPECT_EQ(list.length(), 1u);
+    Item item;
+    EXPECT_TRUE(list.getDagPath(0, item.path, item.component));
+    return item;
+}
+
+std::vector<MPoint> objectPoints(const char* shape)
+{
+    std::vector<MPoint> out;
+    for (MItGeometry it(pathOf(shape)); !it.isDone(); it.next()) out.push_back(it.position(MSpace::kObject));
+    return out;
+}
+
+// Under `holder`, scaled by 2, turned +90 degrees about z and moved by (0, 0, 5):
+// (x, y, z) goes to (-2y, 2x, 2z + 5) and back.
+MPoint holderWorld(const MPoint& p) { return {-2 * p.y, 2 * p.x, 2 * p.z + 5}; }
+MPoint holderObject(const MPoint& w) { return {w.y / 2, -w.x / 2, (w.z - 5) / 2}; }
+
+void placeUnderHolder(const char* object)
+{
+    melOk(std::string("createNode transform -n holder; parent -r ") + object +
+          " holder; xform -t 0 0 5 -ro 0 0 90 -s 2 2 2 holder;");
+}
+
+TEST_F(PointIteratorsTest, AllPositionsReadAndWriteTheWholeWalkAtOnce)
+{
+    struct Case {
+        const char* name;
+        std::initializer_list<const char*> select;
+        const char* shape;
+        std::vector<int> indices; // of the walk, in walk order
+    };
+    const Case cases[] = {
+        {"whole mesh", {"box"}, "boxShape", {0, 1, 2, 3, 4, 5, 6, 7}},
+        {"one run of vertices", {"box.vtx[2:4]"}, "boxShape", {2, 3, 4}},
+        {"vertices with gaps", {"box.vtx[1]", "box.vtx[5:6]"}, "boxShape", {1, 5, 6}},
+        {"run of CVs", {"crv.cv[1:3]"}, "crvShape", {1, 2, 3}},
+        {"lattice points", {"lat.pt[*][0][1]"}, "latShape", {1, 7}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        melOk("file -f -new; curve -d 3 -p 0 0 0 -p 1 0 0 -p 2 0 0 -p 3 0 0 -p 4 0 0 -n crv; polyCube -n box; lattice -dv 2 3 2 -n lat;");
+        const std::string owner(c.shape, std::string(c.shape).size() - 5); // "boxShape": "box"
+        placeUnderHolder(owner.c_str());
+        const std::vector<MPoint> before = objectPoints(c.shape);
+        const Item item = itemOfAll(c.select);
+        MStatus status;
+        MItGeometry it(item.path, item.component, &status);
+        ASSERT_TRUE(status);
+        EXPECT_EQ(indices(it), c.indices);
+        it.reset();
+        it.next(); // where the walk stands does not matter
+
+        MPointArray object, world;
+        ASSERT_TRUE(it.allPositions(object, MSpace::kObject));
+        ASSERT_TRUE(it.allPositions(world, MSpace::kWorld));
+        ASSERT_EQ(object.length(), c.indices.size());
+        ASSERT_EQ(world.length(), c.indices.size());
+        for (unsigned k = 0; k < world.length(); ++k) {
+            expectNear(object[k], before[static_cast<size_t>(c.indices[k])]);
+            expectNear(world[k], holderWorld(object[k]));
+        }
+
+        // Each walked point goes to its own world place; the others stay.
+        MPointArray moved;
+        for (unsigned k = 0; k < world.length(); ++k) moved.append(world[k] + MVector(k + 1.0, -1, 0.5));
+        ASSERT_TRUE(it.setAllPositions(moved, MSpace::kWorld));
+        std::vector<MPoint> expected = before;
+        for (unsigned k = 0; k < moved.length(); ++k)
+            expected[static_cast<size_t>(c.indices[k])] = holderObject(moved[k]);
+        const std::vector<MPoint> after = objectPoints(c.shape);
+        ASSERT_EQ(after.size(), expected.size());
+        for (size_t i = 0; i < after.size(); ++i) expectNear(after[i], expected[i]);
+
+        // Object space, in place.
+        ASSERT_TRUE(it.setAllPositions(object, MSpace::kObject));
+        const std::vector<MPoint> back = objectPoints(c.shape);
+        for (size_t i = 0; i < back.size(); ++i) expectNear(back[i], before[i]);
+    }
+}
+
+TEST_F(PointIteratorsTest, SetAllPositionsRefusesWrongInputAndChangesNothing)
+{
+    placeUnderHolder("box");
+    const Item item = itemOf("box.vtx[2:4]");
+    MItGeometry it(item.path, item.component);
+    auto* shape = dvhost::scene::asGeometryShape(dvhost::scene::Scene::instance().find("boxShape"));
+    ASSERT_NE(shape, nullptr);
+    const auto plug = shape->plug(shape->pointsAttribute());
+    const std::vector<MPoint> before = objectPoints("boxShape");
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+
+    struct Case {
+        const char* name;
+        MPointArray points;
+        MSpace::Space space;
+        MStatus::MStatusCode expected;
+    };
+    MPointArray three(3, MPoint(1, 2, 3));
+    MPointArray withNan = three, withInf = three, atInfinity = three;
+    withNan[1] = MPoint(nan, 0, 0);
+    withInf[2] = MPoint(0, 0, inf);
+    atInfinity[0] = MPoint(1, 0, 0, 0);
+    const Case cases[] = {
+        {"too few", MPointArray(2, MPoint(1, 2, 3)), MSpace::kWorld, MStatus::kInvalidParameter},
+        {"too many", MPointArray(4, MPoint(1, 2, 3)), MSpace::kObject, MStatus::kInvalidParameter},
+        {"none", MPointArray(), MSpace::kWorld, MStatus::kInvalidParameter},
+        {"not a number", withNan, MSpace::kWorld, MStatus::kInvalidParameter},
+        {"infinite", withInf, MSpace::kObject, MStatus::kInvalidParameter},
+        {"w of 0", atInfinity, MSpace::kObject, MStatus::kInvalidParameter},
+        {"no space", three, MSpace::kInvalid, MStatus::kFailure},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        dvhost::scene::setClean(plug);
+        EXPECT_EQ(it.setAllPositions(c.points, c.space), c.expected);
+        EXPECT_FALSE(dvhost::scene::isDirty(plug));
+        const std::vector<MPoint> after = objectPoints("boxShape");
+        for (size_t i = 0; i < after.size(); ++i) expectNear(after[i], before[i]);
+    }
+    MPointArray kept(1, MPoint(7, 7, 7));
+    EXPECT_EQ(it.allPositions(kept, MSpace::kInvalid), MStatus::kFailure);
+    ASSERT_EQ(kept.length(), 1u);
+
+    // A flattened holder has no inverse: world points cannot be placed.
+    melOk("xform -s 2 0 2 holder;");
+    MItGeometry flat(item.path, item.component);
+    EXPECT_EQ(flat.setAllPositions(three, MSpace::kWorld), MStatus::kFailure);
+    // Written ones tell the shape's dependants.
+    dvhost::scene::setClean(plug);
+    EXPECT_TRUE(flat.setAllPositions(three, MSpace::kObject));
+    EXPECT_TRUE(dvhost::scene::isDirty(plug));
+
+    melOk("delete box;");
+    EXPECT_EQ(it.setAllPositions(three, MSpace::kObject), MStatus::kFailure);
+    EXPECT_EQ(it.allPositions(kept, MSpace::kObject), MStatus::kFailure);
+}
+
+TEST_F(PointIteratorsTest, MeshGetAndSetPointsCoverEveryVertex)
+{
+    // A mesh made with construction history on, as artists' meshes usually are.
+    melOk("polyCube -ch 1 -w 2 -h 4 -d 6 -n hist;");
+    placeUnderHolder("hist");
+    MFnMesh mesh(pathOf("hist"));
+    MPointArray object, world;
+    ASSERT_TRUE(mesh.getPoints(object, MSpace::kObject));
+    ASSERT_TRUE(mesh.getPoints(world, MSpace::kWorld));
+    ASSERT_EQ(object.length(), 8u);
+    ASSERT_EQ(world.length(), 8u);
+    for (unsigned i = 0; i < 8; ++i) {
+        // A 2 x 4 x 6 box about the origin: every corner at (+-1, +-2, +-3).
+        EXPECT_DOUBLE_EQ(std::abs(object[i].x), 1.0);
+        EXPECT_DOUBLE_EQ(std::abs(object[i].y), 2.0);
+        EXPECT_DOUBLE_EQ(std::abs(object[i].z), 3.0);
+        expectNear(world[i], holderWorld(object[i]));
+    }
+
+    MPointArray lifted;
+    for (const MPoint& p : world) lifted.append(p + MVector(0, 0, 10));
+    ASSERT_TRUE(mesh.setPoints(lifted, MSpace::kWorld));
+    for (unsigned i = 0; i < 8; ++i) {
+        MPoint p;
+        ASSERT_TRUE(mesh.getPoint(static_cast<int>(i), p, MSpace::kObject));
+        // 10 up in the world is 5 up in the holder's (scaled by 2) object space.
+        expectNear(p, object[i] + MVector(0, 0, 5));
+    }
+
+    MPointArray seven(7, MPoint(0, 0, 0));
+    MPointArray nine(9, MPoint(0, 0, 0));
+    EXPECT_EQ(mesh.setPoints(seven, MSpace::kObject), MStatus::kInvalidParameter);
+    EXPECT_EQ(mesh.setPoints(nine, MSpace::kWorld), MStatus::kInvalidParameter);
+    MPointArray still;
+    ASSERT_TRUE(mesh.getPoints(still, MSpace::kWorld));
+    for (unsigned i = 0; i < 8; ++i) expectNear(still[i], lifted[i]);
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 // R90z(2p) + (10, 0, 0), so (x, y, z) goes to (10 - 2y, 2x, 2z). Expected values
 // are worked out by hand from that.
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <numbers>
 
@@ -219,6 +220,20 @@ TEST_F(TransformSpacesTest, BadInputChangesNothing)
     EXPECT_TRUE(child.transformation().isEquivalent(before, 0));
 }
 
+// A turn by the identity (as a report without rotation brings) writes no channel:
+// the angles stay exactly as they were rather than coming back through quaternions.
+TEST_F(TransformSpacesTest, ATurnByNothingChangesNothing)
+{
+    melOk("setAttr child.rotateOrder 1; setAttr child.rotate 10 20 30; setAttr child.rotateAxis 40 0 0;");
+    const MTransformationMatrix before = child.transformation();
+    for (MSpace::Space space : {MSpace::kTransform, MSpace::kObject, MSpace::kWorld}) {
+        SCOPED_TRACE(space);
+        EXPECT_TRUE(child.rotateBy(MQuaternion(), space));
+        EXPECT_TRUE(child.rotateByQuaternion(0, 0, 0, -1, space));
+        EXPECT_TRUE(child.transformation().isEquivalent(before, 0));
+    }
+}
+
 // A channel fed by a connection follows its source; an API edit of it would
 // show a value the scene does not hold, so the host refuses it and changes nothing.
 TEST_F(TransformSpacesTest, ConnectedChannelsRefuseEdits)
@@ -239,6 +254,45 @@ TEST_F(TransformSpacesTest, ConnectedChannelsRefuseEdits)
     // The unfed channels still take edits.
     EXPECT_TRUE(child.translateBy(MVector(1, 0, 0), MSpace::kTransform));
     expectNear(child.translation(MSpace::kTransform), {2, 2, 3});
+}
+
+// A locked channel refuses every edit that would change it, whole: the other
+// channels of the same edit are not written either.
+TEST_F(TransformSpacesTest, LockedChannelsRefuseEdits)
+{
+    struct Case {
+        const char* lock;
+        std::function<MStatus()> edit;
+    };
+    const double scale[3] = {3, 3, 3};
+    MTransformationMatrix movedAndTurned = child.transformation();
+    movedAndTurned.setTranslation(MVector(7, 8, 9), MSpace::kTransform);
+    movedAndTurned.setRotationQuaternion(0, 0, std::sin(kQuarter / 2), std::cos(kQuarter / 2));
+    movedAndTurned.setRotatePivot(MPoint(1, 1, 1), MSpace::kTransform, false);
+    const Case cases[] = {
+        {"child.t", [&] { return child.translateBy(MVector(1, 0, 0), MSpace::kWorld); }},
+        {"child.tz", [&] { return child.setTranslation(MVector(0, 0, 0), MSpace::kTransform); }},
+        {"child.ry", [&] { return child.rotateBy(about(MVector::xAxis, kQuarter), MSpace::kWorld); }},
+        {"child.r", [&] { return child.setRotation(MEulerRotation(0, 0, 1)); }},
+        {"child.ro", [&] { return child.setRotationOrder(MTransformationMatrix::kZYX, false); }},
+        {"child.sx", [&] { return child.setScale(scale); }},
+        // set() changes translate, rotate and the pivot: any of them locked keeps them all.
+        {"child.rz", [&] { return child.set(movedAndTurned); }},
+        {"child.rpx", [&] { return child.set(movedAndTurned); }},
+        {"child.rp", [&] { return child.setRotatePivot(MPoint(1, 1, 1), MSpace::kTransform, false); }},
+    };
+    melOk("setAttr child.r 10 20 30;");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.lock);
+        const MTransformationMatrix before = child.transformation();
+        melOk(std::string("setAttr -l on ") + c.lock);
+        EXPECT_EQ(c.edit(), MStatus::kFailure);
+        EXPECT_TRUE(child.transformation().isEquivalent(before, 0));
+        melOk(std::string("setAttr -l off ") + c.lock);
+        EXPECT_TRUE(c.edit());
+        EXPECT_FALSE(child.transformation().isEquivalent(before, 1e-9));
+        melOk("setAttr child.t 1 2 3; setAttr child.r 10 20 30; setAttr child.ro 0; setAttr child.s 1 1 1; setAttr child.rp 0 0 0; setAttr child.rpt 0 0 0");
+    }
 }
 
 TEST_F(TransformSpacesTest, AttachesOnlyToLiveTransforms)

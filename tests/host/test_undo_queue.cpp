@@ -33,7 +33,7 @@ public:
     }
     void redo() override { m_log.push_back("redo " + m_name); }
     std::string label() const override { return m_name; }
-    const dvhost::Plugin* owner() const override { return m_owner; }
+    bool dependsOn(const dvhost::Plugin& plugin) const override { return &plugin == m_owner; }
 
     std::function<void()> onUndo;
     std::function<void()> onDelete;

@@ -130,9 +130,27 @@ INSTANTIATE_TEST_SUITE_P(
         // Three selected vertices with indices up to 7: an array of count() slots filled at index() would drop them.
         PointCase{"mesh_last_vertices", "polyCube -n obj;", "obj.vtx[5:7]", "objShape", UndoRecord::kComponentPoints},
         PointCase{"mesh_whole", "polyCube -n obj;", "objShape", "objShape", UndoRecord::kComponentPoints},
+        // Two runs of indices, 1 and 5 to 6.
+        PointCase{"mesh_vertices_with_a_gap", "polyCube -n obj;", "obj.vtx[1] obj.vtx[5:6]", "objShape",
+                  UndoRecord::kComponentPoints},
         PointCase{"lattice_some_points", "lattice -dv 2 3 2 -n obj;", "obj.pt[1][1:2][0:1]", "objShape",
                   UndoRecord::kChannelsOrGeometry}),
     [](const testing::TestParamInfo<PointCase>& param) { return param.param.name; });
+
+// The restore meets other vertices than were saved (the component grew): each
+// saved one goes back to its own place, the one not saved stays where it is.
+TEST_F(StoreTest, VerticesMetByAnotherComponentGoBackByTheirIndex)
+{
+    mel("polyCube -n obj; move -a 3 0 0 obj; select -r obj.vtx[5:7];");
+    const std::vector<MPoint> before = pointsOf("objShape");
+    save();
+    mel("select -r obj.vtx[2] obj.vtx[5:7];");
+    moveSelection(MVector(0, 1, 0));
+    undoStore.restoreSnapshot();
+    std::vector<MPoint> expected = before;
+    expected[2] = before[2] + MVector(0, 1, 0);
+    expectPoints(pointsOf("objShape"), expected);
+}
 
 TEST_F(StoreTest, CurveOfSevenCVsIsSavedInWalkOrder)
 {
@@ -140,7 +158,8 @@ TEST_F(StoreTest, CurveOfSevenCVsIsSavedInWalkOrder)
     save();
     const UndoRecord& r = undoStore.current()->m_records.at(0);
     ASSERT_TRUE(r.m_pComponentPoints);
-    expectPoints(r.m_pComponentPoints->positions, {{0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {3, 1, 0}, {4, 0, 0}, {5, 2, 0}, {6, 0, 0}});
+    const MPointArray& saved = r.m_pComponentPoints->positions;
+    expectPoints({saved.begin(), saved.end()}, {{0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {3, 1, 0}, {4, 0, 0}, {5, 2, 0}, {6, 0, 0}});
 }
 
 TEST_F(StoreTest, TransformWithAManipNodeIsSavedAsItsChannels)

@@ -6,8 +6,6 @@
 #include <cstdio>
 #include <iostream>
 #include <string>
-#include <string_view>
-#include <utility>
 #include <vector>
 
 #include "StatementReader.h"
@@ -18,27 +16,34 @@
 namespace dvhost::app {
 namespace {
 
-// As often as the prompt runs its passes when nothing asks for one sooner.
-constexpr int kIdleIntervalMs = 10;
+constexpr int kIdleIntervalMs = 10; // as the prompt
 
-// Whole lines out of the bytes read so far.
-class LineSplitter {
-public:
-    std::vector<std::string> add(std::string_view bytes)
-    {
-        m_partial += bytes;
-        std::vector<std::string> lines;
-        size_t start = 0;
-        for (size_t end; (end = m_partial.find('\n', start)) != std::string::npos; start = end + 1)
-            lines.push_back(m_partial.substr(start, end - start));
-        m_partial.erase(0, start);
-        return lines;
+// The next line of standard input, the event loop running while none has
+// come: with a live view a program feeding dvhost a pipe waits for the page
+// between its statements, and the page is served and drives the scene
+// meanwhile. False at the end of input (a last line without its newline is
+// still given).
+bool nextLineServing(std::string& buffered, std::string& line)
+{
+    for (;;) {
+        if (const size_t end = buffered.find('\n'); end != std::string::npos) {
+            line = buffered.substr(0, end);
+            buffered.erase(0, end + 1);
+            return true;
+        }
+        if (ui::quitRequested()) return false;
+        if (!idle::waitForInput(STDIN_FILENO, kIdleIntervalMs)) continue;
+        char chunk[4096];
+        const ssize_t n = ::read(STDIN_FILENO, chunk, sizeof chunk);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            line = std::move(buffered);
+            buffered.clear();
+            return !line.empty();
+        }
+        buffered.append(chunk, static_cast<size_t>(n));
     }
-    std::string rest() { return std::exchange(m_partial, {}); }
-
-private:
-    std::string m_partial;
-};
+}
 
 } // namespace
 
@@ -72,22 +77,11 @@ bool runStandardInput(const Options& options)
             std::fflush(stdout);
         }
     };
+    std::string line;
     if (options.liveViewPort) {
-        // The live view is served by the idle passes: wait for lines in the
-        // event loop, not in a blocking read.
-        LineSplitter lines;
-        while (!ui::quitRequested()) {
-            if (!idle::waitForInput(STDIN_FILENO, kIdleIntervalMs)) continue;
-            char buffer[4096];
-            const ssize_t n = ::read(STDIN_FILENO, buffer, sizeof buffer);
-            if (n < 0 && errno == EINTR) continue;
-            if (n <= 0) break;
-            for (const std::string& line : lines.add(std::string_view(buffer, static_cast<size_t>(n))))
-                run(reader.addLine(line));
-        }
-        if (const std::string rest = lines.rest(); !rest.empty()) run(reader.addLine(rest));
+        std::string buffered;
+        while (!ui::quitRequested() && nextLineServing(buffered, line)) run(reader.addLine(line));
     } else {
-        std::string line;
         while (!ui::quitRequested() && std::getline(std::cin, line)) run(reader.addLine(line));
     }
     run(reader.finish());

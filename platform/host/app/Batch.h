@@ -3,7 +3,9 @@
 // standard input, statement by statement as its lines arrive (gathered as the
 // prompt gathers them, see StatementReader.h). An error ends the text, file or
 // statement it is in (the interpreter prints it in the host's form); what comes
-// after it still runs. A `quit` ends the run after the text it is in.
+// after it still runs. A `quit` ends the run after the text it is in. With a
+// live view the event loop runs while standard input has no line ready, so the
+// page is served between the statements a pipe feeds.
 
 #include "Options.h"
 

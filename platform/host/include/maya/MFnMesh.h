@@ -6,9 +6,11 @@
 // Positions are in object space (kObject and the other spaces but kWorld) or
 // world space (kWorld, through the shape's inclusive matrix). Setting points is
 // an API edit: at once, not undoable; the mesh's dependants evaluate again.
-// setPoints takes exactly one point per vertex; an index out of range, a wrong
-// count or a point that is not finite fails with kInvalidParameter and changes
-// nothing; a deleted mesh fails with kFailure.
+// getPoints and setPoints read and write every vertex at once (a million cost a
+// copy). setPoints takes exactly one point per vertex; an index out of range, a
+// wrong count or a point that is not finite fails with kInvalidParameter and
+// changes nothing; a deleted mesh, kInvalid, or in world space a world matrix
+// without inverse, fails with kFailure.
 
 #include <maya/MApiExport.h>
 #include <maya/MDagPath.h>

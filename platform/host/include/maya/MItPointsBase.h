@@ -51,7 +51,16 @@ public:
         return MStatus::kSuccess;
     }
     unsigned int count(MStatus* status = nullptr) const;
-    int index(MStatus* status = nullptr) const;
+    // Inline too: saving a million points with their indices reads one per point.
+    int index(MStatus* status = nullptr) const
+    {
+        if (isDone()) {
+            if (status) *status = MStatus::kFailure;
+            return -1;
+        }
+        if (status) *status = MStatus::kSuccess;
+        return static_cast<int>(m_order ? m_order[m_position] : m_first + m_position);
+    }
 
     MPoint position(MSpace::Space space = MSpace::kObject, MStatus* status = nullptr) const;
     MStatus setPosition(const MPoint& point, MSpace::Space space = MSpace::kObject);
@@ -67,4 +76,8 @@ protected:
     size_t m_position = 0; // in the walk, 0 .. m_count
     size_t m_count = 0;
     size_t m_row = 0;      // surfaces: the row m_position is in
+    // The walk's indices, kept by m_walk: m_order[position], or, when it is null,
+    // m_first + position (a component that is one run of indices).
+    const size_t* m_order = nullptr;
+    size_t m_first = 0;
 };

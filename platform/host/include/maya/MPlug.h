@@ -57,7 +57,13 @@ public:
     MStatus setValue(const MString& value);
     MStatus setValue(const char* value);
     // Matrix data for matrix plugs, string data for string plugs.
+    // A locked plug (or one below a locked plug) and a connected destination
+    // refuse every setValue with kFailure and keep their value.
     MStatus setValue(const MObject& value);
+
+    // Locked as setAttr -l locks: the plug itself or one above it.
+    bool isLocked(MStatus* status = nullptr) const;
+    MStatus setLocked(bool locked);
 
     float asFloat(const MDGContext& context = MDGContext::fsNormal, MStatus* status = nullptr) const;
     double asDouble(const MDGContext& context = MDGContext::fsNormal, MStatus* status = nullptr) const;

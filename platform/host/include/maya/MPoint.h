@@ -59,7 +59,11 @@ public:
     MPoint& operator+=(const MVector& v) { return *this = *this + v; }
     MPoint& operator-=(const MVector& v) { return *this = *this - v; }
     // The vector from the other point to this one.
-    MVector operator-(const MPoint& other) const;
+    MVector operator-(const MPoint& other) const
+    {
+        const MVector a = cartesianOf(*this), b = cartesianOf(other);
+        return {a.x - b.x, a.y - b.y, a.z - b.z};
+    }
 
     // Row vector (x, y, z, w) times the full matrix; the result is not cartesianized.
     MPoint operator*(const MMatrix& m) const;
@@ -70,14 +74,29 @@ public:
     constexpr bool operator!=(const MPoint& o) const { return !(*this == o); }
     bool isEquivalent(const MPoint& other, double tolerance = 1.0e-10) const;
 
-    // Euclidean distance between the cartesian points.
-    double distanceTo(const MPoint& other) const;
+    // Euclidean distance between the cartesian points. Inline, as the other
+    // per-point helpers below: walks over a million points call them once a point.
+    double distanceTo(const MPoint& other) const { return (*this - other).length(); }
 
     // (x, y, z, w) -> (x/w, y/w, z/w, 1). With w = 0 there is no cartesian form:
     // the point is left as it is and kInvalidParameter is returned.
-    MStatus cartesianize();
+    MStatus cartesianize()
+    {
+        if (w == 0.0) return MStatus::kInvalidParameter;
+        x /= w;
+        y /= w;
+        z /= w;
+        w = 1.0;
+        return MStatus::kSuccess;
+    }
     // (x, y, z, w) -> (x*w, y*w, z*w, w).
-    MStatus homogenize();
+    MStatus homogenize()
+    {
+        x *= w;
+        y *= w;
+        z *= w;
+        return MStatus::kSuccess;
+    }
 
     static const MPoint origin;
 
@@ -85,4 +104,12 @@ public:
     double y = 0.0;
     double z = 0.0;
     double w = 1.0;
+
+private:
+    // The cartesian x, y, z; a point at infinity (w = 0) as stored.
+    static MVector cartesianOf(const MPoint& p)
+    {
+        if (p.w != 0.0 && p.w != 1.0) return {p.x / p.w, p.y / p.w, p.z / p.w};
+        return {p.x, p.y, p.z};
+    }
 };

@@ -4,6 +4,7 @@
 // operators assert in debug builds; set, insert and remove out of range fail
 // with kInvalidParameter and change nothing.
 
+#include <utility>
 #include <vector>
 
 #include <maya/MStatus.h>
@@ -15,6 +16,8 @@ public:
     dvValueArray() = default;
     dvValueArray(unsigned int initialSize, const T& initialValue = T()) : m_items(initialSize, initialValue) {}
     dvValueArray(const T source[], unsigned int count) : m_items(source, source + count) {}
+    // Takes the elements over, for the host's bulk reads (no copy, no second fill).
+    explicit dvValueArray(std::vector<T>&& items) : m_items(std::move(items)) {}
 
     unsigned int length() const { return static_cast<unsigned int>(m_items.size()); }
     T& operator[](unsigned int index) { return dvCheckedElement(m_items, index); }

@@ -90,6 +90,8 @@ export class Cameras {
     if (!(distance > 1e-3)) distance = 10;
     this.free.position.copy(position);
     this.free.quaternion.copy(rotation);
+    // The same lens, so the picture does not jump when the orbit starts.
+    this.free.fov = this.perspective.fov;
     this.free.near = this.perspective.near;
     this.free.far = this.perspective.far;
     this.free.updateProjectionMatrix();

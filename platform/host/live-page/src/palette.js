@@ -9,6 +9,8 @@ export const farthestFade = 0.6;
 
 export const selected = [1.0, 1.0, 1.0];
 export const lead = [0.26, 1.0, 0.64];
+// Selected components (vertices, CVs, lattice points), drawn as dots.
+export const marked = [1.0, 0.78, 0.18];
 
 // Wire colours by object kind; unknown kinds draw as meshes do.
 export const wires = {
@@ -17,7 +19,6 @@ export const wires = {
   curve: [0.55, 0.85, 1.0],
   lattice: [0.8, 0.62, 0.98],
   locator: [0.62, 0.72, 1.0],
-  camera: [0.62, 0.72, 1.0],
 };
 
 export const grid = {
@@ -26,6 +27,7 @@ export const grid = {
   axis: { colour: [0.08, 0.08, 0.09], alpha: 0.9 },
 };
 
+// A transform without shapes draws its three axes in these, selected or not.
 export const axes = { x: [0.95, 0.3, 0.28], y: [0.4, 0.88, 0.32], z: [0.32, 0.55, 1.0] };
 
 export function css([r, g, b], alpha = 1) {

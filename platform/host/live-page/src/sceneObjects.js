@@ -7,7 +7,15 @@ import * as palette from './palette.js';
 // Like the painter, nothing hides anything (no depth test): the grid is drawn
 // first, the objects over it and the selection over everything.
 
-const order = { grid: 0, object: 1, selection: 2 };
+const order = { grid: 0, object: 1, selection: 2, marked: 3 };
+const kMarkedPixels = 4.4; // the painter's dots: 2.2 pixels of radius
+
+// Groups are placed by the host's matrices, never recomposed from position,
+// rotation and scale: the world matrix is recomputed only when asked.
+function place(group, world) {
+  group.matrix.copy(world);
+  group.matrixWorldNeedsUpdate = true;
+}
 
 function colour(rgb) {
   return new THREE.Color().setRGB(rgb[0], rgb[1], rgb[2], THREE.SRGBColorSpace);
@@ -20,40 +28,68 @@ function checkPoints(points, id) {
   return new Float32Array(points);
 }
 
-// Segment pairs (i, j) from the host's polylines, or from a mesh's faces when
-// it sends no lines (each edge once).
+// Segment pairs (i, j) from the host's polylines, with the polyline each pair
+// belongs to.
 function segmentsOf(obj, pointCount) {
   const pairs = [];
+  const lineOf = [];
   const check = (i) => {
     if (!Number.isInteger(i) || i < 0 || i >= pointCount) {
       throw new Error(`${obj.id}: index ${i} is not one of its ${pointCount} points`);
     }
     return i;
   };
-  if (Array.isArray(obj.lines) && obj.lines.length > 0) {
-    for (const line of obj.lines) {
-      for (let k = 1; k < line.length; ++k) pairs.push(check(line[k - 1]), check(line[k]));
+  const lines = obj.lines ?? [];
+  if (!Array.isArray(lines) || !lines.every(Array.isArray)) throw new Error(`${obj.id}: lines must be lists of point indices`);
+  lines.forEach((line, n) => {
+    for (let k = 1; k < line.length; ++k) {
+      pairs.push(check(line[k - 1]), check(line[k]));
+      lineOf.push(n);
     }
-  } else if (Array.isArray(obj.faces)) {
-    const seen = new Set();
-    for (const face of obj.faces) {
-      for (let k = 0; k < face.length; ++k) {
-        const a = check(face[k]);
-        const b = check(face[(k + 1) % face.length]);
-        const key = a < b ? `${a},${b}` : `${b},${a}`;
-        if (seen.has(key)) continue;
-        seen.add(key);
-        pairs.push(a, b);
-      }
-    }
+  });
+  return { pairs, lineOf };
+}
+
+// A transform's axes: its three polylines are x, y and z, each in its colour.
+// Their lines share the origin, so the geometry is not indexed: each segment
+// end carries its own colour.
+const axisColours = [palette.axes.x, palette.axes.y, palette.axes.z];
+
+function wireGeometry(positions, { pairs, lineOf }, coloured) {
+  const geometry = new THREE.BufferGeometry();
+  if (!coloured) {
+    geometry.setAttribute('position', new THREE.BufferAttribute(positions, 3));
+    geometry.setIndex(pairs);
+    return geometry;
   }
-  return pairs;
+  const ends = new Float32Array(pairs.length * 3);
+  const colours = new Float32Array(pairs.length * 3);
+  pairs.forEach((p, k) => {
+    ends.set(positions.subarray(p * 3, p * 3 + 3), k * 3);
+    const c = colour(axisColours[lineOf[k >> 1]] ?? palette.wires.locator);
+    colours.set([c.r, c.g, c.b], k * 3);
+  });
+  geometry.setAttribute('position', new THREE.BufferAttribute(ends, 3));
+  geometry.setAttribute('color', new THREE.BufferAttribute(colours, 3));
+  return geometry;
+}
+
+function markedGeometry(positions, marked, id) {
+  const count = positions.length / 3;
+  const dots = new Float32Array(marked.length * 3);
+  marked.forEach((i, k) => {
+    if (!Number.isInteger(i) || i < 0 || i >= count) throw new Error(`${id}: marked point ${i} is not one of its ${count}`);
+    dots.set(positions.subarray(i * 3, i * 3 + 3), k * 3);
+  });
+  const geometry = new THREE.BufferGeometry();
+  geometry.setAttribute('position', new THREE.BufferAttribute(dots, 3));
+  return geometry;
 }
 
 export class SceneObjects {
   constructor(scene) {
     this.scene = scene;
-    this.objects = new Map(); // id -> { kind, group, lines, material }
+    this.objects = new Map(); // id -> what add() made of it
     this.selection = [];
     this.grid = null;
   }
@@ -63,55 +99,103 @@ export class SceneObjects {
     this.selection = [];
   }
 
-  add(obj) {
+  // What an object of the host becomes, checked whole before anything is
+  // changed: a bad object throws and leaves the scene as it was.
+  static checked(obj) {
     if (typeof obj?.id !== 'string' || obj.id === '') throw new Error('an object needs an id');
-    this.remove(obj.id);
+    const world = matrixFromHost(obj.world);
     const positions = checkPoints(obj.points ?? [], obj.id);
-    const geometry = new THREE.BufferGeometry();
-    geometry.setAttribute('position', new THREE.BufferAttribute(positions, 3));
-    geometry.setIndex(segmentsOf(obj, positions.length / 3));
-    const material = new THREE.LineBasicMaterial({ depthTest: false, depthWrite: false, fog: true });
-    const lines = new THREE.LineSegments(geometry, material);
+    const marked = Array.isArray(obj.marked) ? obj.marked : [];
+    const coloured = obj.kind === 'axes';
+    return {
+      id: obj.id,
+      kind: obj.kind,
+      world,
+      positions,
+      segments: segmentsOf(obj, positions.length / 3),
+      marked,
+      coloured,
+      dots: marked.length > 0 ? markedGeometry(positions, marked, obj.id) : null,
+      selected: !!obj.selected,
+    };
+  }
+
+  add(checked) {
+    const { id, kind, world, positions, segments, marked, coloured, dots: dotGeometry, selected } = checked;
+    this.remove(id);
+    const material = new THREE.LineBasicMaterial({ depthTest: false, depthWrite: false, fog: true, vertexColors: coloured });
+    const lines = new THREE.LineSegments(wireGeometry(positions, segments, coloured), material);
     lines.frustumCulled = false;
     const group = new THREE.Group();
     group.matrixAutoUpdate = false;
+    place(group, world);
     group.add(lines);
+    let dots = null;
+    if (dotGeometry) {
+      dots = new THREE.Points(
+        dotGeometry,
+        new THREE.PointsMaterial({ color: colour(palette.marked), size: kMarkedPixels, sizeAttenuation: false, depthTest: false }),
+      );
+      dots.renderOrder = order.marked;
+      dots.frustumCulled = false;
+      group.add(dots);
+    }
     this.scene.add(group);
-    const entry = { kind: obj.kind, group, lines, material, highlight: obj.highlight, selected: !!obj.selected };
-    this.objects.set(obj.id, entry);
-    this.setWorld(obj.id, obj.world);
-    this.restyle(obj.id);
+    this.objects.set(id, { kind, group, lines, dots, material, segments, marked, coloured, selected, pointCount: positions.length / 3 });
+    this.restyle(id);
+  }
+
+  // A whole picture: everything before it goes.
+  applyScene(message) {
+    const added = (message.objects ?? []).map(SceneObjects.checked);
+    this.clear();
+    for (const obj of added) this.add(obj);
+    this.setGrid(message.grid);
+    this.setSelection(message.selection);
+  }
+
+  // What changed: checked whole first, so a bad delta changes nothing.
+  applyDelta(message) {
+    const added = (message.added ?? []).map(SceneObjects.checked);
+    const moved = (message.transforms ?? []).map(({ id, world }) => ({ id, world: matrixFromHost(world) }));
+    const reshaped = (message.points ?? []).map(({ id, points }) => {
+      const positions = checkPoints(points, id);
+      const entry = this.objects.get(id);
+      if (entry && positions.length / 3 !== entry.pointCount) {
+        throw new Error(`${id}: ${positions.length / 3} points sent for an object of ${entry.pointCount}`);
+      }
+      return { id, positions };
+    });
+    for (const id of message.removed ?? []) this.remove(id);
+    for (const obj of added) this.add(obj);
+    for (const { id, world } of moved) {
+      const entry = this.objects.get(id);
+      if (entry) place(entry.group, world);
+    }
+    for (const { id, positions } of reshaped) this.setPoints(id, positions);
+    if (message.selection) this.setSelection(message.selection);
   }
 
   remove(id) {
     const entry = this.objects.get(id);
     if (!entry) return;
     this.scene.remove(entry.group);
-    entry.lines.geometry.dispose();
-    entry.material.dispose();
+    for (const part of [entry.lines, entry.dots]) {
+      part?.geometry.dispose();
+      part?.material.dispose();
+    }
     this.objects.delete(id);
   }
 
-  setWorld(id, m16) {
+  setPoints(id, positions) {
     const entry = this.objects.get(id);
     if (!entry) return;
-    matrixFromHost(m16, entry.group.matrix);
-    entry.group.matrixWorldNeedsUpdate = true;
-  }
-
-  setPoints(id, points) {
-    const entry = this.objects.get(id);
-    if (!entry) return;
-    const positions = checkPoints(points, id);
-    const geometry = entry.lines.geometry;
-    const current = geometry.getAttribute('position');
-    if (current.array.length === positions.length) {
-      current.array.set(positions);
-      current.needsUpdate = true;
-    } else {
-      throw new Error(`${id}: ${positions.length / 3} points sent for an object of ${current.count}`);
-    }
-    geometry.computeBoundingSphere();
+    const replace = (part, geometry) => {
+      part.geometry.dispose();
+      part.geometry = geometry;
+    };
+    replace(entry.lines, wireGeometry(positions, entry.segments, entry.coloured));
+    if (entry.dots) replace(entry.dots, markedGeometry(positions, entry.marked, id));
   }
 
   // The selection in the host's order: the last one is the lead.
@@ -120,15 +204,12 @@ export class SceneObjects {
     const chosen = new Set(this.selection);
     for (const [id, entry] of this.objects) {
       entry.selected = chosen.has(id);
-      entry.highlight = undefined;
       this.restyle(id);
     }
   }
 
+  // As the host's view: the last of the selection is the lead (green), the others white.
   highlightOf(id, entry) {
-    if (entry.highlight === 'lead' || entry.highlight === 'selected' || entry.highlight === 'none') {
-      return entry.highlight;
-    }
     if (!entry.selected) return 'none';
     return this.selection.length > 0 && this.selection[this.selection.length - 1] !== id ? 'selected' : 'lead';
   }
@@ -136,8 +217,14 @@ export class SceneObjects {
   restyle(id) {
     const entry = this.objects.get(id);
     const highlight = this.highlightOf(id, entry);
-    const rgb =
-      highlight === 'lead' ? palette.lead : highlight === 'selected' ? palette.selected : palette.wires[entry.kind] ?? palette.wires.mesh;
+    // Axes keep their colours when selected; the painter only widens them.
+    const rgb = entry.coloured
+      ? [1, 1, 1]
+      : highlight === 'lead'
+        ? palette.lead
+        : highlight === 'selected'
+          ? palette.selected
+          : (palette.wires[entry.kind] ?? palette.wires.mesh);
     entry.material.color = colour(rgb);
     entry.lines.renderOrder = highlight === 'none' ? order.object : order.selection;
   }

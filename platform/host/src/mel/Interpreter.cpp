@@ -156,7 +156,8 @@ Value Interpreter::runFile(const std::string& path, ExecOptions options)
 
 bool Interpreter::recordingUndo() const
 {
-    return !m_undoOptions.empty() && m_undoOptions.back() && undo::UndoQueue::instance().state();
+    const auto& queue = undo::UndoQueue::instance();
+    return !m_undoOptions.empty() && m_undoOptions.back() && (queue.state() || queue.capturing());
 }
 
 ExecOptions Interpreter::nestedOptions(std::string file) const

@@ -1,4 +1,5 @@
 // Calls: procedures, command rows (with their undo entries) and catch.
+#include <algorithm>
 #include <new>
 
 #include "core/Messages.h"
@@ -15,9 +16,6 @@ public:
     CommandUndoEntry(std::string label, std::vector<UndoEntryPtr> entries, const Plugin* owner)
         : m_label(std::move(label)), m_entries(std::move(entries)), m_owner(owner)
     {
-        for (const UndoEntryPtr& entry : m_entries) {
-            if (!m_owner && entry->owner()) m_owner = entry->owner();
-        }
     }
     void undo() override
     {
@@ -28,7 +26,11 @@ public:
         for (UndoEntryPtr& entry : m_entries) entry->redo();
     }
     std::string label() const override { return m_label; }
-    const Plugin* owner() const override { return m_owner; }
+    bool dependsOn(const Plugin& plugin) const override
+    {
+        return &plugin == m_owner ||
+               std::any_of(m_entries.begin(), m_entries.end(), [&](const UndoEntryPtr& e) { return e->dependsOn(plugin); });
+    }
 
 private:
     std::string m_label;

@@ -1,6 +1,7 @@
 #include "scene/Scene.h"
 
 #include <algorithm>
+#include <unordered_set>
 
 #include "scene/graph/Graph.h"
 #include "scene/nodes/TypeRegistry.h"
@@ -72,49 +73,70 @@ NodePtr Scene::recreateNode(std::string_view typeName, std::string_view name, No
     return createOfType(*type, name, parent, id);
 }
 
-NodePtr Scene::createOfType(const NodeType& nodeType, std::string_view name, Node* parent, unsigned long id)
+NodePtr Scene::createOfType(const NodeType& type, std::string_view name, Node* parent, unsigned long id)
 {
-    const NodeType* type = &nodeType;
     if (id != 0 && m_byId.count(id)) throw SceneError("node id " + std::to_string(id) + " is in use");
-    if (type->isAbstract()) throw SceneError("node type \"" + type->name() + "\" is abstract; no node of it can be created");
+    checkPlace(type, name, parent);
+    NodePtr node = type.instantiate();
+    place(node, name, parent, id);
+    return node;
+}
+
+void Scene::addInstantiated(const NodePtr& node, std::string_view name, Node* parent)
+{
+    if (node->alive() || node->m_id != 0) throw SceneError("node \"" + node->name() + "\" was in the scene already");
+    checkPlace(node->type(), name, parent);
+    place(node, name, parent, 0);
+}
+
+void Scene::checkPlace(const NodeType& type, std::string_view name, Node* parent) const
+{
+    if (type.isAbstract()) throw SceneError("node type \"" + type.name() + "\" is abstract; no node of it can be created");
     if (!name.empty() && !isValidName(name))
         throw SceneError("\"" + std::string(name) +
                          "\" is not a valid node name (letters, digits and underscores, not starting with a digit)");
     if (parent) {
-        if (!type->isDag())
-            throw SceneError("node type \"" + type->name() + "\" is not a DAG type; it cannot have a parent");
+        if (!type.isDag())
+            throw SceneError("node type \"" + type.name() + "\" is not a DAG type; it cannot have a parent");
         if (!parent->alive() || !parent->isDag())
             throw SceneError("\"" + parent->name() + "\" is not a DAG node; it cannot be a parent");
     }
-    NodePtr node = type->instantiate();
-    node->m_name = uniqueName(name, type->name());
+}
+
+void Scene::place(const NodePtr& node, std::string_view name, Node* parent, unsigned long id)
+{
+    node->m_name = uniqueName(name, node->type().name());
     node->m_id = id ? id : ++m_lastId;
-    insert(node, type->isDag() ? (parent ? parent : m_world.get()) : nullptr);
+    insert(node, node->isDag() ? (parent ? parent : m_world.get()) : nullptr);
     node->m_alive = true;
     m_modified = true;
     node->postConstructor();
-    return node;
 }
 
 void Scene::insert(const NodePtr& node, Node* parent)
 {
-    m_nodes.push_back(node);
+    m_nodes.add(node);
     m_byName[node->m_name] = node.get();
     m_names.add(node->m_name);
     m_byId[node->m_id] = node.get();
     if (parent) {
         node->m_parent = parent;
+        node->m_childIndex = parent->m_children.size();
         parent->m_children.push_back(node.get());
     }
+}
+
+void Scene::renumberChildren(Node& parent, size_t from)
+{
+    for (size_t i = from; i < parent.m_children.size(); ++i) parent.m_children[i]->m_childIndex = i;
 }
 
 void Scene::detach(Node& node)
 {
     if (!node.m_parent) return;
-    // From the end, as above: deleting the newest child of many costs nothing per child.
     auto& siblings = node.m_parent->m_children;
-    auto it = std::find(siblings.rbegin(), siblings.rend(), &node);
-    if (it != siblings.rend()) siblings.erase(std::next(it).base());
+    siblings.erase(siblings.begin() + static_cast<std::ptrdiff_t>(node.m_childIndex));
+    renumberChildren(*node.m_parent, node.m_childIndex);
     node.m_parent = nullptr;
 }
 
@@ -123,33 +145,69 @@ void Scene::removeOne(Node& node, Keep keep)
     for (const auto& observer : m_removalObservers) observer(node);
     disconnectAll(node);
     if (keep == Keep::No) node.removed();
-    detach(node);
+    // Its children left before it; a parent that stays loses its dead children in
+    // one pass when the whole deletion is done (deleteNodes).
+    for (Node* child : node.m_children) child->m_parent = nullptr;
+    node.m_children.clear();
     m_byName.erase(node.m_name);
     m_names.remove(node.m_name);
     m_byId.erase(node.m_id);
     node.m_alive = false;
-    // From the end: the newest nodes are the ones most often deleted (a new scene
-    // deletes newest first), so that costs nothing per node.
-    auto it = std::find_if(m_nodes.rbegin(), m_nodes.rend(), [&](const NodePtr& n) { return n.get() == &node; });
-    if (it != m_nodes.rend()) m_nodes.erase(std::next(it).base()); // may release the last owner of the node
+    m_nodes.remove(node);
 }
 
-void Scene::deleteNode(Node& node, Keep keep)
+std::vector<Node*> Scene::topmost(const std::vector<Node*>& nodes)
 {
-    if (&node == m_world.get()) throw SceneError("the world cannot be deleted");
-    if (!node.alive()) throw SceneError("node \"" + node.name() + "\" was deleted already");
-    // Children first, so every node leaves while its parent is still there.
-    std::vector<NodePtr> order;
-    std::vector<Node*> pending{&node};
-    while (!pending.empty()) {
-        Node* n = pending.back();
-        pending.pop_back();
-        order.push_back(shared(*n));
-        for (Node* child : n->m_children) pending.push_back(child);
+    const std::unordered_set<const Node*> given(nodes.begin(), nodes.end());
+    std::unordered_set<const Node*> taken;
+    std::vector<Node*> roots;
+    for (Node* node : nodes) {
+        bool below = false;
+        for (const Node* up = node->m_parent; up && !below; up = up->m_parent) below = given.count(up) != 0;
+        if (!below && taken.insert(node).second) roots.push_back(node);
     }
+    return roots;
+}
+
+void Scene::deleteNode(Node& node, Keep keep) { deleteNodes({&node}, keep); }
+
+void Scene::deleteNodes(const std::vector<Node*>& nodes, Keep keep)
+{
+    for (Node* node : nodes) {
+        if (node == m_world.get()) throw SceneError("the world cannot be deleted");
+        if (!node->alive()) throw SceneError("node \"" + node->name() + "\" was deleted already");
+    }
+    const std::vector<Node*> roots = topmost(nodes);
+    // Root by root, each node after the nodes below it, so every node leaves while
+    // its parent is still there. `order` owns them all until the end.
+    std::vector<NodePtr> order;
+    for (Node* root : roots) {
+        const size_t first = order.size();
+        std::vector<Node*> pending{root};
+        while (!pending.empty()) {
+            Node* n = pending.back();
+            pending.pop_back();
+            order.push_back(shared(*n));
+            for (Node* child : n->m_children) pending.push_back(child);
+        }
+        std::reverse(order.begin() + static_cast<std::ptrdiff_t>(first), order.end());
+    }
+    std::unordered_set<Node*> parentsLeft;
+    for (Node* root : roots)
+        if (root->m_parent) parentsLeft.insert(root->m_parent);
     for (const auto& observer : m_deletionObservers) observer(order);
-    for (auto it = order.rbegin(); it != order.rend(); ++it)
-        if ((*it)->alive()) removeOne(**it, keep);
+    for (const NodePtr& node : order)
+        if (node->alive()) removeOne(*node, keep);
+    for (Node* parent : parentsLeft) {
+        if (!parent->alive()) continue; // an observer deleted it along the way
+        auto& children = parent->m_children;
+        std::erase_if(children, [](Node* child) {
+            if (child->alive()) return false;
+            child->m_parent = nullptr;
+            return true;
+        });
+        renumberChildren(*parent, 0);
+    }
     m_modified = true;
 }
 
@@ -198,6 +256,7 @@ void Scene::reparent(Node& child, Node* parent)
     if (child.m_parent == target) return;
     detach(child);
     child.m_parent = target;
+    child.m_childIndex = target->m_children.size();
     target->m_children.push_back(&child);
     placementChanged(child);
     m_modified = true;
@@ -207,8 +266,17 @@ void Scene::setChildIndex(Node& child, size_t index)
 {
     if (!child.m_parent) return;
     auto& siblings = child.m_parent->m_children;
-    siblings.erase(std::remove(siblings.begin(), siblings.end(), &child), siblings.end());
-    siblings.insert(siblings.begin() + static_cast<std::ptrdiff_t>(std::min(index, siblings.size())), &child);
+    const size_t from = child.m_childIndex;
+    const size_t to = std::min(index, siblings.size() - 1);
+    if (from == to) return;
+    // Only the run between the two places moves.
+    if (from < to)
+        std::rotate(siblings.begin() + static_cast<std::ptrdiff_t>(from), siblings.begin() + static_cast<std::ptrdiff_t>(from) + 1,
+                    siblings.begin() + static_cast<std::ptrdiff_t>(to) + 1);
+    else
+        std::rotate(siblings.begin() + static_cast<std::ptrdiff_t>(to), siblings.begin() + static_cast<std::ptrdiff_t>(from),
+                    siblings.begin() + static_cast<std::ptrdiff_t>(from) + 1);
+    renumberChildren(*child.m_parent, std::min(from, to));
 }
 
 Node* Scene::find(std::string_view name) const
@@ -268,19 +336,34 @@ void Scene::newScene()
 
 void Scene::clear()
 {
-    // Everything leaves: the observers hear it once, not once per top-level node
-    // (each hearing may cost as much as what is still selected).
-    if (!m_nodes.empty()) {
-        const std::vector<NodePtr> leaving = m_nodes;
-        for (const auto& observer : m_deletionObservers) observer(leaving);
+    // Everything leaves as one deletion: the observers hear it once, not once per
+    // top-level node (each hearing may cost as much as what is still selected).
+    // Newest first: the top-level node above the newest node, with everything
+    // below it, then the same for what is left. Each node's top is found once,
+    // however deep the hierarchy.
+    std::vector<Node*> newestFirst;
+    for (const NodePtr& node : m_nodes) newestFirst.push_back(node.get());
+    std::reverse(newestFirst.begin(), newestFirst.end());
+    std::unordered_map<const Node*, Node*> topOf;
+    std::vector<Node*> tops;
+    for (Node* node : newestFirst) {
+        std::vector<const Node*> path;
+        Node* top = node;
+        for (;;) {
+            if (auto known = topOf.find(top); known != topOf.end()) {
+                top = known->second;
+                break;
+            }
+            path.push_back(top);
+            if (!top->m_parent || top->m_parent->isWorld()) {
+                tops.push_back(top);
+                break;
+            }
+            top = top->m_parent;
+        }
+        for (const Node* n : path) topOf[n] = top;
     }
-    while (!m_nodes.empty()) {
-        // Newest first; a DAG node takes what is below it along.
-        Node& last = *m_nodes.back();
-        Node* top = &last;
-        while (top->m_parent && !top->m_parent->isWorld()) top = top->m_parent;
-        deleteNode(*top);
-    }
+    if (!tops.empty()) deleteNodes(tops);
     m_modified = false;
 }
 

@@ -20,6 +20,7 @@
 
 #include "scene/nodes/NameIndex.h"
 #include "scene/nodes/Node.h"
+#include "scene/nodes/NodeList.h"
 
 namespace dvhost::scene {
 
@@ -38,6 +39,10 @@ public:
     NodePtr recreateNode(std::string_view typeName, std::string_view name, Node* parent, unsigned long id);
     // Creates a node of a type outside the registry (placeholders); id 0: a new id.
     NodePtr createOfType(const NodeType& type, std::string_view name, Node* parent, unsigned long id);
+    // Adds a node made by NodeType::instantiate and never in the scene yet (one an
+    // MDGModifier made before its doIt), as createNode would add it. Throws
+    // SceneError as createNode does, or when the node was in the scene before.
+    void addInstantiated(const NodePtr& node, std::string_view name, Node* parent);
     // Deletes the node and, for DAG nodes, everything below it (children first),
     // breaking their connections. The world cannot be deleted. The deletion
     // observers hear of it first, while every node is still alive. Kept for
@@ -45,6 +50,14 @@ public:
     // reviveNode can bring the same nodes back; releaseDeleted lets them go.
     enum class Keep { No, ForUndo };
     void deleteNode(Node& node, Keep keep = Keep::No);
+    // Deletes the nodes (and what is below them) as one deletion: the observers hear
+    // of all of them once, and the cost is that of the nodes leaving, not of the
+    // scene or of the siblings that stay. A node given twice, or below another one
+    // given, goes once. Throws SceneError (nothing deleted) for the world or a
+    // deleted node.
+    void deleteNodes(const std::vector<Node*>& nodes, Keep keep = Keep::No);
+    // The nodes none of whose ancestors is among them, each once, in the order given.
+    static std::vector<Node*> topmost(const std::vector<Node*>& nodes);
     // Brings a node deleted with Keep::ForUndo back into the scene under its id,
     // itself, not a new one (undo of a deletion); the name is made unique as for createNode.
     void reviveNode(const NodePtr& node, std::string_view name, Node* parent);
@@ -63,7 +76,7 @@ public:
     // The live node with the id, or null.
     Node* findById(unsigned long id) const;
     NodePtr shared(const Node& node) const;
-    const std::vector<NodePtr>& nodes() const { return m_nodes; }
+    const NodeList& nodes() const { return m_nodes; }
     std::vector<Node*> nodesOfType(std::string_view typeName) const;
 
     static bool isValidName(std::string_view name);
@@ -100,12 +113,15 @@ public:
 private:
     Scene();
     void insert(const NodePtr& node, Node* parent);
+    void checkPlace(const NodeType& type, std::string_view name, Node* parent) const;
+    void place(const NodePtr& node, std::string_view name, Node* parent, unsigned long id);
     void detach(Node& node);
+    static void renumberChildren(Node& parent, size_t from);
     void removeOne(Node& node, Keep keep);
 
     std::shared_ptr<NodeType> m_worldType;
     NodePtr m_world;
-    std::vector<NodePtr> m_nodes;
+    NodeList m_nodes;
     std::unordered_map<std::string, Node*> m_byName;
     NameIndex m_names; // the numbers in use after each name stem, for uniqueName
     std::unordered_map<unsigned long, Node*> m_byId;

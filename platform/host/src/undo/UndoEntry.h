@@ -16,9 +16,13 @@ public:
     virtual void redo() = 0;
     // What `undo` / `redo` report ("// Undo: setAttr ... //").
     virtual std::string label() const = 0;
-    // The plug-in whose code the entry runs, or null for the host's own commands;
-    // unloading that plug-in flushes its entries first.
-    virtual const Plugin* owner() const { return nullptr; }
+    // Whether the entry runs code of the plug-in or holds what its code made (a deleted
+    // node of one of its types); unloading that plug-in flushes such entries first.
+    virtual bool dependsOn(const Plugin& plugin) const
+    {
+        (void)plugin;
+        return false;
+    }
 };
 
 using UndoEntryPtr = std::unique_ptr<UndoEntry>;

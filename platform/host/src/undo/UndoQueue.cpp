@@ -1,4 +1,5 @@
 #include "undo/UndoQueue.h"
+#include "core/ScopeExit.h"
 
 #include <algorithm>
 
@@ -37,6 +38,10 @@ void UndoQueue::eraseIf(Pred pred)
 void UndoQueue::push(UndoEntryPtr entry)
 {
     if (!entry) return;
+    if (m_capture) {
+        m_capture->push_back(std::move(entry));
+        return;
+    }
     if (!m_state || m_running) return; // not recorded; the entry is deleted on return
     std::vector<UndoEntryPtr> redoSide(std::make_move_iterator(m_entries.begin() + static_cast<long>(m_next)),
                                        std::make_move_iterator(m_entries.end()));
@@ -49,13 +54,8 @@ void UndoQueue::push(UndoEntryPtr entry)
 void UndoQueue::run(UndoEntry* entry, void (UndoEntry::*step)())
 {
     m_running = entry;
-    try {
-        (entry->*step)();
-    } catch (...) {
-        finishRunning();
-        throw;
-    }
-    finishRunning();
+    const ScopeExit finish([this] { finishRunning(); });
+    (entry->*step)();
 }
 
 void UndoQueue::finishRunning()
@@ -93,7 +93,7 @@ void UndoQueue::flush()
 void UndoQueue::flushOwnedBy(const Plugin* plugin)
 {
     if (!plugin) return;
-    eraseIf([plugin](const UndoEntry& e) { return e.owner() == plugin; });
+    eraseIf([plugin](const UndoEntry& e) { return e.dependsOn(*plugin); });
 }
 
 void UndoQueue::setState(bool on)

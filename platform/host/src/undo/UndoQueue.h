@@ -28,7 +28,7 @@ public:
     bool undo();
     bool redo();
     void flush();
-    // Deletes every entry owned by the plug-in (before it unloads).
+    // Deletes every entry that depends on the plug-in (UndoEntry::dependsOn), before it unloads.
     void flushOwnedBy(const Plugin* plugin);
 
     bool state() const { return m_state; }
@@ -47,6 +47,23 @@ public:
     std::string redoLabel() const;
     bool busy() const { return m_running != nullptr; }
 
+    // While a capture is open, what is pushed goes to it instead of the queue, with
+    // the state on or off and while an entry runs: an MDGModifier keeps the undo of
+    // the MEL it runs for its own undoIt. The innermost capture takes the entries.
+    class Capture {
+    public:
+        Capture() : m_outer(instance().m_capture) { instance().m_capture = &m_entries; }
+        ~Capture() { instance().m_capture = m_outer; }
+        Capture(const Capture&) = delete;
+        Capture& operator=(const Capture&) = delete;
+        std::vector<UndoEntryPtr>& entries() { return m_entries; }
+
+    private:
+        std::vector<UndoEntryPtr> m_entries;
+        std::vector<UndoEntryPtr>* m_outer;
+    };
+    bool capturing() const { return m_capture != nullptr; }
+
 private:
     template <class Pred> void eraseIf(Pred pred);
     void run(UndoEntry* entry, void (UndoEntry::*step)());
@@ -60,6 +77,7 @@ private:
     bool m_infinite = false;
     UndoEntry* m_running = nullptr;  // the entry whose undo / redo is running
     bool m_dropRunning = false;      // a flush covered it: delete it when it returns
+    std::vector<UndoEntryPtr>* m_capture = nullptr; // the innermost open Capture's entries
 };
 
 } // namespace dvhost::undo

@@ -246,14 +246,19 @@ MStatus MFnTransform::rotateBy(const MQuaternion& quaternion, MSpace::Space spac
     DV_MAIN_THREAD_ONLY("MFnTransform::rotateBy", MStatus::kFailure);
     return editAttached(*this, validSpace(space) && usable(quaternion), [&](Node& n) {
         const MQuaternion q = quaternion.normal();
+        // A turn by nothing changes nothing: no channel is written, nothing dirtied.
+        if (q.x == 0.0 && q.y == 0.0 && q.z == 0.0) return MStatus(MStatus::kSuccess);
         const MQuaternion r = sc::getRotate(n).asQuaternion();
         MQuaternion turned;
-        if (space == MSpace::kWorld)
-            turned = rotateAxisOf(n).inverse() * worldOrientation(n) * q * parentRotation(n).inverse();
-        else if (space == MSpace::kObject)
+        if (space == MSpace::kWorld) {
+            // W = Ro * R * P turns to W * q, so R' = R * (P * q * P^-1): the axis cancels.
+            const MQuaternion parent = parentRotation(n);
+            turned = r * (parent * q * parent.inverse());
+        } else if (space == MSpace::kObject) {
             turned = q * r;
-        else
+        } else {
             turned = r * q;
+        }
         setRotationNear(n, turned);
         return MStatus(MStatus::kSuccess);
     });

@@ -6,6 +6,7 @@
 #include "core/MainThread.h"
 #include "scene/graph/Graph.h"
 #include "api/Bridge.h"
+#include "api/HandleAccess.h"
 
 using namespace dvhost::scene;
 
@@ -83,6 +84,17 @@ void MItDependencyGraph::walk(const MObject& rootNode, const MPlug& rootPlug)
     bool downstream = m_direction == kDownstream;
     bool plugLevel = m_level == kPlugLevel && !rootPlug.isNull();
     Node* root = liveNodeOf(rootNode);
+    if (!root) return;
+    auto take = [this](Node& node, const PlugRef& via) {
+        MObject object = dvhost::handleOf(std::const_pointer_cast<Node>(node.shared_from_this()));
+        if (m_filter == MFn::kInvalid || object.hasFn(m_filter)) m_items.push_back({object, toMPlug(via)});
+    };
+    // A node without connections is the whole walk (most selected objects are),
+    // and callers search from every item they are given: no work list for it.
+    if (root->connections().empty()) {
+        take(*root, toPlugRef(rootPlug));
+        return;
+    }
     std::vector<Node*> visited;
     std::deque<Step> pending{{root, toPlugRef(rootPlug)}};
     while (!pending.empty()) {
@@ -96,8 +108,7 @@ void MItDependencyGraph::walk(const MObject& rootNode, const MPlug& rootPlug)
         }
         if (!step.node->alive() || std::find(visited.begin(), visited.end(), step.node) != visited.end()) continue;
         visited.push_back(step.node);
-        MObject object(std::const_pointer_cast<Node>(step.node->shared_from_this()));
-        if (m_filter == MFn::kInvalid || object.hasFn(m_filter)) m_items.push_back({object, toMPlug(step.via)});
+        take(*step.node, step.via);
         std::vector<Step> next = plugLevel && !step.via.isNull() ? plugNeighbours(step.via, downstream)
                                                                  : nodeNeighbours(*step.node, downstream);
         // Depth first takes the first neighbour next: push them in reverse.

@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "api/HandleAccess.h"
 #include "core/MainThread.h"
 #include "scene/values/DataObjects.h"
 #include "scene/graph/Graph.h"
@@ -97,6 +98,11 @@ MStatus writeValue(const MPlug& mplug, const DataValue& value)
     if (plug.isNull()) return MStatus::kFailure;
     if (!plug.attribute->isLeaf() || plug.isWholeArray()) return MStatus::kInvalidParameter;
     try {
+        checkEditable(plug);
+    } catch (const SceneError&) {
+        return MStatus::kFailure;
+    }
+    try {
         setValue(plug, value);
     } catch (const SceneError&) {
         return MStatus::kInvalidParameter;
@@ -155,11 +161,11 @@ MStatus MPlug::getValue(MObject& value, const MDGContext&) const
     MStatus status = readValue(*this, stored);
     if (!status) return status;
     if (auto* matrix = std::get_if<Matrix4>(&stored)) {
-        value = MObject(std::make_shared<MatrixData>(*matrix));
+        value = dvhost::handleOf(std::make_shared<MatrixData>(*matrix));
         return MStatus::kSuccess;
     }
     if (auto* text = std::get_if<std::string>(&stored)) {
-        value = MObject(std::make_shared<StringData>(*text));
+        value = dvhost::handleOf(std::make_shared<StringData>(*text));
         return MStatus::kSuccess;
     }
     return MStatus::kInvalidParameter;
@@ -195,8 +201,8 @@ MStatus MPlug::setValue(const char* value)
 MStatus MPlug::setValue(const MObject& value)
 {
     DV_MAIN_THREAD_ONLY("MPlug::setValue", MStatus::kFailure);
-    if (auto* matrix = dvhost::objectAs<MatrixData>(value.impl())) return writeValue(*this, DataValue(matrix->matrix));
-    if (auto* text = dvhost::objectAs<StringData>(value.impl())) return writeValue(*this, DataValue(text->text));
+    if (auto* matrix = dvhost::objectAs<MatrixData>(dvhost::objectOf(value))) return writeValue(*this, DataValue(matrix->matrix));
+    if (auto* text = dvhost::objectAs<StringData>(dvhost::objectOf(value))) return writeValue(*this, DataValue(text->text));
     return MStatus::kInvalidParameter;
 }
 
@@ -230,6 +236,21 @@ PlugRef live(const MPlug& plug, MStatus* status)
 }
 
 } // namespace
+
+bool MPlug::isLocked(MStatus* status) const
+{
+    DV_MAIN_THREAD_ONLY_STATUS("MPlug::isLocked", status, false);
+    return dvhost::scene::isLocked(live(*this, status));
+}
+
+MStatus MPlug::setLocked(bool locked)
+{
+    DV_MAIN_THREAD_ONLY("MPlug::setLocked", MStatus::kFailure);
+    PlugRef plug = toPlugRef(*this);
+    if (plug.isNull()) return MStatus::kFailure;
+    dvhost::scene::setLocked(plug, locked);
+    return MStatus::kSuccess;
+}
 
 bool MPlug::isConnected(MStatus* status) const
 {

@@ -6,6 +6,7 @@
 
 #include "core/MainThread.h"
 #include "scene/dag/DagAccess.h"
+#include "scene/geometry/PointIterator.h"
 #include "scene/geometry/ShapeNodes.h"
 
 namespace sc = dvhost::scene;
@@ -80,11 +81,12 @@ MStatus MFnMesh::getPoints(MPointArray& points, MSpace::Space space) const
     DV_MAIN_THREAD_ONLY("MFnMesh::getPoints", MStatus::kFailure);
     sc::MeshShape* mesh = meshOf(*this);
     if (!mesh) return MStatus::kFailure;
-    const MMatrix m = toSpace(*mesh, space);
-    MPointArray out;
-    for (const MPoint& p : mesh->geometry.vertices) out.append(p * m);
-    points = std::move(out);
-    return MStatus::kSuccess;
+    sc::PointIterator walk;
+    std::vector<MPoint> read;
+    MStatus status = walk.attach(sc::pathTo(*mesh), MObject::kNullObj, sc::ComponentKind::MeshVertex);
+    if (status) status = walk.positions(read, space);
+    if (status) points = MPointArray(std::move(read));
+    return status;
 }
 
 MStatus MFnMesh::setPoints(const MPointArray& points, MSpace::Space space)
@@ -92,19 +94,11 @@ MStatus MFnMesh::setPoints(const MPointArray& points, MSpace::Space space)
     DV_MAIN_THREAD_ONLY("MFnMesh::setPoints", MStatus::kFailure);
     sc::MeshShape* mesh = meshOf(*this);
     if (!mesh) return MStatus::kFailure;
-    if (points.length() != mesh->geometry.vertices.size()) return MStatus::kInvalidParameter;
-    MStatus inverted;
-    const MMatrix back = toSpace(*mesh, space).inverse(&inverted);
-    if (!inverted) return MStatus::kInvalidParameter;
-    std::vector<MPoint> placed;
-    placed.reserve(points.length());
-    for (const MPoint& p : points) {
-        if (!isFinite(p)) return MStatus::kInvalidParameter;
-        placed.push_back(cartesian(cartesian(p) * back));
-    }
-    mesh->geometry.vertices = std::move(placed);
-    mesh->pointsChanged();
-    return MStatus::kSuccess;
+    sc::PointIterator walk;
+    MStatus status = walk.attach(sc::pathTo(*mesh), MObject::kNullObj, sc::ComponentKind::MeshVertex);
+    if (status) status = walk.setPositions(points.items().data(), points.length(), space);
+    if (status) mesh->pointsChanged();
+    return status;
 }
 
 MStatus MFnMesh::getPoint(int vertexId, MPoint& point, MSpace::Space space) const

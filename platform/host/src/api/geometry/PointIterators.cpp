@@ -24,6 +24,8 @@ MStatus MItPointsBase::attach(const MDagPath& path, const MObject& component, in
     m_position = 0;
     m_row = 0;
     m_count = m_walk->count();
+    m_order = m_walk->order();
+    m_first = m_walk->first();
     return status;
 }
 
@@ -31,31 +33,6 @@ unsigned int MItPointsBase::count(MStatus* status) const
 {
     dvSetStatus(status, m_walk->attached() ? MStatus::kSuccess : MStatus::kFailure);
     return static_cast<unsigned int>(m_walk->count());
-}
-
-int MItPointsBase::index(MStatus* status) const
-{
-    if (isDone()) {
-        dvSetStatus(status, MStatus::kFailure);
-        return -1;
-    }
-    dvSetStatus(status, MStatus::kSuccess);
-    return static_cast<int>(m_walk->flat(m_position));
-}
-
-MPoint MItPointsBase::position(MSpace::Space space, MStatus* status) const
-{
-    DV_MAIN_THREAD_ONLY_STATUS("point iterator position", status, MPoint());
-    MPoint p;
-    MStatus s = m_walk->position(m_position, p, space);
-    dvSetStatus(status, s.statusCode());
-    return p;
-}
-
-MStatus MItPointsBase::setPosition(const MPoint& point, MSpace::Space space)
-{
-    DV_MAIN_THREAD_ONLY("point iterator setPosition", MStatus::kFailure);
-    return m_walk->setPosition(m_position, point, space);
 }
 
 namespace {
@@ -68,6 +45,21 @@ namespace {
 }
 
 } // namespace
+
+MPoint MItPointsBase::position(MSpace::Space space, MStatus* status) const
+{
+    MPoint p;
+    const MStatus s = sc::onMainThreadCached() ? m_walk->position(m_position, p, space)
+                                               : refuseOffMainThread("point iterator position");
+    dvSetStatus(status, s.statusCode());
+    return p;
+}
+
+MStatus MItPointsBase::setPosition(const MPoint& point, MSpace::Space space)
+{
+    DV_MAIN_THREAD_ONLY("point iterator setPosition", MStatus::kFailure);
+    return m_walk->setPosition(m_position, point, space);
+}
 
 MStatus MItPointsBase::translateBy(const MVector& vector, MSpace::Space space)
 {
@@ -145,4 +137,25 @@ MItGeometry::MItGeometry(const MDagPath& path, const MObject& component, MStatus
 {
     DV_MAIN_THREAD_ONLY_STATUS("MItGeometry::MItGeometry", status, );
     dvSetStatus(status, attach(path, component, -1, false).statusCode());
+}
+
+MStatus MItGeometry::allPositions(MPointArray& positions, MSpace::Space space) const
+{
+    DV_MAIN_THREAD_ONLY("MItGeometry::allPositions", MStatus::kFailure);
+    std::vector<MPoint> read;
+    const MStatus status = m_walk->positions(read, space);
+    if (status) positions = MPointArray(std::move(read));
+    return status;
+}
+
+MStatus MItGeometry::setAllPositions(const MPointArray& positions, MSpace::Space space)
+{
+    DV_MAIN_THREAD_ONLY("MItGeometry::setAllPositions", MStatus::kFailure);
+    const MStatus status = m_walk->setPositions(positions.items().data(), positions.length(), space);
+    if (!status) return status;
+    try {
+        return m_walk->update();
+    } catch (const sc::SceneError&) {
+        return MStatus::kFailure;
+    }
 }

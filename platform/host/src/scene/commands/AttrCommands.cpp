@@ -14,28 +14,47 @@ using mel::CommandCall;
 
 void checkSettable(const PlugRef& plug)
 {
-    for (const PlugRef& leaf : leavesOf(plug)) {
+    for (const PlugRef& leaf : leavesOf(plug))
         for (const Attribute* a = leaf.attribute; a; a = a->parent())
             if (!a->writable) throw SceneError("\"" + leaf.name() + "\" is not writable");
-        if (PlugRef source = sourceOf(leaf); !source.isNull())
-            throw SceneError("\"" + leaf.name() + "\" is connected from \"" + source.name() + "\" and cannot be set");
-    }
+    checkEditable(plug);
 }
 
-// setAttr [-type TYPE] [-s SIZE] PLUG VALUE...
+// Locks or unlocks every plug, with an undo entry for those that change.
+void lockPlugs(CommandCall& call, const std::vector<PlugRef>& plugs, bool lock, const std::string& name)
+{
+    std::vector<LockChange> changes;
+    for (const PlugRef& plug : plugs) {
+        const bool before = isLocked(plug);
+        setLocked(plug, lock);
+        if (isLocked(plug) != before) changes.push_back({plug.node->id(), plug.attributePath(), before, lock});
+    }
+    if (!changes.empty()) call.recordUndo(locksUndo(std::move(changes), "setAttr -l " + name));
+}
+
+// setAttr [-l on|off] [-type TYPE] [-s SIZE] PLUG [VALUE...]
+// With -l and values, an unlock comes before the values and a lock after them,
+// so a locked plug takes new values only when the same command unlocks it (a
+// refused command's unlock is undone with it).
 void setAttrCommand(CommandCall& call)
 {
     guarded(call, [&] {
         std::string name = call.args[0].asString();
         std::vector<PlugRef> plugs = resolvePlugName(name);
-        for (const PlugRef& plug : plugs) checkSettable(plug);
-        std::string type = call.has("type") ? call.flag("type")[0].asString() : std::string();
-        auto values = valuesForPlugs(plugs, type, attrArgs(call, 1), true);
-        std::vector<ValueChange> changes;
-        for (size_t i = 0; i < plugs.size(); ++i)
-            changes.push_back({plugs[i].node->id(), plugs[i].attributePath(), getValues(plugs[i]), values[i]});
-        for (size_t i = 0; i < plugs.size(); ++i) setValues(plugs[i], values[i]);
-        call.recordUndo(valuesUndo(std::move(changes), "setAttr " + name));
+        const bool lockGiven = call.has("lock");
+        const bool lock = lockGiven && call.flag("lock")[0].asBool();
+        if (lockGiven && !lock) lockPlugs(call, plugs, false, name);
+        if (!lockGiven || call.args.size() > 1) {
+            for (const PlugRef& plug : plugs) checkSettable(plug);
+            std::string type = call.has("type") ? call.flag("type")[0].asString() : std::string();
+            auto values = valuesForPlugs(plugs, type, attrArgs(call, 1), true);
+            std::vector<ValueChange> changes;
+            for (size_t i = 0; i < plugs.size(); ++i)
+                changes.push_back({plugs[i].node->id(), plugs[i].attributePath(), getValues(plugs[i]), values[i]});
+            for (size_t i = 0; i < plugs.size(); ++i) setValues(plugs[i], values[i]);
+            call.recordUndo(valuesUndo(std::move(changes), "setAttr " + name));
+        }
+        if (lock) lockPlugs(call, plugs, true, name);
     });
 }
 
@@ -63,11 +82,15 @@ mel::Value scalarResult(const Attribute& leaf, const DataValue& value)
     return static_cast<int>(toDouble(shown));
 }
 
-// getAttr [-type] [-size] PLUG
+// getAttr [-type] [-size] [-lock] PLUG
 void getAttrCommand(CommandCall& call)
 {
     guarded(call, [&] {
         std::vector<PlugRef> plugs = resolvePlugName(call.args[0].asString());
+        if (call.has("lock")) {
+            call.result = isLocked(plugs.front()) ? 1 : 0;
+            return;
+        }
         if (call.has("type")) {
             call.result = typeNameOf(plugs.front());
             return;
@@ -96,7 +119,7 @@ void getAttrCommand(CommandCall& call)
         std::vector<std::string> texts;
         for (size_t i = 0; i < values.size(); ++i) {
             if (auto* m = std::get_if<Matrix4>(&values[i])) {
-                for (const auto& row : m->m)
+                for (const auto& row : m->rows())
                     for (double d : row) numbers.push_back(d);
             } else if (auto* text = std::get_if<std::string>(&values[i])) {
                 texts.push_back(*text);
@@ -112,14 +135,14 @@ void getAttrCommand(CommandCall& call)
 const InitHook registerRows(InitStage::Commands, [] {
     auto& table = mel::CommandTable::instance();
     table.add({.name = "setAttr",
-               .usage = "setAttr [-type TYPE] [-s SIZE] NODE.ATTRIBUTE VALUE...",
-               .flags = {{"typ", "type", {ArgType::String}}, {"s", "size", {ArgType::Int}}},
+               .usage = "setAttr [-l on|off] [-type TYPE] [-s SIZE] NODE.ATTRIBUTE [VALUE...]",
+               .flags = {{"typ", "type", {ArgType::String}}, {"s", "size", {ArgType::Int}}, {"l", "lock", {ArgType::Bool}}},
                .minArgs = 1,
                .handler = setAttrCommand,
                .undoable = true});
     table.add({.name = "getAttr",
-               .usage = "getAttr [-type] [-size] NODE.ATTRIBUTE",
-               .flags = {{"typ", "type", {}}, {"s", "size", {}}},
+               .usage = "getAttr [-type] [-size] [-l] NODE.ATTRIBUTE",
+               .flags = {{"typ", "type", {}}, {"s", "size", {}}, {"l", "lock", {}}},
                .minArgs = 1,
                .maxArgs = 1,
                .handler = getAttrCommand});

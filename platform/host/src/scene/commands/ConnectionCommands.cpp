@@ -3,6 +3,7 @@
 #include "mel/Command.h"
 #include "scene/undo/EditUndo.h"
 #include "scene/graph/Graph.h"
+#include "scene/graph/UnitConversion.h"
 #include "scene/graph/PlugPath.h"
 #include "scene/Scene.h"
 #include "scene/commands/CommandSupport.h"
@@ -19,19 +20,9 @@ void connectAttrCommand(CommandCall& call)
     guarded(call, [&] {
         PlugRef source = resolveSinglePlugName(call.args[0].asString());
         PlugRef destination = resolveSinglePlugName(call.args[1].asString());
-        bool force = call.has("force");
-        std::vector<LinkChange> changes;
-        if (force)
-            for (const auto& connection : destination.node->connections())
-                if (connection->destination.node == destination.node &&
-                    (connection->destination.isWithin(destination) || destination.isWithin(connection->destination)) &&
-                    !(connection->source == source && connection->destination == destination))
-                    changes.push_back({linkOf(*connection), false, {}});
-        std::vector<DataValue> before = getValues(destination);
-        auto made = connect(source, destination, force);
-        changes.push_back({linkOf(*made), true, std::move(before)});
         call.result = "Connected " + source.name() + " to " + destination.name() + ".";
-        call.recordUndo(connectionUndo(std::move(changes), "connectAttr " + source.name() + " " + destination.name()));
+        call.recordUndo(connectRecorded(source, destination, call.has("force"),
+                                        "connectAttr " + source.name() + " " + destination.name()));
     });
 }
 
@@ -41,12 +32,8 @@ void disconnectAttrCommand(CommandCall& call)
     guarded(call, [&] {
         PlugRef source = resolveSinglePlugName(call.args[0].asString());
         PlugRef destination = resolveSinglePlugName(call.args[1].asString());
-        auto input = inputOf(destination);
-        if (!input || input->source != source || input->destination != destination)
-            throw SceneError("\"" + source.name() + "\" is not connected to \"" + destination.name() + "\"");
-        DeletionRecord::Link link = linkOf(*input);
-        disconnect(source, destination);
-        call.recordUndo(connectionUndo({{link, false, {}}}, "disconnectAttr " + source.name() + " " + destination.name()));
+        call.recordUndo(disconnectRecorded(source, destination,
+                                           "disconnectAttr " + source.name() + " " + destination.name()));
     });
 }
 
@@ -55,7 +42,9 @@ bool boolFlag(const CommandCall& call, const char* longName, bool otherwise)
     return call.has(longName) ? call.flag(longName)[0].asBool() : otherwise;
 }
 
-// listConnections [-s BOOL] [-d BOOL] [-p BOOL] [-c BOOL] [NODE | NODE.ATTRIBUTE...]
+// listConnections [-s BOOL] [-d BOOL] [-p BOOL] [-c BOOL] [-scn BOOL] [NODE | NODE.ATTRIBUTE...]
+// -scn: a conversion node between an angle and a plain number is looked past, to
+// what it converts from or to.
 void listConnectionsCommand(CommandCall& call)
 {
     guarded(call, [&] {
@@ -63,6 +52,7 @@ void listConnectionsCommand(CommandCall& call)
         bool destinations = boolFlag(call, "destination", true);
         bool plugs = boolFlag(call, "plugs", false);
         bool pairs = boolFlag(call, "connections", false);
+        bool pastConversions = boolFlag(call, "skipConversionNodes", false);
         Scene& scene = Scene::instance();
 
         // Each subject: a node (every plug of it) or a plug (it and the plugs within or above it).
@@ -89,10 +79,11 @@ void listConnectionsCommand(CommandCall& call)
                 std::vector<std::pair<const PlugRef*, const PlugRef*>> ends;
                 if (destinations && relevant(connection->source)) ends.push_back({&connection->source, &connection->destination});
                 if (sources && relevant(connection->destination)) ends.push_back({&connection->destination, &connection->source});
-                for (auto [mine, other] : ends) {
-                    if (pairs) out.push_back(mine->name());
-                    out.push_back(plugs ? other->name() : other->node->name());
-                }
+                for (auto [mine, other] : ends)
+                    for (const PlugRef& far : pastConversions ? pastConversion(*other) : std::vector<PlugRef>{*other}) {
+                        if (pairs) out.push_back(mine->name());
+                        out.push_back(plugs ? far.name() : far.node->name());
+                    }
             }
         }
         call.result = out;
@@ -116,11 +107,12 @@ const InitHook registerRows(InitStage::Commands, [] {
                .handler = disconnectAttrCommand,
                .undoable = true});
     table.add({.name = "listConnections",
-               .usage = "listConnections [-s BOOL] [-d BOOL] [-p BOOL] [-c BOOL] [NODE | NODE.ATTRIBUTE...]",
+               .usage = "listConnections [-s BOOL] [-d BOOL] [-p BOOL] [-c BOOL] [-scn BOOL] [NODE | NODE.ATTRIBUTE...]",
                .flags = {{"s", "source", {ArgType::Bool}},
                          {"d", "destination", {ArgType::Bool}},
                          {"p", "plugs", {ArgType::Bool}},
-                         {"c", "connections", {ArgType::Bool}}},
+                         {"c", "connections", {ArgType::Bool}},
+                         {"scn", "skipConversionNodes", {ArgType::Bool}}},
                .handler = listConnectionsCommand});
 });
 

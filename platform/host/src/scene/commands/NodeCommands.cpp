@@ -55,13 +55,9 @@ std::vector<Node*> nodesToDelete(CommandCall& call)
         if (nodes.empty()) throw SceneError("nothing is named or selected to delete");
     }
     for (const std::string& name : names) nodes.push_back(&namedNode(name));
-    std::vector<Node*> roots;
-    for (Node* node : nodes) {
+    for (Node* node : nodes)
         if (node->isWorld()) throw SceneError("the world cannot be deleted");
-        bool below = std::any_of(nodes.begin(), nodes.end(), [&](Node* other) { return other->isAncestorOf(*node); });
-        if (!below && std::find(roots.begin(), roots.end(), node) == roots.end()) roots.push_back(node);
-    }
-    return roots;
+    return Scene::topmost(nodes);
 }
 
 // delete [NAME...]
@@ -106,7 +102,7 @@ void dgdirtyCommand(CommandCall& call)
     guarded(call, [&] {
         Scene& scene = Scene::instance();
         if (call.has("allPlugs")) {
-            auto nodes = scene.nodes();
+            const std::vector<NodePtr> nodes(scene.nodes().begin(), scene.nodes().end());
             for (const auto& node : nodes)
                 if (node->alive()) dirtyNode(*node);
             return;

@@ -98,9 +98,66 @@ const TransformAttributes& transformAttributes() { return g_attrs; }
 
 bool isTransform(const Node& node) { return node.alive() && node.type().hasFn(MFn::kTransform); }
 
+namespace {
+
+// The channels of a transform are read and written on every edit, so they are
+// reached in the data block directly whenever that gives what the graph would.
+// A pull recomputes only what is dirty (a connection's source dirties its
+// destination), and a transform computes none of its inputs: a clean channel
+// holds exactly the value a pull would hand back. Its leaves are plain numbers
+// of the attribute's kind.
+template <class T>
+const T* storedLeaf(const DataSlot& leaf)
+{
+    return leaf.dirty ? nullptr : std::get_if<T>(&leaf.value);
+}
+
+bool storedTriple(Node& transform, const Attribute& triple, double out[3])
+{
+    const DataSlot* slot = transform.data().slot(triple);
+    if (!slot || slot->children.size() != 3) return false;
+    for (size_t i = 0; i < 3; ++i) {
+        const double* value = storedLeaf<double>(slot->children[i]);
+        if (!value) return false;
+        out[i] = *value;
+    }
+    return true;
+}
+
+// Writes the three doubles when the triple's leaves take them as they are (no
+// limits, held in the data block); false leaves the write to setValues.
+bool storeTriple(const PlugRef& plug, const MVector& value)
+{
+    const Attribute& triple = *plug.attribute;
+    DataSlot* slot = plug.node->data().slot(triple);
+    if (!slot || slot->children.size() != 3) return false;
+    for (size_t i = 0; i < 3; ++i) {
+        const Attribute& leaf = *triple.children()[i];
+        if (leaf.internal || leaf.minimum || leaf.maximum || !std::holds_alternative<double>(slot->children[i].value))
+            return false;
+    }
+    for (unsigned i = 0; i < 3; ++i) {
+        slot->children[i].value = value[i];
+        slot->children[i].dirty = false;
+    }
+    valuesStored(plug);
+    return true;
+}
+
+int rotateOrderOf(Node& transform)
+{
+    const Attribute& order = *g_attrs.rotateOrder;
+    if (const DataSlot* slot = transform.data().slot(order))
+        if (const int* value = storedLeaf<int>(*slot)) return *value;
+    return static_cast<int>(toDouble(getValue(transform.plug(order))));
+}
+
+} // namespace
+
 MVector getTriple(Node& transform, const Attribute& triple)
 {
     double v[3] = {0, 0, 0};
+    if (storedTriple(transform, triple, v)) return {v[0], v[1], v[2]};
     if (getDoubles(transform.plug(triple), v, 3) != 3) return {};
     return {v[0], v[1], v[2]};
 }
@@ -110,45 +167,34 @@ void setTriple(Node& transform, const Attribute& triple, const MVector& value)
     setTriple(transform, triple, value, getTriple(transform, triple));
 }
 
-namespace {
-
-// A channel fed by a connection follows its source: a value set on it would be
-// lost at the next evaluation and show meanwhile what the scene does not hold,
-// so the edit is refused whole, as setAttr refuses it.
-void refuseIfFed(const PlugRef& triple)
-{
-    if (triple.node->connections().empty()) return;
-    for (unsigned i = 0; i < 3; ++i) {
-        const PlugRef channel = triple.child(i);
-        if (!inputOf(channel)) continue;
-        throw SceneError("\"" + channel.name() + "\" is connected from \"" + sourceOf(channel).name() +
-                         "\" and cannot be set");
-    }
-}
-
-} // namespace
-
+// A locked channel keeps its value, and one fed by a connection follows its
+// source (a value set on it would be lost at the next evaluation and show
+// meanwhile what the scene does not hold): the edit is refused whole, as
+// setAttr refuses it.
 void setTriple(Node& transform, const Attribute& triple, const MVector& value, const MVector& current)
 {
     if (current == value) return;
     const PlugRef plug = transform.plug(triple);
-    refuseIfFed(plug);
+    checkEditable(plug);
+    if (storeTriple(plug, value)) return;
     const DataValue values[3] = {value.x, value.y, value.z};
     setValues(plug, values);
 }
 
 MEulerRotation getRotate(Node& transform)
 {
-    const MVector r = getTriple(transform, *g_attrs.rotate);
-    const int order = static_cast<int>(toDouble(getValue(transform.plug(*g_attrs.rotateOrder))));
-    return MEulerRotation(r, orderFromAttribute(order));
+    return MEulerRotation(getTriple(transform, *g_attrs.rotate), orderFromAttribute(rotateOrderOf(transform)));
 }
 
 void setRotate(Node& transform, const MEulerRotation& rotation)
 {
-    const PlugRef orderPlug = transform.plug(*g_attrs.rotateOrder);
-    if (static_cast<int>(toDouble(getValue(orderPlug))) != static_cast<int>(rotation.order))
-        setValue(orderPlug, static_cast<int>(rotation.order));
+    const bool reordered = rotateOrderOf(transform) != static_cast<int>(rotation.order);
+    if (reordered) {
+        // Both checked before either is written, so a refused edit changes nothing.
+        checkEditable(transform.plug(*g_attrs.rotate));
+        checkEditable(transform.plug(*g_attrs.rotateOrder));
+        setValue(transform.plug(*g_attrs.rotateOrder), static_cast<int>(rotation.order));
+    }
     setTriple(transform, *g_attrs.rotate, rotation.asVector());
 }
 
@@ -178,25 +224,38 @@ MTransformationMatrix readTransformation(Node& transform)
 void writeTransformation(Node& transform, const MTransformationMatrix& x)
 {
     const TransformAttributes& a = g_attrs;
-    setTriple(transform, *a.translate, x.translation(MSpace::kTransform));
     double angles[3];
     MTransformationMatrix::RotationOrder order = MTransformationMatrix::kXYZ;
     x.getRotation(angles, order);
-    setRotate(transform, MEulerRotation(angles[0], angles[1], angles[2],
-                                        static_cast<MEulerRotation::RotationOrder>(order - 1)));
+    const MEulerRotation rotation(angles[0], angles[1], angles[2], static_cast<MEulerRotation::RotationOrder>(order - 1));
     const MQuaternion axis = x.rotateOrientation(MSpace::kTransform);
-    const MQuaternion currentAxis = MEulerRotation(getTriple(transform, *a.rotateAxis)).asQuaternion();
-    if (!axis.isEquivalent(currentAxis)) setTriple(transform, *a.rotateAxis, axis.asEulerRotation().asVector());
+    const MVector currentAxis = getTriple(transform, *a.rotateAxis);
     double scale[3];
     x.getScale(scale, MSpace::kTransform);
-    setTriple(transform, *a.scale, MVector(scale));
     double shear[3];
     x.getShear(shear, MSpace::kTransform);
-    setTriple(transform, *a.shear, MVector(shear));
-    setTriple(transform, *a.scalePivot, MVector(x.scalePivot(MSpace::kTransform)));
-    setTriple(transform, *a.scalePivotTranslate, x.scalePivotTranslation(MSpace::kTransform));
-    setTriple(transform, *a.rotatePivot, MVector(x.rotatePivot(MSpace::kTransform)));
-    setTriple(transform, *a.rotatePivotTranslate, x.rotatePivotTranslation(MSpace::kTransform));
+    struct TripleWrite {
+        const Attribute* triple;
+        MVector value;
+    };
+    const TripleWrite writes[] = {
+        {a.translate, x.translation(MSpace::kTransform)},
+        {a.rotateAxis, axis.isEquivalent(MEulerRotation(currentAxis).asQuaternion()) ? currentAxis
+                                                                                    : axis.asEulerRotation().asVector()},
+        {a.scale, MVector(scale)},
+        {a.shear, MVector(shear)},
+        {a.scalePivot, MVector(x.scalePivot(MSpace::kTransform))},
+        {a.scalePivotTranslate, x.scalePivotTranslation(MSpace::kTransform)},
+        {a.rotatePivot, MVector(x.rotatePivot(MSpace::kTransform))},
+        {a.rotatePivotTranslate, x.rotatePivotTranslation(MSpace::kTransform)},
+    };
+    // Every channel that changes is checked before any is written, so a refused
+    // edit changes nothing.
+    for (const TripleWrite& w : writes)
+        if (getTriple(transform, *w.triple) != w.value) checkEditable(transform.plug(*w.triple));
+    if (getTriple(transform, *a.rotate) != rotation.asVector()) checkEditable(transform.plug(*a.rotate));
+    setRotate(transform, rotation);
+    for (const TripleWrite& w : writes) setTriple(transform, *w.triple, w.value);
 }
 
 namespace {

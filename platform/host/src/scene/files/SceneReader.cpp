@@ -19,6 +19,7 @@
 #include "scene/values/SavedValues.h"
 #include "scene/Scene.h"
 #include "scene/SceneError.h"
+#include "scene/graph/UnitConversion.h"
 #include "scene/files/GeometryData.h"
 #include "scene/files/SceneFile.h"
 #include "scene/files/StatementForms.h"
@@ -232,8 +233,14 @@ private:
         for (const PlugRef& plug : plugs)
             for (const PlugRef& leaf : leavesOf(plug))
                 if (!leaf.attribute->writable) throw SceneError("\"" + leaf.name() + "\" is not writable; skipped");
-        // Only flags ("setAttr -k off \".v\"", "setAttr -s 4 \".pts\""): nothing to set.
-        if (form.args.size() == 1 && !form.flags.empty()) return;
+        const Word* lockWord = form.flag("l");
+        const bool lock = lockWord && lockFlagValue(*lockWord);
+        // Only flags ("setAttr -k off \".v\"", "setAttr -l on \".tx\""): no value to set.
+        if (form.args.size() == 1 && !form.flags.empty()) {
+            if (lockWord)
+                for (const PlugRef& plug : plugs) setLocked(plug, lock);
+            return;
+        }
         std::vector<AttrArg> args;
         for (size_t i = 1; i < form.args.size(); ++i) args.push_back(argOf(form.args[i]));
         const Word* type = form.flag("type");
@@ -249,6 +256,19 @@ private:
                     }
             }
         for (size_t i = 0; i < plugs.size(); ++i) setValues(plugs[i], values[i]);
+        // The value is read in first: a file locks a plug at the value it holds.
+        if (lockWord)
+            for (const PlugRef& plug : plugs) setLocked(plug, lock);
+    }
+
+    // "-l on": the real host writes on / off; yes / no, true / false and 1 / 0 read the same.
+    static bool lockFlagValue(const Word& word)
+    {
+        for (const char* on : {"on", "yes", "true", "1"})
+            if (word.text == on) return true;
+        for (const char* off : {"off", "no", "false", "0"})
+            if (word.text == off) return false;
+        throw SceneError("-l takes on or off, not \"" + word.text + "\"");
     }
 
     // The placeholder a "node.path" names, or null.
@@ -287,7 +307,9 @@ private:
         PlugRef source = resolveSinglePlugName(plugName(form.args[0].text));
         PlugRef destination = resolveSinglePlugName(plugName(form.args[1].text));
         if (form.has("na") && destination.isWholeArray()) destination = nextFreeElement(destination);
-        connect(source, destination, form.has("f"));
+        // A file of the real host names its conversion nodes; an older file linked the
+        // two directly, and gets one here as connectAttr would give it.
+        connectConverting(source, destination, form.has("f"));
     }
 
     // The first element of an array plug without an input.

@@ -47,6 +47,7 @@ void writeNode(std::string& out, Node& node)
         std::erase_if(values, [&](const SavedValue& value) { return isWrittenAsGeometry(node, value); });
         out += setAttrLines(scene.shared(node), values);
         out += geometryLines(node);
+        for (const PlugRef& plug : lockedPlugs(node)) out += "\tsetAttr -l on " + quoted("." + plug.attributePath()) + ";\n";
     }
 }
 

@@ -20,8 +20,8 @@ struct CommandRule {
 };
 
 // The flags the real host writes, short and long. Those that only describe how
-// the host's own interface shows a value (keyable, channel box, lock, capacity
-// hints) are accepted and have nothing to apply here.
+// the host's own interface shows a value (keyable, channel box, capacity hints)
+// are accepted and have nothing to apply here; setAttr's lock is applied.
 const std::map<std::string, CommandRule>& rules()
 {
     static const std::map<std::string, CommandRule> table{

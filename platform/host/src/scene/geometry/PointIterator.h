@@ -8,6 +8,10 @@
 // attaches, so moving many points costs one small multiply each. Moving the
 // shape's transforms during a walk is not seen by it.
 //
+// A component whose points lie side by side in the point array (vtx[0:999999],
+// the usual selection of a whole mesh or a run of CVs) is kept as its first
+// index and count, so attaching costs the same for a million points as for one.
+//
 // Spaces: kWorld is the space of the shape's inclusive matrix; every other
 // valid space means the shape's object space. kInvalid is refused.
 
@@ -49,11 +53,30 @@ public:
     size_t rowEnd(size_t row) const { return row + 1 < m_rowStarts.size() ? m_rowStarts[row + 1] : m_count; }
 
     // The point's position in the shape's point array, and its element.
-    size_t flat(size_t pos) const { return m_order.empty() ? pos : m_order[pos]; }
+    size_t flat(size_t pos) const { return m_order.empty() ? m_first + pos : m_order[pos]; }
     Element element(size_t pos) const { return elementAt(m_extent, flat(pos)); }
+    // The walk's flat indices: either the array `order()` (count() of them), or,
+    // when that is null, `first()`, `first() + 1`, ...
+    const size_t* order() const { return m_order.empty() ? nullptr : m_order.data(); }
+    size_t first() const { return m_first; }
 
-    MStatus position(size_t pos, MPoint& out, MSpace::Space space) const;
+    // Inline: a million reads should cost the copies.
+    [[gnu::always_inline]] MStatus position(size_t pos, MPoint& out, MSpace::Space space) const
+    {
+        const MPoint* p = at(pos);
+        if (!p || !validSpace(space)) return MStatus::kFailure;
+        out = space == MSpace::kWorld ? transformed(*p, m_world) : *p;
+        return MStatus::kSuccess;
+    }
     MStatus setPosition(size_t pos, const MPoint& point, MSpace::Space space);
+    // Every point of the walk at once, in walk order. `out` is replaced by
+    // count() positions. Fails, leaving `out` alone, as position() does.
+    MStatus positions(std::vector<MPoint>& out, MSpace::Space space) const;
+    // Sets every point of the walk from `points`, in walk order. All or nothing:
+    // a length other than count() or a point that is not finite is refused with
+    // kInvalidParameter, a shape gone or a world matrix without inverse with
+    // kFailure, and then no point changes.
+    MStatus setPositions(const MPoint* points, size_t length, MSpace::Space space);
     // Inline: the per-point cost of moving a whole mesh is this and nothing else.
     [[gnu::always_inline]] MStatus translateBy(size_t pos, const MVector& vector, MSpace::Space space)
     {
@@ -74,7 +97,7 @@ public:
                                 vector.x * m[0][2] + vector.y * m[1][2] + vector.z * m[2][2]};
             }
             move = m_lastObject;
-        } else if (static_cast<unsigned>(space) - 1u >= MSpace::kLast - 1u) {
+        } else if (!validSpace(space)) {
             return MStatus::kFailure;
         } else if (!finite(vector)) {
             return MStatus::kInvalidParameter;
@@ -90,6 +113,18 @@ public:
 private:
     // x - x is 0 for every finite x and NaN for an infinity or NaN: one test for all three.
     static bool finite(const MVector& v) { return (v.x - v.x) + (v.y - v.y) + (v.z - v.z) == 0.0; }
+    static bool validSpace(MSpace::Space space) { return static_cast<unsigned>(space) - 1u < MSpace::kLast - 1u; }
+    // p * m written out here, so the walks inline it.
+    static MPoint transformed(const MPoint& p, const MMatrix& m)
+    {
+        const auto& a = m.matrix;
+        return {p.x * a[0][0] + p.y * a[1][0] + p.z * a[2][0] + p.w * a[3][0],
+                p.x * a[0][1] + p.y * a[1][1] + p.z * a[2][1] + p.w * a[3][1],
+                p.x * a[0][2] + p.y * a[1][2] + p.z * a[2][2] + p.w * a[3][2],
+                p.x * a[0][3] + p.y * a[1][3] + p.z * a[2][3] + p.w * a[3][3]};
+    }
+    // Whether every flat index of the walk is inside the shape's point array now.
+    bool allInside() const;
     MPoint* at(size_t pos) const
     {
         if (pos >= m_count || !m_shape->alive()) return nullptr;
@@ -101,7 +136,8 @@ private:
     GeometryShape* m_shape = nullptr;
     std::vector<MPoint>* m_points = nullptr; // the shape's; the vector lives as long as the shape
     ComponentExtent m_extent;
-    std::vector<size_t> m_order;     // flat indices in walk order; empty: 0 .. count-1
+    std::vector<size_t> m_order;     // flat indices in walk order; empty: m_first .. m_first + count-1
+    size_t m_first = 0;
     std::vector<size_t> m_rowStarts; // walk positions where rows start (surfaces)
     size_t m_count = 0;
     MMatrix m_world;

@@ -6,14 +6,17 @@
 #include <span>
 #include <tuple>
 
+#include "core/ScopeExit.h"
 #include "math/Angles.h"
 #include "scene/Scene.h"
 #include "scene/SceneError.h"
+#include "scene/graph/UnitConversion.h"
 
 namespace dvhost::scene {
 
 struct GraphAccess {
     static std::vector<std::shared_ptr<Connection>>& list(Node& node) { return node.m_connections; }
+    static auto& locks(Node& node) { return node.m_locks; }
     static bool& awaitsRefresh(Node& node) { return node.m_awaitsRefresh; }
 };
 
@@ -151,19 +154,26 @@ PlugRef affectedPlug(const PlugRef& changed, const Attribute& affected)
     return {changed.node, &affected, indices};
 }
 
+// Calls `reach` with each destination of a connection from `plug` (or from
+// within it / above it).
+template <class Reach>
+void forEachFed(const PlugRef& plug, Reach reach)
+{
+    for (const auto& connection : GraphAccess::list(*plug.node)) {
+        if (connection->source.node != plug.node) continue;
+        if (connection->source == plug) reach(connection->destination);
+        else if (plug.isWithin(connection->source)) reach(mapAcross(connection->source, connection->destination, plug));
+        else if (connection->source.isWithin(plug)) reach(connection->destination);
+    }
+}
+
 // Calls `reach` with each plug one step downstream of `plug` and whether a
-// connection led there: the plugs of its node it affects, and the destinations of
-// connections from it (or from within it / above it).
+// connection led there: the plugs of its node it affects, and the plugs it feeds.
 template <class Reach>
 void forEachDownstream(const PlugRef& plug, Reach reach)
 {
     for (const Attribute* a : plug.node->type().affectedByChangeOf(*plug.attribute)) reach(affectedPlug(plug, *a), false);
-    for (const auto& connection : GraphAccess::list(*plug.node)) {
-        if (connection->source.node != plug.node) continue;
-        if (connection->source == plug) reach(connection->destination, true);
-        else if (plug.isWithin(connection->source)) reach(mapAcross(connection->source, connection->destination, plug), true);
-        else if (connection->source.isWithin(plug)) reach(connection->destination, true);
-    }
+    forEachFed(plug, [&](const PlugRef& destination) { reach(destination, true); });
 }
 
 // Dirty propagation: from the changed plugs, through affects and connections, and
@@ -186,7 +196,7 @@ public:
     // The start is walked from whether or not it was dirty already.
     void from(const PlugRef& start)
     {
-        tell(start);
+        tell(*start.node, *start.attribute);
         m_work.push_back(start);
         drain();
     }
@@ -204,16 +214,32 @@ private:
         while (!m_work.empty()) {
             PlugRef plug = std::move(m_work.back());
             m_work.pop_back();
-            forEachDownstream(plug, [this](PlugRef reached, bool viaConnection) {
-                if (viaConnection) awaitRefresh(*reached.node);
-                reach(std::move(reached));
+            for (const Attribute* a : plug.node->type().affectedByChangeOf(*plug.attribute))
+                if (!reachUnindexed(plug, *a)) reach(affectedPlug(plug, *a));
+            forEachFed(plug, [this](const PlugRef& destination) {
+                awaitRefresh(*destination.node);
+                reach(destination);
             });
         }
     }
 
+    // An affected attribute outside arrays, on the changed plug's own node: most
+    // of them are dirty already (a transform's matrices after its first move),
+    // so the plug is built only when the walk goes on from it.
+    bool reachUnindexed(const PlugRef& changed, const Attribute& affected)
+    {
+        if (affected.arrayDepth() != 0) return false;
+        Node& node = *changed.node;
+        DataSlot* slot = node.data().slot(affected);
+        if (!slot) return false;
+        tell(node, affected);
+        if (slot->markDirty()) m_work.push_back({changed.node, &affected, {}});
+        return true;
+    }
+
     void reach(PlugRef plug)
     {
-        tell(plug);
+        tell(*plug.node, *plug.attribute);
         if (DataSlot* slot = plug.node->data().slot(plug, false)) {
             if (!slot->markDirty()) return;
         } else {
@@ -224,10 +250,9 @@ private:
         m_work.push_back(std::move(plug));
     }
 
-    void tell(const PlugRef& plug)
+    void tell(Node& node, const Attribute& attribute)
     {
-        Node& node = *plug.node;
-        if (!node.dirtied(*plug.attribute) || !plug.attribute->worldSpace) return;
+        if (!node.dirtied(attribute) || !attribute.worldSpace) return;
         for (Node* child : node.children())
             for (const Attribute* output : child->type().worldSpaceOutputs()) reach(child->plug(*output));
     }
@@ -273,15 +298,8 @@ MStatus computeAt(const PlugRef& plug)
 {
     if (isBeingComputed(plug)) return MStatus::kSuccess;
     g_computing.push_back(plug);
-    MStatus status = MStatus::kFailure;
-    try {
-        status = plug.node->compute(plug, plug.node->data());
-    } catch (...) {
-        g_computing.pop_back();
-        throw;
-    }
-    g_computing.pop_back();
-    return status;
+    const ScopeExit computed([] { g_computing.pop_back(); });
+    return plug.node->compute(plug, plug.node->data());
 }
 
 bool hasInputWithin(const PlugRef& plug)
@@ -306,10 +324,12 @@ void copyValues(const PlugRef& from, const PlugRef& to)
             continue;
         }
         DataValue value = readStored(sources[i]);
-        // Between an angle and a plain number the number is in degrees, as the user sees angles.
+        // Between an angle and a plain number the number is in degrees, as the user sees
+        // angles. A conversion node's plugs take any number: it converts by itself.
         bool fromAngle = sources[i].attribute->isAngle();
         bool toAngle = targets[i].attribute->isAngle();
-        if (fromAngle != toAngle && isNumeric(value))
+        if (fromAngle != toAngle && isNumeric(value) && !isUnitConversion(*sources[i].node) &&
+            !isUnitConversion(*targets[i].node))
             value = toAngle ? math::radians(toDouble(value)) : math::degrees(toDouble(value));
         DataValue converted;
         if (convertLike(targets[i].attribute->defaultValue(), value, converted)) writeStored(targets[i], converted);
@@ -522,6 +542,11 @@ void setValues(const PlugRef& plug, std::span<const DataValue> values)
         fitTo(*leaf.attribute, values[i++], converted);
         writeStored(leaf, converted);
     });
+    valuesStored(plug);
+}
+
+void valuesStored(const PlugRef& plug)
+{
     propagateFrom(plug);
     Scene::instance().setModified(true);
 }
@@ -547,6 +572,50 @@ void dirtyPlug(const PlugRef& plug)
     markDirty(plug);
     if (inputOf(plug) || hasInputWithin(plug)) awaitRefresh(*plug.node);
     propagateFrom(plug);
+}
+
+bool isLocked(const PlugRef& plug)
+{
+    if (plug.isNull()) return false;
+    for (const auto& lock : GraphAccess::locks(*plug.node))
+        if (plug.isWithin({plug.node, lock.attribute, lock.indices})) return true;
+    return false;
+}
+
+void setLocked(const PlugRef& plug, bool locked)
+{
+    requireLive(plug);
+    auto& locks = GraphAccess::locks(*plug.node);
+    auto same = [&](const auto& lock) { return lock.attribute == plug.attribute && lock.indices == plug.indices; };
+    const bool held = std::any_of(locks.begin(), locks.end(), same);
+    if (locked == held) return;
+    if (locked) locks.push_back({plug.attribute, plug.indices});
+    else std::erase_if(locks, same);
+    Scene::instance().setModified(true);
+}
+
+std::vector<PlugRef> lockedPlugs(Node& node)
+{
+    std::vector<PlugRef> out;
+    if (!node.alive()) return out;
+    NodePtr self = Scene::instance().shared(node);
+    for (const auto& lock : GraphAccess::locks(node)) out.push_back({self, lock.attribute, lock.indices});
+    return out;
+}
+
+void checkEditable(const PlugRef& plug)
+{
+    requireLive(plug);
+    Node& node = *plug.node;
+    for (const auto& lock : GraphAccess::locks(node)) {
+        const PlugRef locked{plug.node, lock.attribute, lock.indices};
+        if (overlaps(plug, locked))
+            throw SceneError("\"" + (plug.isWithin(locked) ? plug : locked).name() + "\" is locked and cannot be set");
+    }
+    if (GraphAccess::list(node).empty()) return;
+    for (const PlugRef& leaf : expandedLeaves(plug))
+        if (PlugRef source = sourceOf(leaf); !source.isNull())
+            throw SceneError("\"" + leaf.name() + "\" is connected from \"" + source.name() + "\" and cannot be set");
 }
 
 void placementChanged(Node& node)

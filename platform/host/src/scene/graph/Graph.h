@@ -9,7 +9,10 @@
 // from inside its own compute (its data block value is read).
 //
 // A connection between an angle and a plain number carries the number as
-// degrees, the unit users see angles in (Attribute::angle).
+// degrees, the unit users see angles in (Attribute::angle). Commands and files
+// connect such leaves through a conversion node instead (UnitConversion.h); what
+// is left to the connection is compounds (rotate to translate) and what the API
+// links directly.
 //
 // Compound plugs read and write as their leaves, in child order. Functions
 // that can fail throw SceneError naming the plug (and the other end).
@@ -42,6 +45,22 @@ DataValue storedValue(const PlugRef& leaf);
 // kind that does not convert; nothing is written then.
 void setValues(const PlugRef& plug, std::span<const DataValue> values);
 void setValue(const PlugRef& leaf, const DataValue& value);
+// What setValues does once the values are in the data block, for an edit that
+// wrote the plug's leaves there itself (already of their kinds): dirties what
+// the plug affects and feeds, and marks the scene modified.
+void valuesStored(const PlugRef& plug);
+
+// Locks (setAttr -l, MPlug::setLocked). A locked plug refuses edits of its
+// value from commands and the API, and so does every plug below it (a compound's
+// children, an array's elements). The graph's own writes (evaluation, files,
+// undo) do not ask.
+bool isLocked(const PlugRef& plug); // the plug or one above it is locked
+void setLocked(const PlugRef& plug, bool locked);
+// The locked plugs of the node, in the order they were locked.
+std::vector<PlugRef> lockedPlugs(Node& node);
+// Throws SceneError naming the plug when an edit of its value must be refused:
+// a locked plug lies at, above or below it, or a connection feeds one of its leaves.
+void checkEditable(const PlugRef& plug);
 
 // The node's place in the world changed (it moved under another parent): its
 // world-space outputs and those of every DAG node below it are dirty.

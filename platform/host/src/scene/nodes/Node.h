@@ -18,6 +18,7 @@
 #include <maya/MObject.h>
 #include <maya/MStatus.h>
 
+#include "api/HandleAccess.h"
 #include "core/Object.h"
 #include "scene/values/DataBlock.h"
 #include "scene/nodes/NodeType.h"
@@ -57,12 +58,14 @@ public:
     // Made by the new-scene hooks (the default cameras): scene files write such
     // nodes as shared ("createNode ... -s"), and opening a file reuses them.
     bool isDefault() const { return m_default; }
-    MObject object() { return MObject(shared_from_this()); }
+    MObject object() { return dvhost::handleOf(shared_from_this()); }
 
     // DAG hierarchy (DAG nodes only; the scene keeps it). Names are unique across
     // the scene, so the partial path name is the name.
     Node* parent() const { return m_parent; }
     const std::vector<Node*>& children() const { return m_children; }
+    // The node's place among its parent's children (0 without a parent).
+    size_t childIndex() const { return m_childIndex; }
     std::string fullPathName() const;    // "|group1|pCube1"; "" for the world
     std::string partialPathName() const { return m_name; }
     bool isAncestorOf(const Node& other) const;
@@ -112,6 +115,7 @@ public:
 
 private:
     friend class Scene;
+    friend class NodeList;
     friend struct GraphAccess; // Graph.cpp keeps the connection lists and the refresh list
 
     std::shared_ptr<const NodeType> m_type; // shared: see NodeType.h
@@ -121,8 +125,17 @@ private:
     bool m_alive = false;
     Node* m_parent = nullptr;
     std::vector<Node*> m_children;
+    size_t m_childIndex = 0; // in m_parent->m_children
+    size_t m_listIndex = 0;  // in the scene's NodeList
     DataBlock m_data;
     std::vector<std::shared_ptr<Connection>> m_connections;
+    // Plugs locked against edits (setAttr -l), by attribute and indices; few
+    // nodes have any, so edits of the others pay one emptiness test.
+    struct Lock {
+        const Attribute* attribute;
+        std::vector<unsigned> indices;
+    };
+    std::vector<Lock> m_locks;
     bool m_awaitsRefresh = false; // on the graph's list of DAG nodes whose inputs changed
 };
 

@@ -1,12 +1,15 @@
 #include "scene/undo/EditUndo.h"
 
 #include <algorithm>
+#include <unordered_set>
 
 #include "core/Messages.h"
 #include "scene/graph/Graph.h"
 #include "scene/graph/PlugPath.h"
 #include "scene/Scene.h"
 #include "scene/SceneError.h"
+#include "scene/geometry/PolyCubeNode.h"
+#include "scene/graph/UnitConversion.h"
 #include "scene/selection/ActiveSelection.h"
 
 namespace dvhost::scene {
@@ -35,6 +38,19 @@ void breakLink(const DeletionRecord::Link& link)
     disconnect(plugAt(link.sourceId, link.sourcePath), plugAt(link.destinationId, link.destinationPath));
 }
 
+// The plug-in of the node's type, noted once: an entry holding or remaking nodes
+// of a plug-in's types must go before the plug-in does.
+void notePlugin(std::vector<const Plugin*>& plugins, const Node& node)
+{
+    const Plugin* plugin = node.type().plugin();
+    if (plugin && std::find(plugins.begin(), plugins.end(), plugin) == plugins.end()) plugins.push_back(plugin);
+}
+
+bool listed(const std::vector<const Plugin*>& plugins, const Plugin& plugin)
+{
+    return std::find(plugins.begin(), plugins.end(), &plugin) != plugins.end();
+}
+
 // Runs one step of an undo or redo; a step that no longer applies is reported, not fatal.
 template <class Step>
 void attempt(const std::string& label, Step step)
@@ -52,7 +68,7 @@ public:
     void undo() override { restoreRecorded(m_record); }
     void redo() override { deleteRecorded(m_record); }
     std::string label() const override { return m_label; }
-    const Plugin* owner() const override { return m_record.plugin; }
+    bool dependsOn(const Plugin& plugin) const override { return listed(m_record.plugins, plugin); }
 
 private:
     DeletionRecord m_record;
@@ -64,7 +80,7 @@ public:
     CreationUndo(std::vector<unsigned long> ids, std::string label) : m_ids(std::move(ids)), m_label(std::move(label))
     {
         for (unsigned long id : m_ids)
-            if (NodePtr node = nodeById(id); node && node->type().plugin() && !m_owner) m_owner = node->type().plugin();
+            if (NodePtr node = nodeById(id)) notePlugin(m_plugins, *node);
     }
     void undo() override
     {
@@ -76,13 +92,16 @@ public:
     }
     void redo() override { restoreRecorded(m_record); }
     std::string label() const override { return m_label; }
-    const Plugin* owner() const override { return m_owner; }
+    bool dependsOn(const Plugin& plugin) const override
+    {
+        return listed(m_plugins, plugin) || listed(m_record.plugins, plugin);
+    }
 
 private:
     std::vector<unsigned long> m_ids;
     std::string m_label;
     DeletionRecord m_record;
-    const Plugin* m_owner = nullptr;
+    std::vector<const Plugin*> m_plugins;
 };
 
 class RenameUndo : public UndoEntry {
@@ -108,23 +127,34 @@ private:
     std::string m_before, m_after, m_label;
 };
 
-class ValuesUndo : public UndoEntry {
+// A change puts its `before` back when undone and its `after` when redone.
+void apply(const ValueChange& change, bool after)
+{
+    setValues(plugAt(change.nodeId, change.path), after ? change.after : change.before);
+}
+
+void apply(const LockChange& change, bool after)
+{
+    setLocked(plugAt(change.nodeId, change.path), after ? change.after : change.before);
+}
+
+// Changes of plugs (values, locks): undone newest first, redone in order.
+template <class Change>
+class PlugChangesUndo : public UndoEntry {
 public:
-    ValuesUndo(std::vector<ValueChange> changes, std::string label) : m_changes(std::move(changes)), m_label(std::move(label)) {}
+    PlugChangesUndo(std::vector<Change> changes, std::string label) : m_changes(std::move(changes)), m_label(std::move(label)) {}
     void undo() override
     {
-        for (auto it = m_changes.rbegin(); it != m_changes.rend(); ++it)
-            attempt(m_label, [&] { setValues(plugAt(it->nodeId, it->path), it->before); });
+        for (auto it = m_changes.rbegin(); it != m_changes.rend(); ++it) attempt(m_label, [&] { apply(*it, false); });
     }
     void redo() override
     {
-        for (const auto& change : m_changes)
-            attempt(m_label, [&] { setValues(plugAt(change.nodeId, change.path), change.after); });
+        for (const auto& change : m_changes) attempt(m_label, [&] { apply(change, true); });
     }
     std::string label() const override { return m_label; }
 
 private:
-    std::vector<ValueChange> m_changes;
+    std::vector<Change> m_changes;
     std::string m_label;
 };
 
@@ -153,6 +183,31 @@ private:
     std::string m_label;
 };
 
+// A connection that made or removed conversion nodes: its steps in the order done
+// (a new conversion node, the links, the conversion nodes it left without an
+// output), undone in the reverse order.
+class StepsUndo : public UndoEntry {
+public:
+    StepsUndo(std::vector<UndoEntryPtr> steps, std::string label) : m_steps(std::move(steps)), m_label(std::move(label)) {}
+    void undo() override
+    {
+        for (auto it = m_steps.rbegin(); it != m_steps.rend(); ++it) (*it)->undo();
+    }
+    void redo() override
+    {
+        for (const auto& step : m_steps) step->redo();
+    }
+    std::string label() const override { return m_label; }
+    bool dependsOn(const Plugin& plugin) const override
+    {
+        return std::any_of(m_steps.begin(), m_steps.end(), [&](const auto& step) { return step->dependsOn(plugin); });
+    }
+
+private:
+    std::vector<UndoEntryPtr> m_steps;
+    std::string m_label;
+};
+
 } // namespace
 
 DeletionRecord::Link linkOf(const Connection& connection)
@@ -166,49 +221,54 @@ KeptNodes& KeptNodes::operator=(KeptNodes&& other) noexcept
     if (this != &other) {
         release();
         m_nodes = std::move(other.m_nodes);
+        m_index = std::move(other.m_index);
     }
     return *this;
 }
 
+void KeptNodes::keep(NodePtr node)
+{
+    m_index[node->id()] = m_nodes.size();
+    m_nodes.push_back(std::move(node));
+}
+
 NodePtr KeptNodes::find(unsigned long id) const
 {
-    for (const NodePtr& node : m_nodes)
-        if (node->id() == id) return node;
-    return nullptr;
+    auto it = m_index.find(id);
+    return it == m_index.end() ? nullptr : m_nodes[it->second];
 }
 
 void KeptNodes::release()
 {
     for (const NodePtr& node : m_nodes) Scene::instance().releaseDeleted(*node);
     m_nodes.clear();
+    m_index.clear();
 }
 
 DeletionRecord recordDeletion(const std::vector<Node*>& roots)
 {
     DeletionRecord record;
     record.selection = activeSelection();
-    std::vector<const Connection*> seen;
+    std::unordered_set<unsigned long> visited;
+    std::unordered_set<const Connection*> seen;
     auto visit = [&](auto& self, Node& node) -> void {
-        if (std::any_of(record.nodes.begin(), record.nodes.end(), [&](const auto& n) { return n.id == node.id(); })) return;
+        if (!visited.insert(node.id()).second) return;
         DeletionRecord::NodeRecord entry;
         entry.id = node.id();
         entry.type = node.type().name();
         entry.name = node.name();
         if (Node* parent = node.parent(); parent && !parent->isWorld()) entry.parentId = parent->id();
-        if (Node* parent = node.parent()) {
-            const auto& siblings = parent->children();
-            entry.childIndex = static_cast<size_t>(std::find(siblings.begin(), siblings.end(), &node) - siblings.begin());
-        }
+        entry.childIndex = node.childIndex();
         entry.isDefault = node.isDefault();
         entry.values = collectValues(node, ValueFilter::Restorable);
-        if (!record.plugin) record.plugin = node.type().plugin();
+        notePlugin(record.plugins, node);
         record.nodes.push_back(std::move(entry));
         for (const auto& connection : node.connections())
-            if (std::find(seen.begin(), seen.end(), connection.get()) == seen.end()) {
-                seen.push_back(connection.get());
-                record.links.push_back(linkOf(*connection));
-            }
+            if (seen.insert(connection.get()).second) record.links.push_back(linkOf(*connection));
         for (Node* child : node.children()) self(self, *child);
+        // A conversion node only stands between two plugs: it goes with either end.
+        for (Node* conversion : conversionsOf(node)) self(self, *conversion);
+        for (Node* history : historyOf(node)) self(self, *history);
     };
     for (Node* root : roots) visit(visit, *root);
     return record;
@@ -222,17 +282,17 @@ void deleteRecorded(DeletionRecord& record)
         if (Node* node = scene.findById(entry.id)) doomed.push_back(scene.shared(*node));
     dropFromSelection(doomed);
     record.kept.release();
-    // Children are recorded after their parents: delete from the end.
-    for (auto it = doomed.rbegin(); it != doomed.rend(); ++it) {
-        if (!(*it)->alive()) continue;
-        scene.deleteNode(**it, Scene::Keep::ForUndo);
-        record.kept.keep(*it);
-    }
+    std::vector<Node*> nodes;
+    for (const NodePtr& node : doomed)
+        if (node->alive()) nodes.push_back(node.get()); // the selection's callbacks may have deleted some
+    scene.deleteNodes(nodes, Scene::Keep::ForUndo);
+    for (Node* node : nodes) record.kept.keep(scene.shared(*node));
 }
 
 void restoreRecorded(DeletionRecord& record)
 {
     Scene& scene = Scene::instance();
+    std::vector<std::pair<size_t, NodePtr>> places;
     for (const auto& entry : record.nodes) {
         attempt("restoring \"" + entry.name + "\"", [&] {
             Node* parent = entry.parentId ? scene.findById(entry.parentId) : nullptr;
@@ -241,11 +301,15 @@ void restoreRecorded(DeletionRecord& record)
                 scene.reviveNode(node, entry.name, parent);
             else
                 node = scene.recreateNode(entry.type, entry.name, parent, entry.id);
-            scene.setChildIndex(*node, entry.childIndex);
+            places.emplace_back(entry.childIndex, node);
             scene.setDefault(*node, entry.isDefault);
             applyValues(node, entry.values);
         });
     }
+    // Back among their siblings lowest place first: each then finds the siblings
+    // before it in place, whatever order the nodes were named in.
+    std::stable_sort(places.begin(), places.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (const auto& [index, node] : places) scene.setChildIndex(*node, index);
     for (const auto& link : record.links)
         attempt("reconnecting \"" + link.sourcePath + "\"", [&] {
             // A connection between two restored nodes, or to a node that stayed, comes back once.
@@ -277,12 +341,62 @@ UndoEntryPtr renameUndo(unsigned long id, std::string before, std::string after,
 
 UndoEntryPtr valuesUndo(std::vector<ValueChange> changes, std::string label)
 {
-    return std::make_unique<ValuesUndo>(std::move(changes), std::move(label));
+    return std::make_unique<PlugChangesUndo<ValueChange>>(std::move(changes), std::move(label));
+}
+
+UndoEntryPtr locksUndo(std::vector<LockChange> changes, std::string label)
+{
+    return std::make_unique<PlugChangesUndo<LockChange>>(std::move(changes), std::move(label));
 }
 
 UndoEntryPtr connectionUndo(std::vector<LinkChange> changes, std::string label)
 {
     return std::make_unique<ConnectionUndo>(std::move(changes), std::move(label));
+}
+
+UndoEntryPtr connectRecorded(const PlugRef& source, const PlugRef& destination, bool force, std::string label)
+{
+    std::vector<LinkChange> changes;
+    std::vector<Node*> replacedConversions; // fed the destination: nothing to convert for once replaced
+    if (force)
+        for (const auto& connection : destination.node->connections())
+            if (connection->destination.node == destination.node &&
+                (connection->destination.isWithin(destination) || destination.isWithin(connection->destination)) &&
+                !(connection->source == source && connection->destination == destination)) {
+                changes.push_back({linkOf(*connection), false, {}});
+                if (isUnitConversion(*connection->source.node)) replacedConversions.push_back(connection->source.node.get());
+            }
+    std::vector<DataValue> before = getValues(destination);
+    ConvertedConnection made = connectConverting(source, destination, force);
+    for (const auto& connection : made.made)
+        changes.push_back({linkOf(*connection), true, connection->destination == destination ? before : std::vector<DataValue>{}});
+    UndoEntryPtr links = connectionUndo(std::move(changes), label);
+    if (!made.conversion && replacedConversions.empty()) return links;
+    std::vector<UndoEntryPtr> steps;
+    if (made.conversion) steps.push_back(creationUndo({made.conversion->id()}, label));
+    steps.push_back(std::move(links));
+    if (!replacedConversions.empty()) {
+        DeletionRecord record = recordDeletion(replacedConversions);
+        deleteRecorded(record);
+        steps.push_back(deletionUndo(std::move(record), label));
+    }
+    return std::make_unique<StepsUndo>(std::move(steps), std::move(label));
+}
+
+UndoEntryPtr disconnectRecorded(const PlugRef& source, const PlugRef& destination, std::string label)
+{
+    // The pair a conversion node stands between: the node goes, and its two links with it.
+    if (Node* conversion = conversionBetween(source, destination)) {
+        DeletionRecord record = recordDeletion({conversion});
+        deleteRecorded(record);
+        return deletionUndo(std::move(record), std::move(label));
+    }
+    auto input = inputOf(destination);
+    if (!input || input->source != source || input->destination != destination)
+        throw SceneError("\"" + source.name() + "\" is not connected to \"" + destination.name() + "\"");
+    DeletionRecord::Link link = linkOf(*input);
+    disconnect(source, destination);
+    return connectionUndo({{link, false, {}}}, std::move(label));
 }
 
 } // namespace dvhost::scene

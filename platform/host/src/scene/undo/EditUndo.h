@@ -5,6 +5,7 @@
 // a deleted node back. An entry whose node is gone reports a warning and skips it.
 
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include <maya/MSelectionList.h>
@@ -22,17 +23,18 @@ namespace dvhost::scene {
 class KeptNodes {
 public:
     KeptNodes() = default;
-    KeptNodes(KeptNodes&& other) noexcept : m_nodes(std::move(other.m_nodes)) {}
+    KeptNodes(KeptNodes&& other) noexcept : m_nodes(std::move(other.m_nodes)), m_index(std::move(other.m_index)) {}
     KeptNodes& operator=(KeptNodes&& other) noexcept;
     ~KeptNodes() { release(); }
 
-    void keep(NodePtr node) { m_nodes.push_back(std::move(node)); }
+    void keep(NodePtr node);
     // The kept node of that id, or null.
     NodePtr find(unsigned long id) const;
     void release();
 
 private:
-    std::vector<NodePtr> m_nodes;
+    std::vector<NodePtr> m_nodes; // released in the order kept
+    std::unordered_map<unsigned long, size_t> m_index; // by node id
 };
 
 // What is needed to bring deleted nodes back: each node (parents before their
@@ -57,11 +59,12 @@ struct DeletionRecord {
     std::vector<NodeRecord> nodes;
     std::vector<Link> links;
     MSelectionList selection;
-    const Plugin* plugin = nullptr; // the first plug-in whose node type is among them
+    std::vector<const Plugin*> plugins; // the plug-ins whose node types are among them, each once
     KeptNodes kept; // the nodes themselves while they are deleted
 };
 
-// Records the nodes and everything below them (DAG), and the active selection.
+// Records the nodes and everything below them (DAG), the conversion nodes between
+// them and other plugs (UnitConversion.h), and the active selection.
 DeletionRecord recordDeletion(const std::vector<Node*>& roots);
 // Deletes the recorded nodes that still exist, keeping them in the record. The
 // selection drops them first, in one change, while they are still alive.
@@ -82,6 +85,15 @@ struct ValueChange {
 };
 UndoEntryPtr valuesUndo(std::vector<ValueChange> changes, std::string label);
 
+// A plug locked or unlocked (setAttr -l).
+struct LockChange {
+    unsigned long nodeId = 0;
+    std::string path; // exact plug path, short names
+    bool before = false;
+    bool after = false;
+};
+UndoEntryPtr locksUndo(std::vector<LockChange> changes, std::string label);
+
 struct LinkChange {
     DeletionRecord::Link link;
     bool made = true; // false: the connection was broken
@@ -90,5 +102,15 @@ struct LinkChange {
 };
 DeletionRecord::Link linkOf(const Connection& connection);
 UndoEntryPtr connectionUndo(std::vector<LinkChange> changes, std::string label);
+
+// Connects the plugs (with force, the destination's other inputs are broken first)
+// and answers the entry that takes it all back. Throws SceneError as connect does.
+// An angle and a plain number are linked through a conversion node
+// (UnitConversion.h); a conversion node whose output the force replaces goes.
+UndoEntryPtr connectRecorded(const PlugRef& source, const PlugRef& destination, bool force, std::string label);
+// Breaks the connection and answers the entry that makes it again. Throws
+// SceneError when the source does not feed the destination. For two plugs a
+// conversion node stands between, that node goes, with both its links.
+UndoEntryPtr disconnectRecorded(const PlugRef& source, const PlugRef& destination, std::string label);
 
 } // namespace dvhost::scene
