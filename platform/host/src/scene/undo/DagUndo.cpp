@@ -39,6 +39,43 @@ MSelectionList selectionFromNames(const std::vector<std::string>& names)
 void SelectionUndo::undo() { setActiveSelection(selectionFromNames(m_before)); }
 void SelectionUndo::redo() { setActiveSelection(selectionFromNames(m_after)); }
 
+SelectionEditUndo::SelectionEditUndo(const SelectionEdit& edit) : m_added(edit.added), m_places(edit.places)
+{
+    for (const MObject& object : edit.objects)
+        if (const Node* node = objectAs<Node>(object.impl())) m_names.push_back(node->name());
+}
+
+void SelectionEditUndo::putIn() const
+{
+    if (m_added) {
+        editSelectionInPlace(selectionFromNames(m_names), MGlobal::kAddToList);
+        return;
+    }
+    // Back at their places; one deleted since is left out.
+    std::vector<MObject> objects;
+    std::vector<unsigned> places;
+    for (size_t i = 0; i < m_names.size(); ++i)
+        if (Node* node = Scene::instance().find(m_names[i])) {
+            objects.push_back(node->object());
+            places.push_back(m_places[i]);
+        }
+    reinsertIntoSelection(objects, places);
+}
+
+void SelectionEditUndo::takeOut() const { editSelectionInPlace(selectionFromNames(m_names), MGlobal::kRemoveFromList); }
+
+void SelectionEditUndo::undo()
+{
+    if (m_added) takeOut();
+    else putIn();
+}
+
+void SelectionEditUndo::redo()
+{
+    if (m_added) putIn();
+    else takeOut();
+}
+
 void TransformUndo::undo()
 {
     for (auto it = m_changes.rbegin(); it != m_changes.rend(); ++it) writeTransformation(existing(it->node), it->before);

@@ -13,6 +13,7 @@
 #include <maya/MTransformationMatrix.h>
 
 #include "scene/nodes/Node.h"
+#include "scene/selection/ActiveSelection.h"
 #include "undo/UndoEntry.h"
 
 namespace dvhost::scene {
@@ -33,6 +34,24 @@ public:
 
 private:
     std::vector<std::string> m_before, m_after;
+};
+
+// An in-place edit of the selection (whole objects added or taken out): its undo
+// and redo touch only what it changed.
+class SelectionEditUndo : public UndoEntry {
+public:
+    explicit SelectionEditUndo(const SelectionEdit& edit);
+    void undo() override;
+    void redo() override;
+    std::string label() const override { return "select"; }
+
+private:
+    void putIn() const;
+    void takeOut() const;
+
+    bool m_added;
+    std::vector<std::string> m_names;
+    std::vector<unsigned> m_places; // taken out: where each was
 };
 
 // Transform values before and after an edit, per node.
