@@ -27,6 +27,7 @@
 #include <functional>
 
 #include "core/Init.h"
+#include "core/ScopeExit.h"
 #include "mel/MelError.h"
 #include "scene/graph/Graph.h"
 #include "scene/Scene.h"
@@ -79,12 +80,8 @@ std::string build(const Names& names, const char* shapeType, const Fill& fill)
 {
     Scene& scene = Scene::instance();
     NodePtr transform = scene.createNode("transform", names.transform);
-    try {
-        fill(*scene.createNode(shapeType, names.shape, transform.get()));
-    } catch (...) {
-        scene.deleteNode(*transform); // nothing half made stays behind
-        throw;
-    }
+    const ScopeFailure unmake([&] { scene.deleteNode(*transform); }); // nothing half made stays behind
+    fill(*scene.createNode(shapeType, names.shape, transform.get()));
     return transform->name();
 }
 

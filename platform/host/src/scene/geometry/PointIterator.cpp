@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "api/HandleAccess.h"
 #include "scene/dag/DagAccess.h"
 #include "scene/dag/TransformNode.h"
 
@@ -94,7 +95,7 @@ MStatus PointIterator::attach(const MDagPath& path, const MObject& component, st
     if (!node) return MStatus::kFailure;
     GeometryShape* shape = servedShape(*node, kind);
     if (!shape) return MStatus::kInvalidParameter;
-    const Component* c = objectAs<Component>(component.impl());
+    const Component* c = objectAs<Component>(dvhost::objectOf(component));
     if (!component.isNull() && (!c || c->kind() != shape->componentKind())) return MStatus::kInvalidParameter;
 
     const ComponentExtent extent = shape->extent();

@@ -6,6 +6,7 @@
 #include <span>
 #include <tuple>
 
+#include "core/ScopeExit.h"
 #include "math/Angles.h"
 #include "scene/Scene.h"
 #include "scene/SceneError.h"
@@ -297,15 +298,8 @@ MStatus computeAt(const PlugRef& plug)
 {
     if (isBeingComputed(plug)) return MStatus::kSuccess;
     g_computing.push_back(plug);
-    MStatus status = MStatus::kFailure;
-    try {
-        status = plug.node->compute(plug, plug.node->data());
-    } catch (...) {
-        g_computing.pop_back();
-        throw;
-    }
-    g_computing.pop_back();
-    return status;
+    const ScopeExit computed([] { g_computing.pop_back(); });
+    return plug.node->compute(plug, plug.node->data());
 }
 
 bool hasInputWithin(const PlugRef& plug)
