@@ -181,29 +181,28 @@ private:
     std::string m_label;
 };
 
-// A connection made through a conversion node: undone, the links go before the
-// node they went through; redone, the node comes back first.
-class ConversionUndo : public UndoEntry {
+// A connection that made or removed conversion nodes: its steps in the order done
+// (a new conversion node, the links, the conversion nodes it left without an
+// output), undone in the reverse order.
+class StepsUndo : public UndoEntry {
 public:
-    ConversionUndo(UndoEntryPtr node, UndoEntryPtr links, std::string label)
-        : m_node(std::move(node)), m_links(std::move(links)), m_label(std::move(label))
-    {
-    }
+    StepsUndo(std::vector<UndoEntryPtr> steps, std::string label) : m_steps(std::move(steps)), m_label(std::move(label)) {}
     void undo() override
     {
-        m_links->undo();
-        m_node->undo();
+        for (auto it = m_steps.rbegin(); it != m_steps.rend(); ++it) (*it)->undo();
     }
     void redo() override
     {
-        m_node->redo();
-        m_links->redo();
+        for (const auto& step : m_steps) step->redo();
     }
     std::string label() const override { return m_label; }
-    bool dependsOn(const Plugin& plugin) const override { return m_node->dependsOn(plugin) || m_links->dependsOn(plugin); }
+    bool dependsOn(const Plugin& plugin) const override
+    {
+        return std::any_of(m_steps.begin(), m_steps.end(), [&](const auto& step) { return step->dependsOn(plugin); });
+    }
 
 private:
-    UndoEntryPtr m_node, m_links;
+    std::vector<UndoEntryPtr> m_steps;
     std::string m_label;
 };
 
@@ -372,19 +371,30 @@ UndoEntryPtr connectionUndo(std::vector<LinkChange> changes, std::string label)
 UndoEntryPtr connectRecorded(const PlugRef& source, const PlugRef& destination, bool force, std::string label)
 {
     std::vector<LinkChange> changes;
+    std::vector<Node*> replacedConversions; // fed the destination: nothing to convert for once replaced
     if (force)
         for (const auto& connection : destination.node->connections())
             if (connection->destination.node == destination.node &&
                 (connection->destination.isWithin(destination) || destination.isWithin(connection->destination)) &&
-                !(connection->source == source && connection->destination == destination))
+                !(connection->source == source && connection->destination == destination)) {
                 changes.push_back({linkOf(*connection), false, {}});
+                if (isUnitConversion(*connection->source.node)) replacedConversions.push_back(connection->source.node.get());
+            }
     std::vector<DataValue> before = getValues(destination);
     ConvertedConnection made = connectConverting(source, destination, force);
     for (const auto& connection : made.made)
         changes.push_back({linkOf(*connection), true, connection->destination == destination ? before : std::vector<DataValue>{}});
     UndoEntryPtr links = connectionUndo(std::move(changes), label);
-    if (!made.conversion) return links;
-    return std::make_unique<ConversionUndo>(creationUndo({made.conversion}, label), std::move(links), std::move(label));
+    if (!made.conversion && replacedConversions.empty()) return links;
+    std::vector<UndoEntryPtr> steps;
+    if (made.conversion) steps.push_back(creationUndo({made.conversion}, label));
+    steps.push_back(std::move(links));
+    if (!replacedConversions.empty()) {
+        DeletionRecord record = recordDeletion(replacedConversions);
+        deleteRecorded(record);
+        steps.push_back(deletionUndo(std::move(record), label));
+    }
+    return std::make_unique<StepsUndo>(std::move(steps), std::move(label));
 }
 
 UndoEntryPtr disconnectRecorded(const PlugRef& source, const PlugRef& destination, std::string label)

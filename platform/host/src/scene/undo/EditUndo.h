@@ -125,9 +125,12 @@ UndoEntryPtr connectionUndo(std::vector<LinkChange> changes, std::string label);
 
 // Connects the plugs (with force, the destination's other inputs are broken first)
 // and answers the entry that takes it all back. Throws SceneError as connect does.
+// An angle and a plain number are linked through a conversion node
+// (UnitConversion.h); a conversion node whose output the force replaces goes.
 UndoEntryPtr connectRecorded(const PlugRef& source, const PlugRef& destination, bool force, std::string label);
 // Breaks the connection and answers the entry that makes it again. Throws
-// SceneError when the source does not feed the destination.
+// SceneError when the source does not feed the destination. For two plugs a
+// conversion node stands between, that node goes, with both its links.
 UndoEntryPtr disconnectRecorded(const PlugRef& source, const PlugRef& destination, std::string label);
 
 } // namespace dvhost::scene
