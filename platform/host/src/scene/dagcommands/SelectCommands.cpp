@@ -72,7 +72,7 @@ void selectCommand(CommandCall& call)
     const MSelectionList before = activeSelection();
     const MSelectionList after = adjustedSelection(before, named, mode);
     if (setActiveSelection(after))
-        call.recordUndo(std::make_unique<SelectionUndo>(selectionNames(before), selectionNames(after)));
+        call.recordUndo(std::make_unique<SelectionUndo>(before, after));
 }
 
 struct Entry {
