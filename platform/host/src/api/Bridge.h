@@ -6,6 +6,7 @@
 #include <maya/MObject.h>
 #include <maya/MPlug.h>
 
+#include "api/HandleAccess.h"
 #include "scene/values/Attribute.h"
 #include "scene/values/Data.h"
 #include "scene/nodes/Node.h"
@@ -20,22 +21,22 @@ inline MMatrix matrixOf(const Matrix4& m) { return MMatrix(m.rows()); }
 inline MObject attributeObject(const Attribute* attribute)
 {
     if (!attribute) return {};
-    return MObject(std::const_pointer_cast<Attribute>(attribute->shared_from_this()));
+    return dvhost::handleOf(std::const_pointer_cast<Attribute>(attribute->shared_from_this()));
 }
 
-inline Attribute* attributeOf(const MObject& object) { return objectAs<Attribute>(object.impl()); }
+inline Attribute* attributeOf(const MObject& object) { return objectAs<Attribute>(dvhost::objectOf(object)); }
 
 // The live node of a handle, or null (not a node, or deleted).
 inline Node* liveNodeOf(const MObject& object)
 {
-    Node* node = objectAs<Node>(object.impl());
+    Node* node = objectAs<Node>(dvhost::objectOf(object));
     return node && node->alive() ? node : nullptr;
 }
 
 inline MPlug toMPlug(const PlugRef& plug)
 {
     if (plug.isNull()) return {};
-    return MPlug(MObject(plug.node), attributeObject(plug.attribute), plug.indices);
+    return MPlug(dvhost::handleOf(plug.node), attributeObject(plug.attribute), plug.indices);
 }
 
 // The plug's scene side; null when the plug is null or its node dead.
@@ -47,7 +48,7 @@ inline PlugRef toPlugRef(const MPlug& plug)
     int depth = attribute->arrayDepth();
     int given = static_cast<int>(plug.indices().size());
     if (given != depth && !(attribute->array && given == depth - 1)) return {};
-    return {std::static_pointer_cast<Node>(plug.node().impl()), attribute, plug.indices()};
+    return {std::static_pointer_cast<Node>(dvhost::objectOf(plug.node())), attribute, plug.indices()};
 }
 
 } // namespace dvhost::scene

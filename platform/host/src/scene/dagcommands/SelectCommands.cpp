@@ -22,6 +22,7 @@
 
 #include <maya/MItSelectionList.h>
 
+#include "api/HandleAccess.h"
 #include "core/Init.h"
 #include "mel/MelError.h"
 #include "scene/nodes/TypeRegistry.h"
@@ -76,7 +77,7 @@ void selectCommand(CommandCall& call)
     const MSelectionList before = activeSelection();
     const MSelectionList after = adjustedSelection(before, named, mode);
     if (setActiveSelection(after))
-        call.recordUndo(std::make_unique<SelectionUndo>(selectionNames(before), selectionNames(after)));
+        call.recordUndo(std::make_unique<SelectionUndo>(before, after));
 }
 
 struct Entry {
@@ -131,7 +132,7 @@ std::vector<Entry> entriesOf(const MSelectionList& list)
         it.getDependNode(depend);
         it.getDagPath(path, component);
         if (Node* node = nodeOf(depend))
-            entries.push_back({node, std::dynamic_pointer_cast<Component>(component.impl())});
+            entries.push_back({node, std::dynamic_pointer_cast<Component>(dvhost::objectOf(component))});
     }
     return entries;
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <unordered_set>
 
+#include "api/HandleAccess.h"
 #include "core/Idle.h"
 #include "core/Init.h"
 #include "scene/events/Events.h"
@@ -90,11 +91,11 @@ bool editSelectionInPlace(const MSelectionList& list, MGlobal::ListAdjustment mo
         std::unordered_set<const Object*> leaving;
         for (unsigned int i = 0; i < list.length(); ++i) {
             MObject node;
-            if (list.getDependNode(i, node) && g_active.hasItem(node)) leaving.insert(node.impl().get());
+            if (list.getDependNode(i, node) && g_active.hasItem(node)) leaving.insert(objectOf(node).get());
         }
         for (unsigned int i = g_active.length(); i-- > 0 && done.objects.size() < leaving.size();) {
             MObject item;
-            if (!g_active.getDependNode(i, item) || !leaving.count(item.impl().get()) || isComponent(g_active, i)) continue;
+            if (!g_active.getDependNode(i, item) || !leaving.count(objectOf(item).get()) || isComponent(g_active, i)) continue;
             g_active.remove(i);
             done.objects.push_back(item);
             done.places.push_back(i);
@@ -128,7 +129,7 @@ void dropFromSelection(const std::vector<NodePtr>& nodes)
     for (unsigned int i = kept.length(); i-- > 0;) {
         MObject item;
         kept.getDependNode(i, item);
-        if (leaving.count(item.impl().get())) kept.remove(i);
+        if (leaving.count(dvhost::objectOf(item).get())) kept.remove(i);
     }
     setActiveSelection(kept);
 }
