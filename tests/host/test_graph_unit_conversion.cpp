@@ -122,6 +122,29 @@ TEST_F(UnitConversions, TheNodeGoesWithEitherEndOrItsPairAndUndoBringsItBack)
     EXPECT_NEAR(get("b.tx"), 45, 1e-9);
 }
 
+// Forcing another input onto a plug fed through a conversion node leaves that node
+// converting for nobody: it goes, and undo brings it back feeding the plug again.
+TEST_F(UnitConversions, ForcingAnotherInputTakesTheOldConversionAway)
+{
+    const char* replacements[] = {"connectAttr -f a.ty b.tx", "connectAttr -f a.rz b.tx"};
+    for (const char* replacement : replacements) {
+        SCOPED_TRACE(replacement);
+        melValue("file -f -new; createNode transform -n a; createNode transform -n b; connectAttr a.rx b.tx");
+        melValue(replacement);
+        const bool converted = std::string(replacement).find(".rz") != std::string::npos;
+        EXPECT_EQ(conversions(), converted ? Names{"unitConversion2"} : Names{});
+        EXPECT_EQ(melValue("listConnections -s 1 -d 0 -scn 1 -p 1 b").asStringArray(),
+                  Names{converted ? "a.rotateZ" : "a.translateY"});
+        melValue("undo");
+        EXPECT_EQ(conversions(), Names{"unitConversion1"});
+        EXPECT_EQ(melValue("listConnections -s 1 -d 0 -scn 1 -p 1 b").asStringArray(), Names{"a.rotateX"});
+        melValue("redo");
+        EXPECT_EQ(conversions(), converted ? Names{"unitConversion2"} : Names{});
+        melValue("undo; setAttr a.rx 12");
+        EXPECT_NEAR(get("b.tx"), 12, 1e-9);
+    }
+}
+
 TEST_F(UnitConversions, ARefusedConnectionLeavesNoNodeAndNamesThePlugsGiven)
 {
     // a.tx feeds b.rx through unitConversion1: b.rx back to a.tx closes a loop.

@@ -9,7 +9,7 @@
 
 namespace dvhost::scene {
 
-thread_local signed char t_onMainThread [[gnu::tls_model("initial-exec")]] = -1;
+constinit thread_local signed char t_onMainThread [[gnu::tls_model("initial-exec")]] = -1;
 
 bool onMainThreadFirstAsk()
 {
@@ -142,6 +142,7 @@ MStatus PointIterator::attach(const MDagPath& path, const MObject& component, st
         m_count = points;
     }
 
+    m_orderData = m_order.empty() ? nullptr : m_order.data();
     m_keep = shape->shared_from_this();
     m_shape = shape;
     m_points = &shape->points();
