@@ -28,6 +28,12 @@ public:
     bool isHidden(MStatus* status = nullptr) const;
     bool isConnectable(MStatus* status = nullptr) const;
     bool isArray(MStatus* status = nullptr) const;
+    // Flags of array attributes kept for plug-ins that set and read them: whether
+    // the elements' logical indices mean something (default on), and whether compute
+    // builds the array with MArrayDataBuilder (default off). The host's data block
+    // keeps elements by logical index and takes builders in either case.
+    bool indexMatters(MStatus* status = nullptr) const;
+    bool usesArrayDataBuilder(MStatus* status = nullptr) const;
 
     MStatus setReadable(bool state);
     MStatus setWritable(bool state);
@@ -36,6 +42,8 @@ public:
     MStatus setHidden(bool state);
     MStatus setConnectable(bool state);
     MStatus setArray(bool state);
+    MStatus setIndexMatters(bool state);
+    MStatus setUsesArrayDataBuilder(bool state);
 
 protected:
     // The attached attribute, or null.

@@ -32,6 +32,8 @@ DV_ATTRIBUTE_GETTER(isKeyable, keyable)
 DV_ATTRIBUTE_GETTER(isHidden, hidden)
 DV_ATTRIBUTE_GETTER(isConnectable, connectable)
 DV_ATTRIBUTE_GETTER(isArray, array)
+DV_ATTRIBUTE_GETTER(indexMatters, indexMatters)
+DV_ATTRIBUTE_GETTER(usesArrayDataBuilder, usesArrayDataBuilder)
 
 #undef DV_ATTRIBUTE_GETTER
 
@@ -75,6 +77,8 @@ DV_ATTRIBUTE_SETTER(setStorable, storable)
 DV_ATTRIBUTE_SETTER(setKeyable, keyable)
 DV_ATTRIBUTE_SETTER(setHidden, hidden)
 DV_ATTRIBUTE_SETTER(setConnectable, connectable)
+DV_ATTRIBUTE_SETTER(setIndexMatters, indexMatters)
+DV_ATTRIBUTE_SETTER(setUsesArrayDataBuilder, usesArrayDataBuilder)
 
 #undef DV_ATTRIBUTE_SETTER
 

@@ -1,6 +1,7 @@
 #include <maya/MDGModifier.h>
 
 #include "core/MainThread.h"
+#include "api/HandleAccess.h"
 #include "core/Messages.h"
 #include "mel/Exec.h"
 #include "scene/values/DataObjects.h"
@@ -63,7 +64,7 @@ MStatus queueValue(MDGModifier::Operations& ops, const char* entry, const MPlug&
             throw SceneError("\"" + ref.name() + "\" holds more than one value; set its children or elements");
         std::vector<DataValue> before = getValues(ref);
         setValues(ref, std::span<const DataValue>(&value, 1));
-        done.push_back(valuesUndo({{ref.node->id(), ref.attributePath(), std::move(before), {value}}}, "set " + ref.name()));
+        done.push_back(valuesUndo({{ref.node, ref.attributePath(), std::move(before), {value}}}, "set " + ref.name()));
     });
     return MStatus::kSuccess;
 }
@@ -92,7 +93,7 @@ std::function<void(Done&)> creation(NodePtr node, NodePtr parent, bool namedAfte
         Node* under = parent ? &liveNode(parent) : nullptr;
         std::string name = namedAfterParent && under ? Scene::shapeNameFor(under->name()) : std::string();
         Scene::instance().addInstantiated(node, name, under);
-        done.push_back(creationUndo({node->id()}, "create " + node->name()));
+        done.push_back(creationUndo({node}, "create " + node->name()));
     };
 }
 
@@ -136,7 +137,7 @@ MObject MDGModifier::queueCreate(const MString& typeName, const MTypeId* typeId,
     if (transform) m_operations->add("create a transform for the new " + type->name(), creation(transform, nullptr, false));
     m_operations->add("create the new " + type->name() + " node", creation(node, above, transform != nullptr));
     dvSetStatus(status, MStatus::kSuccess);
-    return MObject(transform ? transform : node);
+    return dvhost::handleOf(transform ? transform : node);
 }
 
 MObject MDGModifier::createNode(const MString& type, MStatus* status)
@@ -177,7 +178,7 @@ MStatus MDGModifier::renameNode(const MObject& object, const MString& newName)
         Node& node = liveNode(kept);
         std::string before = node.name();
         std::string after = Scene::instance().rename(node, name);
-        if (after != before) done.push_back(renameUndo(node.id(), before, after, "rename " + before + " " + after));
+        if (after != before) done.push_back(renameUndo(kept, before, after, "rename " + before + " " + after));
     });
     return MStatus::kSuccess;
 }
@@ -225,9 +226,9 @@ DV_NEW_PLUG_VALUE(newPlugValueString, const MString&, value.str())
 MStatus MDGModifier::newPlugValue(const MPlug& plug, const MObject& value)
 {
     DV_MAIN_THREAD_ONLY("MDGModifier::newPlugValue", MStatus::kFailure);
-    if (auto* matrix = dvhost::objectAs<MatrixData>(value.impl()))
+    if (auto* matrix = dvhost::objectAs<MatrixData>(dvhost::objectOf(value)))
         return queueValue(*m_operations, "MDGModifier::newPlugValue", plug, DataValue(matrix->matrix));
-    if (auto* text = dvhost::objectAs<StringData>(value.impl()))
+    if (auto* text = dvhost::objectAs<StringData>(dvhost::objectOf(value)))
         return queueValue(*m_operations, "MDGModifier::newPlugValue", plug, DataValue(text->text));
     return refuse("MDGModifier::newPlugValue", "the value is not matrix or string data");
 }

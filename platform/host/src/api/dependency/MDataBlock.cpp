@@ -1,5 +1,6 @@
 #include <maya/MDataBlock.h>
 
+#include "api/HandleAccess.h"
 #include "core/MainThread.h"
 #include "scene/graph/Graph.h"
 #include "scene/SceneError.h"
@@ -46,10 +47,47 @@ MDataHandle handleOf(const PlugRef& plug, bool evaluate, MStatus* status)
         dvSetStatus(status, MStatus::kInvalidParameter);
         return MDataHandle();
     }
-    return MDataHandle(plug.node, plug.attribute, slot);
+    return dvhost::dataHandleOf(plug.node, plug.attribute, slot);
+}
+
+// The array slot of a whole-array plug, evaluated first when asked.
+MArrayDataHandle arrayHandleOf(const PlugRef& plug, bool evaluate, MStatus* status)
+{
+    if (plug.isNull()) return MArrayDataHandle();
+    if (!plug.attribute->array || !plug.isWholeArray()) {
+        dvSetStatus(status, MStatus::kInvalidParameter);
+        return MArrayDataHandle();
+    }
+    MDataHandle whole = handleOf(plug, evaluate, status);
+    if (whole.isNull()) return MArrayDataHandle();
+    return MArrayDataHandle(plug.node, plug.attribute, plug.node->data().slot(plug, true));
 }
 
 } // namespace
+
+MArrayDataHandle MDataBlock::inputArrayValue(const MPlug& plug, MStatus* status)
+{
+    DV_MAIN_THREAD_ONLY_STATUS("MDataBlock::inputArrayValue", status, MArrayDataHandle());
+    return arrayHandleOf(blockPlug(m_node, MObject(), &plug, status), true, status);
+}
+
+MArrayDataHandle MDataBlock::inputArrayValue(const MObject& attribute, MStatus* status)
+{
+    DV_MAIN_THREAD_ONLY_STATUS("MDataBlock::inputArrayValue", status, MArrayDataHandle());
+    return arrayHandleOf(blockPlug(m_node, attribute, nullptr, status), true, status);
+}
+
+MArrayDataHandle MDataBlock::outputArrayValue(const MPlug& plug, MStatus* status)
+{
+    DV_MAIN_THREAD_ONLY_STATUS("MDataBlock::outputArrayValue", status, MArrayDataHandle());
+    return arrayHandleOf(blockPlug(m_node, MObject(), &plug, status), false, status);
+}
+
+MArrayDataHandle MDataBlock::outputArrayValue(const MObject& attribute, MStatus* status)
+{
+    DV_MAIN_THREAD_ONLY_STATUS("MDataBlock::outputArrayValue", status, MArrayDataHandle());
+    return arrayHandleOf(blockPlug(m_node, attribute, nullptr, status), false, status);
+}
 
 MDataHandle MDataBlock::inputValue(const MPlug& plug, MStatus* status)
 {

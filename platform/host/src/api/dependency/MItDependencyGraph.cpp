@@ -6,6 +6,7 @@
 #include "core/MainThread.h"
 #include "scene/graph/Graph.h"
 #include "api/Bridge.h"
+#include "api/HandleAccess.h"
 
 using namespace dvhost::scene;
 
@@ -86,7 +87,7 @@ void MItDependencyGraph::walk(const MObject& rootNode, const MPlug& rootPlug)
     if (!root) return;
     auto take = [this](Node& node, const PlugRef& via) {
         if (m_filter == MFn::kInvalid || node.hasFn(m_filter))
-            m_items.push_back({MObject(std::const_pointer_cast<Node>(node.shared_from_this())), toMPlug(via)});
+            m_items.push_back({dvhost::handleOf(std::const_pointer_cast<Node>(node.shared_from_this())), toMPlug(via)});
     };
     // A node without connections is the whole walk (most selected objects are),
     // and callers search from every item they are given: no work list for it.

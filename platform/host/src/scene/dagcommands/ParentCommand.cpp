@@ -43,9 +43,10 @@ size_t childIndex(const Node& node)
     return static_cast<size_t>(std::find(siblings.begin(), siblings.end(), &node) - siblings.begin());
 }
 
-std::string parentName(const Node& node)
+// The node's parent; null for the world.
+NodePtr parentNode(const Node& node)
 {
-    return node.parent() && !node.parent()->isWorld() ? node.parent()->name() : std::string();
+    return node.parent() && !node.parent()->isWorld() ? Scene::instance().shared(*node.parent()) : nullptr;
 }
 
 // The transform values that give `world` under a parent whose world matrix is
@@ -98,10 +99,10 @@ void parentCommand(CommandCall& call)
         }
         if (std::find(moving.begin(), moving.end(), &child) != moving.end()) continue;
         ParentUndo::Change c;
-        c.node = child.name();
+        c.node = scene.shared(child);
         c.transform = transform;
-        c.before = {parentName(child), childIndex(child), transform ? readTransformation(child) : MTransformationMatrix()};
-        c.after.parent = target ? target->name() : std::string();
+        c.before = {parentNode(child), childIndex(child), transform ? readTransformation(child) : MTransformationMatrix()};
+        c.after.parent = target ? scene.shared(*target) : nullptr;
         c.after.index = (target ? target : &scene.world())->children().size() + changes.size();
         if (transform)
             c.after.values = call.has("relative") ? c.before.values

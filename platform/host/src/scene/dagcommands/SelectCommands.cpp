@@ -22,6 +22,7 @@
 
 #include <maya/MItSelectionList.h>
 
+#include "api/HandleAccess.h"
 #include "core/Init.h"
 #include "mel/MelError.h"
 #include "scene/nodes/TypeRegistry.h"
@@ -68,10 +69,15 @@ void selectCommand(CommandCall& call)
     else if (call.has("deselect")) mode = MGlobal::kRemoveFromList;
     else if (call.has("toggle")) mode = MGlobal::kXORWithList;
 
+    // Whole objects added or taken out: in place, and the undo keeps only what changed.
+    if (SelectionEdit edit; editSelectionInPlace(named, mode, &edit)) {
+        if (edit.changed()) call.recordUndo(std::make_unique<SelectionEditUndo>(edit));
+        return;
+    }
     const MSelectionList before = activeSelection();
     const MSelectionList after = adjustedSelection(before, named, mode);
     if (setActiveSelection(after))
-        call.recordUndo(std::make_unique<SelectionUndo>(selectionNames(before), selectionNames(after)));
+        call.recordUndo(std::make_unique<SelectionUndo>(before, after));
 }
 
 struct Entry {
@@ -126,7 +132,7 @@ std::vector<Entry> entriesOf(const MSelectionList& list)
         it.getDependNode(depend);
         it.getDagPath(path, component);
         if (Node* node = nodeOf(depend))
-            entries.push_back({node, std::dynamic_pointer_cast<Component>(component.impl())});
+            entries.push_back({node, std::dynamic_pointer_cast<Component>(dvhost::objectOf(component))});
     }
     return entries;
 }

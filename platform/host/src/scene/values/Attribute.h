@@ -75,6 +75,10 @@ public:
     bool hidden = false;
     bool connectable = true;
     bool array = false;
+    // Array flags a plug-in sets and reads back (MFnAttribute::setIndexMatters,
+    // setUsesArrayDataBuilder); elements are kept by logical index either way.
+    bool indexMatters = true;
+    bool usesArrayDataBuilder = false;
     bool internal = false;
     // An angle: held in radians, shown in degrees by MEL (getAttr, setAttr) and
     // scene files. Set on a compound, it holds for its children.

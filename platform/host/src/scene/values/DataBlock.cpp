@@ -31,10 +31,7 @@ bool DataSlot::markDirty()
     return changed;
 }
 
-namespace {
-
-// The slot of one value of the attribute (an element's value for arrays).
-DataSlot makeValueSlot(const Attribute& attribute)
+DataSlot DataBlock::makeValueSlot(const Attribute& attribute)
 {
     DataSlot slot;
     if (attribute.isLeaf()) {
@@ -45,37 +42,37 @@ DataSlot makeValueSlot(const Attribute& attribute)
     return slot;
 }
 
-} // namespace
-
 DataSlot DataBlock::makeSlot(const Attribute& attribute)
 {
     if (attribute.array) return DataSlot{}; // elements are made when written
     return makeValueSlot(attribute);
 }
 
-DataBlock::DataBlock(const NodeType& type) : m_rootAttributes(&type.roots())
-{
-    m_roots.reserve(m_rootAttributes->size());
-    for (const Attribute* attribute : *m_rootAttributes) m_roots.push_back(makeSlot(*attribute));
-}
+DataBlock::DataBlock(const NodeType& type) : m_rootAttributes(&type.roots()) {}
 
 // The slot of `attribute` along the plug's indices, walking down from the top
 // attribute without building its lineage (this runs on every read and edit).
 // `used` counts the indices taken by the attributes above and at this one.
-DataSlot* DataBlock::resolve(const Attribute& attribute, const std::vector<unsigned>& indices, bool create,
+DataSlot* DataBlock::resolve(const Attribute& attribute, const std::vector<unsigned>& indices, bool make, bool create,
                              size_t& used, bool& wholeArray)
 {
     DataSlot* current = nullptr;
     if (const Attribute* parent = attribute.parent()) {
-        current = resolve(*parent, indices, create, used, wholeArray);
+        current = resolve(*parent, indices, make, create, used, wholeArray);
         if (!current || wholeArray) return nullptr; // an index is missing above this attribute
         const auto child = static_cast<size_t>(attribute.childIndex());
         if (attribute.childIndex() < 0 || child >= current->children.size()) return nullptr;
         current = &current->children[child];
     } else {
         const auto index = static_cast<size_t>(attribute.rootIndex());
-        if (attribute.rootIndex() < 0 || index >= m_roots.size() || (*m_rootAttributes)[index] != &attribute) return nullptr;
-        current = &m_roots[index];
+        if (attribute.rootIndex() < 0 || index >= m_rootAttributes->size() || (*m_rootAttributes)[index] != &attribute)
+            return nullptr;
+        if (index >= m_roots.size() || !m_roots[index]) {
+            if (!make) return nullptr;
+            if (m_roots.empty()) m_roots.resize(m_rootAttributes->size());
+            m_roots[index] = std::make_unique<DataSlot>(makeSlot(attribute));
+        }
+        current = m_roots[index].get();
     }
     if (!attribute.array) return current;
     if (used >= indices.size()) {
@@ -96,7 +93,7 @@ DataSlot* DataBlock::slot(const PlugRef& plug, bool create)
     if (!plug.attribute) return nullptr;
     size_t used = 0;
     bool wholeArray = false;
-    return resolve(*plug.attribute, plug.indices, create, used, wholeArray);
+    return resolve(*plug.attribute, plug.indices, true, create, used, wholeArray);
 }
 
 DataSlot* DataBlock::slot(const Attribute& attribute)
@@ -109,12 +106,16 @@ DataSlot* DataBlock::slot(const Attribute& attribute)
     size_t used = 0;
     bool wholeArray = false;
     static const std::vector<unsigned> none;
-    return resolve(attribute, none, false, used, wholeArray);
+    return resolve(attribute, none, false, false, used, wholeArray);
 }
 
 const DataSlot* DataBlock::slot(const PlugRef& plug) const
 {
-    return const_cast<DataBlock*>(this)->slot(plug, false);
+    if (!plug.attribute) return nullptr;
+    size_t used = 0;
+    bool wholeArray = false;
+    // Makes nothing: the cast only shares the walk.
+    return const_cast<DataBlock*>(this)->resolve(*plug.attribute, plug.indices, false, false, used, wholeArray);
 }
 
 } // namespace dvhost::scene
