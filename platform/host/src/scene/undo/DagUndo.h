@@ -12,6 +12,7 @@
 #include <maya/MTransformationMatrix.h>
 
 #include "scene/nodes/Node.h"
+#include "scene/selection/ActiveSelection.h"
 #include "scene/undo/EditUndo.h"
 
 namespace dvhost::scene {
@@ -27,6 +28,24 @@ public:
 
 private:
     MSelectionList m_before, m_after;
+};
+
+// An in-place edit of the selection (whole objects added or taken out): its undo
+// and redo touch only what it changed.
+class SelectionEditUndo : public NodeEntry {
+public:
+    explicit SelectionEditUndo(const SelectionEdit& edit);
+    void undo() override;
+    void redo() override;
+    std::string label() const override { return "select"; }
+
+private:
+    void putIn() const;
+    void takeOut() const;
+
+    bool m_added;
+    std::vector<NodePtr> m_nodes;
+    std::vector<unsigned> m_places; // taken out: where each was
 };
 
 // Transform values before and after an edit, per node.
