@@ -1,5 +1,7 @@
 #include "scene/values/DataBlock.h"
 
+#include <algorithm>
+
 #include "scene/nodes/NodeType.h"
 #include "scene/graph/PlugRef.h"
 
@@ -69,8 +71,13 @@ DataSlot* DataBlock::resolve(const Attribute& attribute, const std::vector<unsig
         current = &current->children[child];
     } else {
         const auto index = static_cast<size_t>(attribute.rootIndex());
-        if (attribute.rootIndex() < 0 || index >= m_roots.size() || (*m_rootAttributes)[index] != &attribute) return nullptr;
-        current = &m_roots[index];
+        if (attribute.rootIndex() >= 0 && index < m_roots.size() && (*m_rootAttributes)[index] == &attribute) {
+            current = &m_roots[index];
+        } else {
+            auto own = std::find_if(m_dynamic.begin(), m_dynamic.end(), [&](const auto& d) { return d.first == &attribute; });
+            if (own == m_dynamic.end()) return nullptr;
+            current = &own->second;
+        }
     }
     if (!attribute.array) return current;
     if (used >= indices.size()) {
@@ -106,6 +113,13 @@ DataSlot* DataBlock::slot(const Attribute& attribute)
 const DataSlot* DataBlock::slot(const PlugRef& plug) const
 {
     return const_cast<DataBlock*>(this)->slot(plug, false);
+}
+
+void DataBlock::addDynamic(const Attribute& attribute) { m_dynamic.emplace_back(&attribute, makeSlot(attribute)); }
+
+void DataBlock::removeDynamic(const Attribute& attribute)
+{
+    std::erase_if(m_dynamic, [&](const auto& d) { return d.first == &attribute; });
 }
 
 } // namespace dvhost::scene

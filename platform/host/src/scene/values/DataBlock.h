@@ -7,6 +7,7 @@
 // Internal attributes have slots too, but their values come from the node
 // (Node::getInternal / setInternal); the slot keeps only their dirty flags.
 
+#include <list>
 #include <map>
 #include <unordered_map>
 #include <vector>
@@ -50,6 +51,10 @@ public:
     // A fresh slot of one value of the attribute (for an array: one element).
     static DataSlot makeValueSlot(const Attribute& attribute);
 
+    // The slot of an attribute a node alone has (Node::addDynamicAttribute).
+    void addDynamic(const Attribute& attribute);
+    void removeDynamic(const Attribute& attribute);
+
 private:
     DataSlot* resolve(const Attribute& attribute, const std::vector<unsigned>& indices, bool create, size_t& used,
                       bool& wholeArray);
@@ -57,6 +62,7 @@ private:
     // The type's top-level attributes (a closed type's list does not change) and their slots.
     const std::vector<const Attribute*>* m_rootAttributes;
     std::vector<DataSlot> m_roots;
+    std::list<std::pair<const Attribute*, DataSlot>> m_dynamic; // a list: handles keep pointing at their slots
 };
 
 } // namespace dvhost::scene
