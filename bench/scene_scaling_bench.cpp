@@ -10,7 +10,10 @@
 #include <malloc.h>
 #include <string>
 
+#include <maya/MFnDependencyNode.h>
+#include <maya/MFnMatrixData.h>
 #include <maya/MGlobal.h>
+#include <maya/MPlug.h>
 #include <maya/MSelectionList.h>
 
 #include "core/Idle.h"
@@ -63,25 +66,54 @@ void perObject(benchmark::State& state, int64_t objects)
                                                       benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
-void BM_CreateUnnamedTransforms(benchmark::State& state)
+// Times `make` (one transform a call, in a new scene) `count` times and reports the
+// heap each transform holds (`bytes_per_node`); `made` checks the work was done.
+template <class Make, class Check>
+void makeTransforms(benchmark::State& state, Make make, Check made)
 {
     const int64_t count = state.range(0);
-    const size_t defaults = (mel("file -f -new"), transformsInScene());
     double bytes = 0;
     for (auto _ : state) {
         state.PauseTiming();
         mel("file -f -new");
         const long before = heapBytes();
         state.ResumeTiming();
-        Scene& scene = Scene::instance();
-        for (int64_t i = 0; i < count; ++i) scene.createNode("transform");
+        for (int64_t i = 0; i < count; ++i) make(Scene::instance());
         state.PauseTiming();
         bytes = static_cast<double>(heapBytes() - before) / static_cast<double>(count);
-        require(transformsInScene() == defaults + static_cast<size_t>(count), "not every transform was made");
+        require(made(count), "not every transform was made");
         state.ResumeTiming();
     }
     perObject(state, count);
     state.counters["bytes_per_node"] = bytes;
+}
+
+void BM_CreateUnnamedTransforms(benchmark::State& state)
+{
+    const size_t defaults = (mel("file -f -new"), transformsInScene());
+    makeTransforms(
+        state, [](Scene& scene) { scene.createNode("transform"); },
+        [&](int64_t count) { return transformsInScene() == defaults + static_cast<size_t>(count); });
+}
+
+// A transform once moved and its matrix read, as one an artist touched.
+void BM_MovedTransformBytes(benchmark::State& state)
+{
+    double moved = 0;
+    makeTransforms(
+        state,
+        [&](Scene& scene) {
+            MFnDependencyNode fn(scene.createNode("transform")->object());
+            fn.findPlug("translateX").setValue(1.5);
+            MObject matrix;
+            fn.findPlug("matrix").getValue(matrix);
+            moved += MFnMatrixData(matrix).matrix()[3][0];
+        },
+        [&](int64_t count) {
+            const bool all = moved == 1.5 * static_cast<double>(count);
+            moved = 0;
+            return all;
+        });
 }
 
 // Adds one more object to a selection of `count`.
@@ -188,6 +220,7 @@ void sizes(benchmark::internal::Benchmark* b)
 }
 
 BENCHMARK(BM_CreateUnnamedTransforms)->Apply(sizes)->Iterations(3);
+BENCHMARK(BM_MovedTransformBytes)->Apply(sizes)->Iterations(3);
 BENCHMARK(BM_AddOneToSelection)->Apply(sizes)->Iterations(200);
 BENCHMARK(BM_NewSceneWithAllSelected)->Apply(sizes)->Iterations(2);
 BENCHMARK(BM_DeleteSelected)->Apply(sizes)->Iterations(2);

@@ -62,16 +62,29 @@ bool findPlugs(const MFnDependencyNode& node, const char* const (&names)[N], MPl
     return true;
 }
 
-// The node of the last plug that feeds `plug`, when there is one and it has
-// mapper inputs.
-bool feedingMapper(const MPlug& plug, MObject& mapper)
+// The node of the last plug that feeds `plug`.
+bool feedingNode(const MPlug& plug, MObject& node)
 {
     MPlugArray sources;
     plug.connectedTo(sources, true, false);
     if (sources.length() == 0) return false;
     MStatus status;
-    const MObject candidate = sources[sources.length() - 1].node(&status);
-    if (!status) return false;
+    node = sources[sources.length() - 1].node(&status);
+    return static_cast<bool>(status);
+}
+
+// The node of the last plug that feeds `plug`, when there is one and it has
+// mapper inputs. A mapper output driving an angle feeds it through the host's
+// unit conversion node: the mapper is the node behind it.
+bool feedingMapper(const MPlug& plug, MObject& mapper)
+{
+    MObject candidate;
+    if (!feedingNode(plug, candidate)) return false;
+    MStatus status;
+    if (candidate.hasFn(MFn::kUnitConversion)) {
+        const MPlug input = MFnDependencyNode(candidate).findPlug("input", &status);
+        if (!status || !feedingNode(input, candidate)) return false;
+    }
     MFnDependencyNode node(candidate);
     trace("connected node = %s\n", node.name().asChar());
     node.findPlug(kMapperInputs[0], &status);

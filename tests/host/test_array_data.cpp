@@ -5,6 +5,7 @@
 #include <maya/MArrayDataHandle.h>
 
 #include "test_graph_support.h"
+#include "api/HandleAccess.h"
 
 namespace {
 
@@ -22,7 +23,7 @@ protected:
         for (unsigned i : indices)
             text += "setAttr arr.pts[" + std::to_string(i) + "] " + std::to_string(i) + " " + std::to_string(10 * i) + " 0;";
         EXPECT_TRUE(runMel(text).ok);
-        return MDataBlock(nodeNamed("arr").impl());
+        return dvhost::dataBlockOf(dvhost::objectOf(nodeNamed("arr")));
     }
 };
 
@@ -103,7 +104,7 @@ TEST_F(ArrayDataTest, ABuilderChangesTheArrayOnlyWhenSet)
 
     // A builder of another node's array is refused.
     runMel("createNode graphArray -n other");
-    MDataBlock otherBlock(nodeNamed("other").impl());
+    MDataBlock otherBlock = dvhost::dataBlockOf(dvhost::objectOf(nodeNamed("other")));
     MArrayDataBuilder foreign(&otherBlock, ArrayNode::pts, 0);
     EXPECT_EQ(pts.set(foreign), MStatus::kInvalidParameter);
     MStatus status;

@@ -316,8 +316,8 @@ TEST_F(DagCommandsTest, DeletingChildrenKeepsTheOrderOfTheRestAndUndoPutsThemBac
 
 TEST_F(DagCommandsTest, CreatorsNameBuildAndSelect)
 {
-    EXPECT_EQ(melOk("polyCube").asStringArray(), Names{"pCube1"});
-    EXPECT_EQ(melOk("polyCube -w 2 -h 4 -d 6").asStringArray(), Names{"pCube2"});
+    EXPECT_EQ(melOk("polyCube").asStringArray(), (Names{"pCube1", "polyCube1"}));
+    EXPECT_EQ(melOk("polyCube -w 2 -h 4 -d 6").asStringArray(), (Names{"pCube2", "polyCube2"}));
     EXPECT_EQ(pathOf("pCubeShape2").apiType(), MFn::kMesh);
     EXPECT_EQ(melOk("ls -sl").asStringArray(), Names{"pCube2"});
     MItMeshVertex cube(pathOf("pCube2"));

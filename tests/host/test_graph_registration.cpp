@@ -5,6 +5,7 @@
 
 #include <functional>
 
+#include "api/HandleAccess.h"
 #include "test_graph_support.h"
 
 namespace {
@@ -131,7 +132,7 @@ TEST_F(GraphRegistration, NamesAreUniqueAndChecked)
         r = runMel(std::string("rename ball \"") + bad + "\"");
         EXPECT_FALSE(r.ok) << bad;
     }
-    EXPECT_NE(nodeNamed("ball").impl(), nullptr) << "a refused rename keeps the name";
+    EXPECT_NE(dvhost::objectOf(nodeNamed("ball")), nullptr) << "a refused rename keeps the name";
 }
 
 // A name in use takes the first free number from its own trailing number on (from
@@ -173,7 +174,7 @@ TEST_F(GraphRegistration, HandlesOfADeletedNodeFailSafely)
     melValue("delete doomed");
     EXPECT_EQ(Watcher::destroyed, 0) << "the plug-in's object waits while undo can bring the node back";
     melValue("undo");
-    EXPECT_EQ(nodeNamed("doomed").impl(), node.impl()) << "undo brings back the same node";
+    EXPECT_EQ(dvhost::objectOf(nodeNamed("doomed")), dvhost::objectOf(node)) << "undo brings back the same node";
     EXPECT_EQ(attached.userNode(), MFnDependencyNode(nodeNamed("doomed")).userNode());
     melValue("redo; flushUndo");
     EXPECT_EQ(Watcher::destroyed, 1) << "once no undo can bring it back, the plug-in's object goes";

@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "api/HandleAccess.h"
 #include "plugin_test_support.h"
 #include "scene/nodes/TypeRegistry.h"
 #include "scene/Scene.h"
@@ -170,7 +171,7 @@ struct ArrayNode : MPxNode {
         xform = matrix.create("xform", "xf");
         turn = fn.create("turn", "tu", MFnNumericData::kDouble);
         // Angles are marked on the host's side (built-in rotate attributes are).
-        if (auto* attribute = dvhost::objectAs<dvhost::scene::Attribute>(turn.impl())) attribute->angle = true;
+        if (auto* attribute = dvhost::objectAs<dvhost::scene::Attribute>(dvhost::objectOf(turn))) attribute->angle = true;
         addAttribute(pts);
         addAttribute(label);
         addAttribute(turn);

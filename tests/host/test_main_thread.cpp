@@ -12,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "api/HandleAccess.h"
 #include "core/Idle.h"
 #include "core/IdleQueue.h"
 #include "mel/Command.h"
@@ -31,7 +32,7 @@ protected:
     }
     MObject pluginHandle()
     {
-        return MObject(std::make_shared<dvhost::PluginObject>(dvhost::plugins::find("testCounter")));
+        return dvhost::handleOf(std::make_shared<dvhost::PluginObject>(dvhost::plugins::find("testCounter")));
     }
 };
 

@@ -72,6 +72,16 @@ TEST_F(PluginCommandsTest, FailingDoItIsAMelErrorAndTheInstanceIsDeleted)
     EXPECT_EQ(result, "untouched");
 }
 
+// No exception crosses the API: what a plug-in's doIt throws ends as its MEL error.
+TEST_F(PluginCommandsTest, ADoItThatThrowsIsAMelErrorAndTheInstanceIsDeleted)
+{
+    auto r = runMel("testFail throw");
+    EXPECT_FALSE(r.ok);
+    EXPECT_TRUE(contains(r.err, "testFail: command failed: it threw: boom")) << r.err;
+    EXPECT_EQ(melValue("testCounterLive").asInt(), 0);
+    EXPECT_EQ(dvhost::undo::UndoQueue::instance().size(), 0u);
+}
+
 struct SyntaxRefusal {
     const char* command;
     const char* problem;

@@ -247,7 +247,7 @@ export async function withLiveView(body) {
     host = await Host.start(work);
     await host.mel(kSceneMel);
     const live = await openPage(browser, host.url);
-    await waitFor('the first scene on the page', () => live.wire.received.some((m) => m.type === 'scene'));
+    await waitForFrame(live, 'the first scene on the page', (m) => m.type === 'scene');
     await body({ host, browser, ...live });
     if (live.problems.length) throw new Error(`the page failed: ${live.problems.join('; ')}`);
   } catch (e) {
@@ -261,8 +261,9 @@ export async function withLiveView(body) {
 
 // Presses the mouse in the middle of the pad, drags by (dx, dy) pixels and
 // holds there until the page has sent `reports` moving axes messages, then
-// lets go and waits for the page's release (zeros). `button`: 'left' or 'right'.
-export async function dragPad({ page, wire }, { dx, dy, button = 'left', reports = 12 }) {
+// runs `whileHeld`, lets go and waits for the page's release (zeros).
+// `button`: 'left' or 'right'.
+export async function dragPad({ page, wire }, { dx, dy, button = 'left', reports = 12, whileHeld = async () => {} }) {
   const pad = await page.$eval('#pad', (el) => {
     const r = el.getBoundingClientRect();
     return { x: r.x + r.width / 2, y: r.y + r.height / 2 };
@@ -273,6 +274,7 @@ export async function dragPad({ page, wire }, { dx, dy, button = 'left', reports
   await page.mouse.down({ button });
   await page.mouse.move(pad.x + dx, pad.y + dy, { steps: 4 });
   await waitFor(`${reports} axes messages from the held pad`, () => moving() - before >= reports);
+  await whileHeld();
   await page.mouse.up({ button });
   const last = () => wire.sent.at(-1);
   await waitFor('the zeros of the release', () => last()?.type === 'axes' && last().axes.every((a) => a === 0));
@@ -290,9 +292,9 @@ export async function settle(host, { wire }) {
   await host.mel('idle -settle;');
 }
 
-// Counts the pixels of a PNG that `match(r, g, b)`, decoded by the browser
-// itself on a blank page of its own.
-export async function countPixels(browser, png, match) {
+// The pixels of a PNG that `match` (an expression of r, g, b): how many and
+// where they are on average. Decoded by the browser itself, on a blank page.
+export async function findPixels(browser, png, match) {
   const page = await browser.newPage();
   try {
     return await page.evaluate(
@@ -306,8 +308,15 @@ export async function countPixels(browser, png, match) {
         const { data } = context.getImageData(0, 0, image.width, image.height);
         const matches = new Function('r', 'g', 'b', `return (${test});`);
         let count = 0;
-        for (let i = 0; i < data.length; i += 4) if (matches(data[i], data[i + 1], data[i + 2])) ++count;
-        return count;
+        let x = 0;
+        let y = 0;
+        for (let i = 0; i < data.length; i += 4) {
+          if (!matches(data[i], data[i + 1], data[i + 2])) continue;
+          ++count;
+          x += (i / 4) % image.width;
+          y += Math.floor(i / 4 / image.width);
+        }
+        return { count, x: x / count, y: y / count };
       },
       Buffer.from(png).toString('base64'),
       match,
@@ -316,6 +325,20 @@ export async function countPixels(browser, png, match) {
     await page.close();
   }
 }
+
+// Waits for a message from the host that `matches`, then until the page has
+// applied it (the page notes the number of the last frame it applied).
+export async function waitForFrame({ page, wire }, what, matches) {
+  const message = await waitFor(what, () => wire.received.find((m) => m.frame !== undefined && matches(m)));
+  await page.waitForFunction((f) => Number(document.getElementById('view').dataset.frame) >= f, {}, message.frame);
+  return message;
+}
+
+// The lead's green (0.26, 1, 0.64) is (66, 255, 163); fading towards the
+// background keeps it far greener than red and blue. Nothing else the page
+// draws is like it: the wires and the grid are greys and blues, the y axis
+// green has less blue than red.
+export const leadGreen = 'g > 170 && g - r > 70 && g - b > 30 && b - r > 30';
 
 // A screenshot of the view once the page has drawn what it has been given.
 export async function viewShot(page) {

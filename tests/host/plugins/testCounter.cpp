@@ -3,10 +3,11 @@
 //   testCounter [-by N] [-failUndo]  adds N (default 1); undoable; -failUndo makes its undoIt fail
 //   testCounterValue                 the counter (not undoable)
 //   testCounterLive                  command instances alive (made and not yet deleted)
-//   testFail                         doIt fails with kInvalidParameter
+//   testFail [throw]                 doIt fails with kInvalidParameter (with "throw": throws "boom")
 //   testResult KIND [WORD...]        sets a result: int, double, bool, string, append WORD..., none
 //   testExec MEL                     runs MEL through MGlobal::executeCommand; returns the status code
 //   testExecOnIdle MEL               queues MEL with MGlobal::executeCommandOnIdle
+#include <stdexcept>
 #include <string>
 
 #include <maya/MApiVersion.h>
@@ -89,7 +90,11 @@ public:
 class FailCmd : public CountedCmd {
 public:
     static void* creator() { return new FailCmd; }
-    MStatus doIt(const MArgList&) override { return MStatus::kInvalidParameter; }
+    MStatus doIt(const MArgList& args) override
+    {
+        if (args.length() > 0 && args.asString(0) == "throw") throw std::runtime_error("boom");
+        return MStatus::kInvalidParameter;
+    }
 };
 
 class ResultCmd : public MPxCommand {

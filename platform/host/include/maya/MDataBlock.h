@@ -24,8 +24,6 @@
 class DV_API MDataBlock {
 public:
     MDataBlock() = default;
-    // Host side: the data block of a node.
-    explicit MDataBlock(std::shared_ptr<dvhost::Object> node) : m_node(std::move(node)) {}
 
     MDataHandle inputValue(const MPlug& plug, MStatus* status = nullptr);
     MDataHandle inputValue(const MObject& attribute, MStatus* status = nullptr);
@@ -44,5 +42,9 @@ public:
     const std::shared_ptr<dvhost::Object>& node() const { return m_node; }
 
 private:
+    // A node's data block is handed out by the host (compute, MPxNode::forceCache) only.
+    friend struct dvhost::HandleAccess;
+    explicit MDataBlock(std::shared_ptr<dvhost::Object> node) : m_node(std::move(node)) {}
+
     std::shared_ptr<dvhost::Object> m_node;
 };

@@ -25,6 +25,7 @@ class MMatrix;
 
 namespace dvhost {
 class Object;
+struct HandleAccess;
 namespace scene {
 struct DataSlot;
 class Attribute;
@@ -37,9 +38,6 @@ using double3 = double[3];
 class DV_API MDataHandle {
 public:
     MDataHandle() = default;
-    // Host side: a handle on a slot of a node's data block.
-    MDataHandle(std::shared_ptr<dvhost::Object> node, const dvhost::scene::Attribute* attribute,
-                dvhost::scene::DataSlot* slot);
 
     bool isNull() const { return m_slot == nullptr; }
     bool isNumeric() const;
@@ -79,6 +77,11 @@ public:
     void setClean();
 
 private:
+    // Handles come from the host's data blocks (and a compound handle's child) only.
+    friend struct dvhost::HandleAccess;
+    MDataHandle(std::shared_ptr<dvhost::Object> node, const dvhost::scene::Attribute* attribute,
+                dvhost::scene::DataSlot* slot);
+
     std::shared_ptr<dvhost::Object> m_node; // keeps the node's memory while the handle lives
     const dvhost::scene::Attribute* m_attribute = nullptr;
     dvhost::scene::DataSlot* m_slot = nullptr;

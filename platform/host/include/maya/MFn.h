@@ -20,6 +20,8 @@ public:
         kLattice = 279,           // the lattice-like point shape, reached through MItGeometry
         kLocator = 281,
         kManip3D = 391,
+        kUnitConversion = 522,
+        kPolyCube = 440,
         kWorld = 258,
 
         kAttribute = 554,

@@ -9,12 +9,14 @@
 #include <maya/MApiExport.h>
 #include <maya/MFn.h>
 
-namespace dvhost { class Object; }
+namespace dvhost {
+class Object;
+struct HandleAccess;
+}
 
 class DV_API MObject {
 public:
     MObject() = default;
-    explicit MObject(std::shared_ptr<dvhost::Object> object) : m_object(std::move(object)) {}
 
     static const MObject kNullObj;
 
@@ -26,9 +28,10 @@ public:
     bool operator==(const MObject& other) const { return m_object == other.m_object; }
     bool operator!=(const MObject& other) const { return m_object != other.m_object; }
 
-    // The host's side of the handle.
-    const std::shared_ptr<dvhost::Object>& impl() const { return m_object; }
-
 private:
+    // Handles are made and opened by the host only.
+    friend struct dvhost::HandleAccess;
+    explicit MObject(std::shared_ptr<dvhost::Object> object) : m_object(std::move(object)) {}
+
     std::shared_ptr<dvhost::Object> m_object;
 };

@@ -2,8 +2,10 @@ import * as THREE from 'three';
 import { Cameras } from './cameras.js';
 import { Connection, socketUrl } from './connection.js';
 import { Gauges, showLamps } from './gauges.js';
+import { matrixFromHost } from './matrix.js';
 import * as palette from './palette.js';
 import { SceneObjects } from './sceneObjects.js';
+import { Sessions } from './sessions.js';
 import { Triad } from './triad.js';
 import { VirtualButtons, VirtualController, kFullScale } from './virtualController.js';
 
@@ -76,19 +78,14 @@ function showCamera(cam) {
 }
 
 function applyScene(message) {
-  objects.clear();
-  for (const obj of message.objects ?? []) objects.add(obj);
-  objects.setGrid(message.grid);
-  objects.setSelection(message.selection);
+  if (message.camera) matrixFromHost(message.camera.world);
+  objects.applyScene(message);
   if (message.camera) showCamera(message.camera);
 }
 
 function applyDelta(message) {
-  for (const id of message.removed ?? []) objects.remove(id);
-  for (const obj of message.added ?? []) objects.add(obj);
-  for (const { id, world } of message.transforms ?? []) objects.setWorld(id, world);
-  for (const { id, points } of message.points ?? []) objects.setPoints(id, points);
-  if (message.selection) objects.setSelection(message.selection);
+  if (message.camera) matrixFromHost(message.camera.world);
+  objects.applyDelta(message);
   if (message.camera) showCamera(message.camera);
 }
 
@@ -96,7 +93,8 @@ function applyDevice(message) {
   (message.axes ?? []).forEach((value, i) => axisGauges.set(kAxisNames[i] ?? `axis ${i + 1}`, value));
   for (const [name, value] of Object.entries(message.outputs ?? {})) outputGauges.set(name, value);
   showLamps($('device-buttons'), message.buttons);
-  $('mode').textContent = message.mode ? `(${message.mode})` : '';
+  const state = [message.mode && `mode ${message.mode}`, message.filter && `filter ${message.filter}`].filter(Boolean);
+  $('mode').textContent = state.length ? `(${state.join(', ')})` : '';
   if (Number.isInteger(message.applied)) view.dataset.applied = String(message.applied);
 }
 
@@ -134,14 +132,24 @@ function onMessage(message) {
   redraw();
 }
 
+// The connection's send, once it exists (the panels are made first, so the
+// first messages find their handlers).
+let send = () => false;
+const sessions = new Sessions(
+  { record: $('record'), list: $('replay-file'), replay: $('replay'), status: $('session-status') },
+  (message) => send(message),
+);
+Object.assign(handlers, sessions.handlers());
+
 const connection = new Connection(socketUrl(window.location), {
   onMessage,
   onStatus(text, connected) {
     showStatus(text);
     view.dataset.connected = String(connected);
+    if (connected) sessions.connected();
   },
 });
-const send = (message) => connection.send(message);
+send = (message) => connection.send(message);
 
 new VirtualController($('pad'), $('pad-knob'), send);
 new VirtualButtons($('buttons'), send);
@@ -156,18 +164,3 @@ toggle.addEventListener('click', () => {
   redraw();
 });
 
-const record = $('record');
-record.addEventListener('click', () => {
-  const on = record.getAttribute('aria-pressed') !== 'true';
-  if (!send({ type: 'record', on })) return;
-  record.setAttribute('aria-pressed', String(on));
-  record.textContent = on ? 'Stop recording' : 'Record';
-});
-$('replay').addEventListener('click', () => {
-  const file = $('replay-file').value.trim();
-  if (file === '') {
-    showStatus('replay: name a session file first');
-    return;
-  }
-  send({ type: 'replay', file });
-});

@@ -19,7 +19,6 @@ export const wires = {
   curve: [0.55, 0.85, 1.0],
   lattice: [0.8, 0.62, 0.98],
   locator: [0.62, 0.72, 1.0],
-  camera: [0.62, 0.72, 1.0],
 };
 
 export const grid = {

@@ -10,6 +10,13 @@ import * as palette from './palette.js';
 const order = { grid: 0, object: 1, selection: 2, marked: 3 };
 const kMarkedPixels = 4.4; // the painter's dots: 2.2 pixels of radius
 
+// Groups are placed by the host's matrices, never recomposed from position,
+// rotation and scale: the world matrix is recomputed only when asked.
+function place(group, world) {
+  group.matrix.copy(world);
+  group.matrixWorldNeedsUpdate = true;
+}
+
 function colour(rgb) {
   return new THREE.Color().setRGB(rgb[0], rgb[1], rgb[2], THREE.SRGBColorSpace);
 }
@@ -21,8 +28,8 @@ function checkPoints(points, id) {
   return new Float32Array(points);
 }
 
-// Segment pairs (i, j) from the host's polylines, or from a mesh's faces when
-// it sends no lines (each edge once), with the polyline each pair belongs to.
+// Segment pairs (i, j) from the host's polylines, with the polyline each pair
+// belongs to.
 function segmentsOf(obj, pointCount) {
   const pairs = [];
   const lineOf = [];
@@ -32,26 +39,14 @@ function segmentsOf(obj, pointCount) {
     }
     return i;
   };
-  if (Array.isArray(obj.lines) && obj.lines.length > 0) {
-    obj.lines.forEach((line, n) => {
-      for (let k = 1; k < line.length; ++k) {
-        pairs.push(check(line[k - 1]), check(line[k]));
-        lineOf.push(n);
-      }
-    });
-  } else if (Array.isArray(obj.faces)) {
-    const seen = new Set();
-    for (const face of obj.faces) {
-      for (let k = 0; k < face.length; ++k) {
-        const a = check(face[k]);
-        const b = check(face[(k + 1) % face.length]);
-        const key = a < b ? `${a},${b}` : `${b},${a}`;
-        if (seen.has(key)) continue;
-        seen.add(key);
-        pairs.push(a, b);
-      }
+  const lines = obj.lines ?? [];
+  if (!Array.isArray(lines) || !lines.every(Array.isArray)) throw new Error(`${obj.id}: lines must be lists of point indices`);
+  lines.forEach((line, n) => {
+    for (let k = 1; k < line.length; ++k) {
+      pairs.push(check(line[k - 1]), check(line[k]));
+      lineOf.push(n);
     }
-  }
+  });
   return { pairs, lineOf };
 }
 
@@ -94,7 +89,7 @@ function markedGeometry(positions, marked, id) {
 export class SceneObjects {
   constructor(scene) {
     this.scene = scene;
-    this.objects = new Map(); // id -> { kind, group, lines, material }
+    this.objects = new Map(); // id -> what add() made of it
     this.selection = [];
     this.grid = null;
   }
@@ -104,22 +99,36 @@ export class SceneObjects {
     this.selection = [];
   }
 
-  // Checks everything first: a bad object changes nothing.
-  add(obj) {
+  // What an object of the host becomes, checked whole before anything is
+  // changed: a bad object throws and leaves the scene as it was.
+  static checked(obj) {
     if (typeof obj?.id !== 'string' || obj.id === '') throw new Error('an object needs an id');
-    matrixFromHost(obj.world);
+    const world = matrixFromHost(obj.world);
     const positions = checkPoints(obj.points ?? [], obj.id);
-    const segments = segmentsOf(obj, positions.length / 3);
     const marked = Array.isArray(obj.marked) ? obj.marked : [];
     const coloured = obj.kind === 'axes';
-    const dotGeometry = marked.length > 0 ? markedGeometry(positions, marked, obj.id) : null;
-    this.remove(obj.id);
+    return {
+      id: obj.id,
+      kind: obj.kind,
+      world,
+      positions,
+      segments: segmentsOf(obj, positions.length / 3),
+      marked,
+      coloured,
+      dots: marked.length > 0 ? markedGeometry(positions, marked, obj.id) : null,
+      selected: !!obj.selected,
+    };
+  }
 
+  add(checked) {
+    const { id, kind, world, positions, segments, marked, coloured, dots: dotGeometry, selected } = checked;
+    this.remove(id);
     const material = new THREE.LineBasicMaterial({ depthTest: false, depthWrite: false, fog: true, vertexColors: coloured });
     const lines = new THREE.LineSegments(wireGeometry(positions, segments, coloured), material);
     lines.frustumCulled = false;
     const group = new THREE.Group();
     group.matrixAutoUpdate = false;
+    place(group, world);
     group.add(lines);
     let dots = null;
     if (dotGeometry) {
@@ -132,11 +141,39 @@ export class SceneObjects {
       group.add(dots);
     }
     this.scene.add(group);
-    const entry = { kind: obj.kind, group, lines, dots, material, segments, marked, coloured, pointCount: positions.length / 3 };
-    entry.selected = !!obj.selected;
-    this.objects.set(obj.id, entry);
-    this.setWorld(obj.id, obj.world);
-    this.restyle(obj.id);
+    this.objects.set(id, { kind, group, lines, dots, material, segments, marked, coloured, selected, pointCount: positions.length / 3 });
+    this.restyle(id);
+  }
+
+  // A whole picture: everything before it goes.
+  applyScene(message) {
+    const added = (message.objects ?? []).map(SceneObjects.checked);
+    this.clear();
+    for (const obj of added) this.add(obj);
+    this.setGrid(message.grid);
+    this.setSelection(message.selection);
+  }
+
+  // What changed: checked whole first, so a bad delta changes nothing.
+  applyDelta(message) {
+    const added = (message.added ?? []).map(SceneObjects.checked);
+    const moved = (message.transforms ?? []).map(({ id, world }) => ({ id, world: matrixFromHost(world) }));
+    const reshaped = (message.points ?? []).map(({ id, points }) => {
+      const positions = checkPoints(points, id);
+      const entry = this.objects.get(id);
+      if (entry && positions.length / 3 !== entry.pointCount) {
+        throw new Error(`${id}: ${positions.length / 3} points sent for an object of ${entry.pointCount}`);
+      }
+      return { id, positions };
+    });
+    for (const id of message.removed ?? []) this.remove(id);
+    for (const obj of added) this.add(obj);
+    for (const { id, world } of moved) {
+      const entry = this.objects.get(id);
+      if (entry) place(entry.group, world);
+    }
+    for (const { id, positions } of reshaped) this.setPoints(id, positions);
+    if (message.selection) this.setSelection(message.selection);
   }
 
   remove(id) {
@@ -150,20 +187,9 @@ export class SceneObjects {
     this.objects.delete(id);
   }
 
-  setWorld(id, m16) {
+  setPoints(id, positions) {
     const entry = this.objects.get(id);
     if (!entry) return;
-    matrixFromHost(m16, entry.group.matrix);
-    entry.group.matrixWorldNeedsUpdate = true;
-  }
-
-  setPoints(id, points) {
-    const entry = this.objects.get(id);
-    if (!entry) return;
-    const positions = checkPoints(points, id);
-    if (positions.length / 3 !== entry.pointCount) {
-      throw new Error(`${id}: ${positions.length / 3} points sent for an object of ${entry.pointCount}`);
-    }
     const replace = (part, geometry) => {
       part.geometry.dispose();
       part.geometry = geometry;

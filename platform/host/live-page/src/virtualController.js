@@ -9,12 +9,15 @@
 //   ... with shift            turn: down = +x, right = -z (roll to the right)
 
 export const kFullScale = 350; // device units of a cap pushed to its stop
-export const kUnitsPerPixel = 2.5; // so 140 pixels of drag reach the stop
+export const kStopPixels = 140; // the drag that reaches the stop
 export const kSendHz = 60;
 const kMaxPeriod = 0.1; // a stalled timer never sends more than this much motion at once
 
+// Squared, as a gamepad's stick: a short drag is a light touch for fine work,
+// the stop is still in reach.
 function axis(pixels) {
-  return Math.max(-kFullScale, Math.min(kFullScale, pixels * kUnitsPerPixel));
+  const t = Math.min(1, Math.abs(pixels) / kStopPixels);
+  return Math.sign(pixels) * t * t * kFullScale;
 }
 
 // Raw axes tx, ty, tz, rx, ry, rz for a drag of (dx, dy) pixels (y down).

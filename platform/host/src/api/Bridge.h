@@ -6,6 +6,7 @@
 #include <maya/MObject.h>
 #include <maya/MPlug.h>
 
+#include "api/HandleAccess.h"
 #include "scene/values/Attribute.h"
 #include "scene/values/Data.h"
 #include "scene/nodes/Node.h"
@@ -13,35 +14,29 @@
 
 namespace dvhost::scene {
 
-inline Matrix4 matrixData(const MMatrix& m)
-{
-    Matrix4 out;
-    for (int r = 0; r < 4; ++r)
-        for (int c = 0; c < 4; ++c) out.m[r][c] = m.matrix[r][c];
-    return out;
-}
+inline Matrix4 matrixData(const MMatrix& m) { return Matrix4(m.matrix); }
 
-inline MMatrix matrixOf(const Matrix4& m) { return MMatrix(m.m); }
+inline MMatrix matrixOf(const Matrix4& m) { return MMatrix(m.rows()); }
 
 inline MObject attributeObject(const Attribute* attribute)
 {
     if (!attribute) return {};
-    return MObject(std::const_pointer_cast<Attribute>(attribute->shared_from_this()));
+    return dvhost::handleOf(std::const_pointer_cast<Attribute>(attribute->shared_from_this()));
 }
 
-inline Attribute* attributeOf(const MObject& object) { return objectAs<Attribute>(object.impl()); }
+inline Attribute* attributeOf(const MObject& object) { return objectAs<Attribute>(dvhost::objectOf(object)); }
 
 // The live node of a handle, or null (not a node, or deleted).
 inline Node* liveNodeOf(const MObject& object)
 {
-    Node* node = objectAs<Node>(object.impl());
+    Node* node = objectAs<Node>(dvhost::objectOf(object));
     return node && node->alive() ? node : nullptr;
 }
 
 inline MPlug toMPlug(const PlugRef& plug)
 {
     if (plug.isNull()) return {};
-    return MPlug(MObject(plug.node), attributeObject(plug.attribute), plug.indices);
+    return MPlug(dvhost::handleOf(plug.node), attributeObject(plug.attribute), plug.indices);
 }
 
 // The plug's scene side; null when the plug is null or its node dead.
@@ -53,7 +48,7 @@ inline PlugRef toPlugRef(const MPlug& plug)
     int depth = attribute->arrayDepth();
     int given = static_cast<int>(plug.indices().size());
     if (given != depth && !(attribute->array && given == depth - 1)) return {};
-    return {std::static_pointer_cast<Node>(plug.node().impl()), attribute, plug.indices()};
+    return {std::static_pointer_cast<Node>(dvhost::objectOf(plug.node())), attribute, plug.indices()};
 }
 
 } // namespace dvhost::scene

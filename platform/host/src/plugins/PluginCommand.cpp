@@ -1,6 +1,5 @@
 #include "plugins/PluginCommand.h"
 
-#include <exception>
 #include <memory>
 #include <vector>
 
@@ -10,6 +9,7 @@
 #include "mel/Exec.h"
 #include "mel/MelError.h"
 #include "plugins/CommandResult.h"
+#include "plugins/PluginCode.h"
 #include "plugins/PluginRegistry.h"
 #include "plugins/SyntaxCheck.h"
 #include "undo/UndoEntry.h"
@@ -53,17 +53,6 @@ struct CommandDeleter {
 };
 using CommandPtr = std::unique_ptr<MPxCommand, CommandDeleter>;
 
-std::string describeException()
-{
-    try {
-        throw;
-    } catch (const std::exception& e) {
-        return std::string("it threw: ") + e.what();
-    } catch (...) {
-        return "it threw an exception";
-    }
-}
-
 class PluginCommandEntry : public UndoEntry {
 public:
     PluginCommandEntry(const Plugin* plugin, std::string label, CommandPtr command)
@@ -84,13 +73,7 @@ private:
         // caller to receive it, so it goes to a slot that is dropped.
         mel::Value unused;
         CommandResultScope result(unused, nullptr);
-        std::string failure;
-        try {
-            MStatus status = (m_command.get()->*fn)();
-            if (!status) failure = status.errorString().asChar();
-        } catch (...) {
-            failure = describeException();
-        }
+        const std::string failure = failureOf([&] { return (m_command.get()->*fn)(); });
         if (!failure.empty()) throw MelError(std::string(what) + " of \"" + m_label + "\" failed: " + failure);
     }
 
@@ -119,26 +102,20 @@ void runCommand(const std::shared_ptr<CommandState>& state, mel::CommandCall& ca
     RunningScope running(*keep);
     CodeScope code(keep->plugin);
     void* made = nullptr;
-    try {
+    const std::string unmade = failureOf([&] {
         made = keep->creator();
-    } catch (...) {
-        throw MelError(name + ": the plug-in could not make the command: " + describeException());
-    }
+        return MStatus(MStatus::kSuccess);
+    });
+    if (!unmade.empty()) throw MelError(name + ": the plug-in could not make the command: " + unmade);
     if (!made) throw MelError(name + ": the plug-in's creator made no command");
     CommandPtr command(static_cast<MPxCommand*>(made), CommandDeleter{keep->plugin});
 
     std::vector<MString> words(call.words.begin(), call.words.end());
-    MStatus status;
     std::string failure;
     {
         call.result = mel::Value();
         CommandResultScope result(call.result, keep->syntax ? &*keep->syntax : nullptr);
-        try {
-            status = command->doIt(MArgList(std::move(words)));
-            if (!status) failure = status.errorString().asChar();
-        } catch (...) {
-            failure = describeException();
-        }
+        failure = failureOf([&] { return command->doIt(MArgList(std::move(words))); });
     }
     if (!failure.empty()) throw MelError(name + ": command failed: " + failure);
 

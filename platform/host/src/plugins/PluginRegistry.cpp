@@ -15,11 +15,13 @@
 #include <maya/MStatus.h>
 #include <maya/MString.h>
 
+#include "api/HandleAccess.h"
 #include "core/Messages.h"
 #include "mel/Command.h"
 #include "mel/Exec.h"
 #include "mel/Interpreter.h"
 #include "plugins/HookCalls.h"
+#include "plugins/PluginCode.h"
 #include "plugins/PluginHooks.h"
 #include "undo/UndoQueue.h"
 
@@ -190,14 +192,7 @@ private:
 std::string callEntry(Record& record, EntryPoint entry, bool initializing)
 {
     EntryScope scope(record, initializing);
-    try {
-        MStatus status = entry(MObject(record.object));
-        return status ? std::string() : std::string(status.errorString().asChar());
-    } catch (const std::exception& e) {
-        return std::string("it threw: ") + e.what();
-    } catch (...) {
-        return "it threw an exception";
-    }
+    return failureOf([&] { return entry(dvhost::handleOf(record.object)); });
 }
 
 void eraseRecord(Record* record)

@@ -7,6 +7,7 @@
 #include <maya/MDagPath.h>
 #include <maya/MSelectionList.h>
 
+#include "api/HandleAccess.h"
 #include "render/Tessellate.h"
 #include "scene/graph/Graph.h"
 #include "scene/Scene.h"
@@ -55,7 +56,7 @@ SelectionView selectionView()
             continue;
         }
         auto* shape = scene::asGeometryShape(node);
-        auto* elements = objectAs<scene::Component>(component.impl());
+        auto* elements = objectAs<scene::Component>(dvhost::objectOf(component));
         if (!shape || !elements) continue;
         const scene::ComponentExtent extent = shape->extent();
         for (const scene::Element& e : elements->elements())

@@ -1,4 +1,5 @@
 #include "undo/UndoQueue.h"
+#include "core/ScopeExit.h"
 
 #include <algorithm>
 
@@ -53,13 +54,8 @@ void UndoQueue::push(UndoEntryPtr entry)
 void UndoQueue::run(UndoEntry* entry, void (UndoEntry::*step)())
 {
     m_running = entry;
-    try {
-        (entry->*step)();
-    } catch (...) {
-        finishRunning();
-        throw;
-    }
-    finishRunning();
+    const ScopeExit finish([this] { finishRunning(); });
+    (entry->*step)();
 }
 
 void UndoQueue::finishRunning()

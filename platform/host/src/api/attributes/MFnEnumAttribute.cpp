@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "api/HandleAccess.h"
 #include "core/MainThread.h"
 #include "api/Bridge.h"
 
@@ -35,7 +36,7 @@ MObject MFnEnumAttribute::create(const MString& fullName, const MString& briefNa
     }
     auto attribute = Attribute::numeric(fullName.str(), briefName.str(), MFnNumericData::kShort, defaultValue);
     attribute->isEnum = true;
-    MObject object(attribute);
+    MObject object = dvhost::handleOf(attribute);
     attachCreated(object);
     dvSetStatus(status, MStatus::kSuccess);
     return object;

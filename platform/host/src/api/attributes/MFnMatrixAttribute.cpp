@@ -1,5 +1,6 @@
 #include <maya/MFnMatrixAttribute.h>
 
+#include "api/HandleAccess.h"
 #include "core/MainThread.h"
 #include "api/Bridge.h"
 
@@ -18,7 +19,7 @@ MObject MFnMatrixAttribute::create(const MString& fullName, const MString& brief
         dvSetStatus(status, MStatus::kInvalidParameter);
         return MObject();
     }
-    MObject object(dvhost::scene::Attribute::matrix(fullName.str(), briefName.str()));
+    MObject object = dvhost::handleOf(dvhost::scene::Attribute::matrix(fullName.str(), briefName.str()));
     attachCreated(object);
     dvSetStatus(status, MStatus::kSuccess);
     return object;

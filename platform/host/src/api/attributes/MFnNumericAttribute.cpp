@@ -1,5 +1,6 @@
 #include <maya/MFnNumericAttribute.h>
 
+#include "api/HandleAccess.h"
 #include "core/MainThread.h"
 #include "api/Bridge.h"
 
@@ -75,7 +76,7 @@ MObject MFnNumericAttribute::create(const MString& fullName, const MString& brie
     } else {
         return failed(status);
     }
-    MObject object(attribute);
+    MObject object = dvhost::handleOf(attribute);
     attachCreated(object);
     dvSetStatus(status, MStatus::kSuccess);
     return object;
@@ -89,7 +90,7 @@ MObject MFnNumericAttribute::create(const MString& fullName, const MString& brie
     std::vector<std::shared_ptr<Attribute>> children;
     for (const MObject* child : {&child1, &child2, &child3}) {
         if (child->isNull() && child == &child3) break; // a compound of two
-        auto attribute = std::dynamic_pointer_cast<Attribute>(child->impl());
+        auto attribute = std::dynamic_pointer_cast<Attribute>(dvhost::objectOf(*child));
         if (!attribute || attribute->kind() != AttrKind::Numeric || attribute->parent() || attribute->owner() ||
             attribute->array)
             return failed(status);
@@ -97,7 +98,7 @@ MObject MFnNumericAttribute::create(const MString& fullName, const MString& brie
             if (other == attribute) return failed(status);
         children.push_back(attribute);
     }
-    MObject object(Attribute::compound(fullName.str(), briefName.str(), std::move(children)));
+    MObject object = dvhost::handleOf(Attribute::compound(fullName.str(), briefName.str(), std::move(children)));
     attachCreated(object);
     dvSetStatus(status, MStatus::kSuccess);
     return object;

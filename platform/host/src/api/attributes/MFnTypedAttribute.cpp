@@ -1,5 +1,6 @@
 #include <maya/MFnTypedAttribute.h>
 
+#include "api/HandleAccess.h"
 #include "core/MainThread.h"
 #include "scene/values/DataObjects.h"
 #include "api/Bridge.h"
@@ -27,7 +28,7 @@ MObject MFnTypedAttribute::create(const MString& fullName, const MString& briefN
     if (dataType == MFnData::kString) {
         std::string initial;
         if (!defaultData.isNull()) {
-            auto* text = dvhost::objectAs<dvhost::scene::StringData>(defaultData.impl());
+            auto* text = dvhost::objectAs<dvhost::scene::StringData>(dvhost::objectOf(defaultData));
             if (!text) {
                 dvSetStatus(status, MStatus::kInvalidParameter);
                 return MObject();
@@ -37,13 +38,13 @@ MObject MFnTypedAttribute::create(const MString& fullName, const MString& briefN
         attribute = Attribute::string(fullName.str(), briefName.str(), initial);
     } else if (dataType == MFnData::kMatrix) {
         attribute = Attribute::matrix(fullName.str(), briefName.str());
-        if (auto* data = dvhost::objectAs<dvhost::scene::MatrixData>(defaultData.impl()))
+        if (auto* data = dvhost::objectAs<dvhost::scene::MatrixData>(dvhost::objectOf(defaultData)))
             attribute->setDefault(data->matrix);
     } else {
         dvSetStatus(status, MStatus::kInvalidParameter);
         return MObject();
     }
-    MObject object(attribute);
+    MObject object = dvhost::handleOf(attribute);
     attachCreated(object);
     dvSetStatus(status, MStatus::kSuccess);
     return object;

@@ -1,5 +1,6 @@
 #include <maya/MFnUnitAttribute.h>
 
+#include "api/HandleAccess.h"
 #include "core/MainThread.h"
 #include "api/Bridge.h"
 
@@ -25,7 +26,7 @@ MObject MFnUnitAttribute::create(const MString& fullName, const MString& briefNa
     attribute->angle = unitType == kAngle;
     attribute->distance = unitType == kDistance;
     attribute->time = unitType == kTime;
-    MObject object(attribute);
+    MObject object = dvhost::handleOf(attribute);
     attachCreated(object);
     dvSetStatus(status, MStatus::kSuccess);
     return object;

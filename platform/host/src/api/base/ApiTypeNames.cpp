@@ -18,6 +18,8 @@ const char* apiTypeNameOf(MFn::Type type)
     case MFn::kLattice: return "kLattice";
     case MFn::kLocator: return "kLocator";
     case MFn::kManip3D: return "kManip3D";
+    case MFn::kUnitConversion: return "kUnitConversion";
+    case MFn::kPolyCube: return "kPolyCube";
     case MFn::kWorld: return "kWorld";
     case MFn::kPluginDependNode: return "kPluginDependNode";
     default: return "kInvalid";

@@ -1,5 +1,6 @@
 #include <maya/MFnMatrixData.h>
 
+#include "api/HandleAccess.h"
 #include "core/MainThread.h"
 #include "scene/values/DataObjects.h"
 #include "api/Bridge.h"
@@ -17,7 +18,7 @@ MFn::Type MFnMatrixData::type() const { return MFn::kMatrixData; }
 MObject MFnMatrixData::create(const MMatrix& matrix, MStatus* status)
 {
     DV_MAIN_THREAD_ONLY_STATUS("MFnMatrixData::create", status, MObject());
-    m_object = MObject(std::make_shared<MatrixData>(dvhost::scene::matrixData(matrix)));
+    m_object = dvhost::handleOf(std::make_shared<MatrixData>(dvhost::scene::matrixData(matrix)));
     dvSetStatus(status, MStatus::kSuccess);
     return m_object;
 }
@@ -30,7 +31,7 @@ MObject MFnMatrixData::create(const MTransformationMatrix& transformation, MStat
 MMatrix MFnMatrixData::matrix(MStatus* status) const
 {
     DV_MAIN_THREAD_ONLY_STATUS("MFnMatrixData::matrix", status, MMatrix());
-    auto* data = dvhost::objectAs<MatrixData>(m_object.impl());
+    auto* data = dvhost::objectAs<MatrixData>(dvhost::objectOf(m_object));
     dvSetStatus(status, data ? MStatus::kSuccess : MStatus::kFailure);
     return data ? dvhost::scene::matrixOf(data->matrix) : MMatrix();
 }
@@ -38,7 +39,7 @@ MMatrix MFnMatrixData::matrix(MStatus* status) const
 MTransformationMatrix MFnMatrixData::transformation(MStatus* status) const
 {
     DV_MAIN_THREAD_ONLY_STATUS("MFnMatrixData::transformation", status, MTransformationMatrix());
-    auto* data = dvhost::objectAs<MatrixData>(m_object.impl());
+    auto* data = dvhost::objectAs<MatrixData>(dvhost::objectOf(m_object));
     dvSetStatus(status, data ? MStatus::kSuccess : MStatus::kFailure);
     return data ? MTransformationMatrix(dvhost::scene::matrixOf(data->matrix)) : MTransformationMatrix();
 }
@@ -46,7 +47,7 @@ MTransformationMatrix MFnMatrixData::transformation(MStatus* status) const
 bool MFnMatrixData::isTransformation(MStatus* status) const
 {
     DV_MAIN_THREAD_ONLY_STATUS("MFnMatrixData::isTransformation", status, false);
-    bool attached = dvhost::objectAs<MatrixData>(m_object.impl()) != nullptr;
+    bool attached = dvhost::objectAs<MatrixData>(dvhost::objectOf(m_object)) != nullptr;
     dvSetStatus(status, attached ? MStatus::kSuccess : MStatus::kFailure);
     return attached;
 }
@@ -54,7 +55,7 @@ bool MFnMatrixData::isTransformation(MStatus* status) const
 MStatus MFnMatrixData::set(const MMatrix& matrix)
 {
     DV_MAIN_THREAD_ONLY("MFnMatrixData::set", MStatus::kFailure);
-    auto* data = dvhost::objectAs<MatrixData>(m_object.impl());
+    auto* data = dvhost::objectAs<MatrixData>(dvhost::objectOf(m_object));
     if (!data) return MStatus::kFailure;
     data->matrix = dvhost::scene::matrixData(matrix);
     return MStatus::kSuccess;

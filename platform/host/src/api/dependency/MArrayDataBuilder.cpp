@@ -2,6 +2,7 @@
 #include <maya/MDataBlock.h>
 
 #include "scene/nodes/Node.h"
+#include "api/HandleAccess.h"
 #include "api/dependency/ArrayElements.h"
 #include "api/Bridge.h"
 
@@ -45,7 +46,7 @@ MDataHandle MArrayDataBuilder::addElement(unsigned int logicalIndex, MStatus* st
     auto [element, added] = m_elements->slots.try_emplace(logicalIndex);
     if (added) element->second = DataBlock::makeValueSlot(*m_elements->attribute);
     dvSetStatus(status, MStatus::kSuccess);
-    return MDataHandle(m_elements->node, m_elements->attribute, &element->second);
+    return dvhost::dataHandleOf(m_elements->node, m_elements->attribute, &element->second);
 }
 
 MDataHandle MArrayDataBuilder::addLast(MStatus* status)

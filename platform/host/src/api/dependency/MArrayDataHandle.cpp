@@ -3,6 +3,7 @@
 #include <iterator>
 
 #include "core/MainThread.h"
+#include "api/HandleAccess.h"
 #include "scene/values/DataBlock.h"
 #include "api/dependency/ArrayElements.h"
 
@@ -61,7 +62,7 @@ MDataHandle MArrayDataHandle::current(MStatus* status)
     if (m_slot && m_atElement)
         if (auto element = m_slot->elements.find(m_current); element != m_slot->elements.end()) {
             dvSetStatus(status, MStatus::kSuccess);
-            return MDataHandle(m_node, m_attribute, &element->second);
+            return dvhost::dataHandleOf(m_node, m_attribute, &element->second);
         }
     dvSetStatus(status, MStatus::kInvalidParameter);
     return MDataHandle();

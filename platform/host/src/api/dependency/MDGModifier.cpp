@@ -1,6 +1,7 @@
 #include <maya/MDGModifier.h>
 
 #include "core/MainThread.h"
+#include "api/HandleAccess.h"
 #include "core/Messages.h"
 #include "mel/Exec.h"
 #include "scene/values/DataObjects.h"
@@ -136,7 +137,7 @@ MObject MDGModifier::queueCreate(const MString& typeName, const MTypeId* typeId,
     if (transform) m_operations->add("create a transform for the new " + type->name(), creation(transform, nullptr, false));
     m_operations->add("create the new " + type->name() + " node", creation(node, above, transform != nullptr));
     dvSetStatus(status, MStatus::kSuccess);
-    return MObject(transform ? transform : node);
+    return dvhost::handleOf(transform ? transform : node);
 }
 
 MObject MDGModifier::createNode(const MString& type, MStatus* status)
@@ -225,9 +226,9 @@ DV_NEW_PLUG_VALUE(newPlugValueString, const MString&, value.str())
 MStatus MDGModifier::newPlugValue(const MPlug& plug, const MObject& value)
 {
     DV_MAIN_THREAD_ONLY("MDGModifier::newPlugValue", MStatus::kFailure);
-    if (auto* matrix = dvhost::objectAs<MatrixData>(value.impl()))
+    if (auto* matrix = dvhost::objectAs<MatrixData>(dvhost::objectOf(value)))
         return queueValue(*m_operations, "MDGModifier::newPlugValue", plug, DataValue(matrix->matrix));
-    if (auto* text = dvhost::objectAs<StringData>(value.impl()))
+    if (auto* text = dvhost::objectAs<StringData>(dvhost::objectOf(value)))
         return queueValue(*m_operations, "MDGModifier::newPlugValue", plug, DataValue(text->text));
     return refuse("MDGModifier::newPlugValue", "the value is not matrix or string data");
 }

@@ -1,5 +1,6 @@
 #include <maya/MDataBlock.h>
 
+#include "api/HandleAccess.h"
 #include "core/MainThread.h"
 #include "scene/graph/Graph.h"
 #include "scene/SceneError.h"
@@ -46,7 +47,7 @@ MDataHandle handleOf(const PlugRef& plug, bool evaluate, MStatus* status)
         dvSetStatus(status, MStatus::kInvalidParameter);
         return MDataHandle();
     }
-    return MDataHandle(plug.node, plug.attribute, slot);
+    return dvhost::dataHandleOf(plug.node, plug.attribute, slot);
 }
 
 // The array slot of a whole-array plug, evaluated first when asked.

@@ -6,6 +6,7 @@
 #include "core/MainThread.h"
 #include "scene/graph/Graph.h"
 #include "api/Bridge.h"
+#include "api/HandleAccess.h"
 
 using namespace dvhost::scene;
 
@@ -85,7 +86,7 @@ void MItDependencyGraph::walk(const MObject& rootNode, const MPlug& rootPlug)
     Node* root = liveNodeOf(rootNode);
     if (!root) return;
     auto take = [this](Node& node, const PlugRef& via) {
-        MObject object(std::const_pointer_cast<Node>(node.shared_from_this()));
+        MObject object = dvhost::handleOf(std::const_pointer_cast<Node>(node.shared_from_this()));
         if (m_filter == MFn::kInvalid || object.hasFn(m_filter)) m_items.push_back({object, toMPlug(via)});
     };
     // A node without connections is the whole walk (most selected objects are),

@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "api/HandleAccess.h"
 #include "core/MainThread.h"
 #include "scene/values/DataObjects.h"
 #include "scene/graph/Graph.h"
@@ -160,11 +161,11 @@ MStatus MPlug::getValue(MObject& value, const MDGContext&) const
     MStatus status = readValue(*this, stored);
     if (!status) return status;
     if (auto* matrix = std::get_if<Matrix4>(&stored)) {
-        value = MObject(std::make_shared<MatrixData>(*matrix));
+        value = dvhost::handleOf(std::make_shared<MatrixData>(*matrix));
         return MStatus::kSuccess;
     }
     if (auto* text = std::get_if<std::string>(&stored)) {
-        value = MObject(std::make_shared<StringData>(*text));
+        value = dvhost::handleOf(std::make_shared<StringData>(*text));
         return MStatus::kSuccess;
     }
     return MStatus::kInvalidParameter;
@@ -200,8 +201,8 @@ MStatus MPlug::setValue(const char* value)
 MStatus MPlug::setValue(const MObject& value)
 {
     DV_MAIN_THREAD_ONLY("MPlug::setValue", MStatus::kFailure);
-    if (auto* matrix = dvhost::objectAs<MatrixData>(value.impl())) return writeValue(*this, DataValue(matrix->matrix));
-    if (auto* text = dvhost::objectAs<StringData>(value.impl())) return writeValue(*this, DataValue(text->text));
+    if (auto* matrix = dvhost::objectAs<MatrixData>(dvhost::objectOf(value))) return writeValue(*this, DataValue(matrix->matrix));
+    if (auto* text = dvhost::objectAs<StringData>(dvhost::objectOf(value))) return writeValue(*this, DataValue(text->text));
     return MStatus::kInvalidParameter;
 }
 

@@ -1,5 +1,6 @@
 #include <maya/MPxNode.h>
 
+#include "api/HandleAccess.h"
 #include "core/MainThread.h"
 #include "core/Messages.h"
 #include "scene/nodes/TypeRegistry.h"
@@ -27,7 +28,7 @@ MObject MPxNode::thisMObject() const
 {
     DV_MAIN_THREAD_ONLY("MPxNode::thisMObject", MObject());
     if (!m_host) return MObject();
-    return MObject(std::const_pointer_cast<Node>(m_host->shared_from_this()));
+    return dvhost::handleOf(std::const_pointer_cast<Node>(m_host->shared_from_this()));
 }
 
 MString MPxNode::name() const
@@ -68,7 +69,7 @@ MDataBlock MPxNode::forceCache(const MDGContext&)
 {
     DV_MAIN_THREAD_ONLY("MPxNode::forceCache", MDataBlock());
     if (!m_host || !m_host->alive()) return MDataBlock();
-    return MDataBlock(std::const_pointer_cast<Node>(m_host->shared_from_this()));
+    return dvhost::dataBlockOf(std::const_pointer_cast<Node>(m_host->shared_from_this()));
 }
 
 MStatus MPxNode::addAttribute(const MObject& attribute)
@@ -79,7 +80,7 @@ MStatus MPxNode::addAttribute(const MObject& attribute)
         dvhost::messages::error("addAttribute: attributes can be added only while a node type's initializer runs");
         return MStatus::kFailure;
     }
-    auto a = std::dynamic_pointer_cast<Attribute>(attribute.impl());
+    auto a = std::dynamic_pointer_cast<Attribute>(dvhost::objectOf(attribute));
     std::string error;
     if (!a) error = "the object is not an attribute";
     else type->addAttribute(a, &error);

@@ -10,6 +10,7 @@
 
 #include <maya/MDGModifier.h>
 
+#include "api/HandleAccess.h"
 #include "scene/nodes/Node.h"
 #include "undo/UndoEntry.h"
 
@@ -37,7 +38,7 @@ inline bool isUnborn(const Node& node) { return !node.alive() && node.id() == 0;
 // A node handle an operation may name: a live node or one a modifier will make; null otherwise.
 inline NodePtr usableNode(const MObject& object)
 {
-    Node* node = objectAs<Node>(object.impl());
+    Node* node = objectAs<Node>(dvhost::objectOf(object));
     if (!node || node->isWorld() || !(node->alive() || isUnborn(*node))) return nullptr;
     return std::static_pointer_cast<Node>(node->shared_from_this());
 }

@@ -8,10 +8,12 @@
 #include <string>
 #include <utility>
 
+#include "api/HandleAccess.h"
 #include "core/MainThread.h"
 #include "core/Messages.h"
 #include "mel/Command.h"
 #include "plugins/FailRegistration.h"
+#include "plugins/PluginCode.h"
 #include "plugins/PluginCommand.h"
 #include "plugins/PluginRegistry.h"
 
@@ -57,7 +59,7 @@ MFnPlugin::MFnPlugin(const MObject& obj, const char* vendor, const char* version
                      MStatus* status)
 {
     DV_MAIN_THREAD_ONLY_STATUS("MFnPlugin::MFnPlugin", status, );
-    auto* object = dvhost::objectAs<dvhost::PluginObject>(obj.impl());
+    auto* object = dvhost::objectAs<dvhost::PluginObject>(dvhost::objectOf(obj));
     if (!object || !dvhost::plugins::isLoaded(object->plugin)) {
         dvhost::messages::error("MFnPlugin: the object is not the handle of a loaded plug-in");
         dvSetStatus(status, MStatus::kInvalidParameter);
@@ -139,13 +141,12 @@ MStatus MFnPlugin::registerCommand(const MString& commandName, MCreatorFunction 
 
     std::optional<MSyntax> syntax;
     if (createSyntax) {
-        try {
+        const std::string failure = dvhost::plugins::failureOf([&] {
             syntax = createSyntax();
-        } catch (const std::exception& e) {
-            dvhost::messages::error("registerCommand: the syntax function of " + inQuotes(name) + " threw: " + e.what());
-            return MStatus::kFailure;
-        } catch (...) {
-            dvhost::messages::error("registerCommand: the syntax function of " + inQuotes(name) + " threw");
+            return MStatus(MStatus::kSuccess);
+        });
+        if (!failure.empty()) {
+            dvhost::messages::error("registerCommand: the syntax function of " + inQuotes(name) + " failed: " + failure);
             return MStatus::kFailure;
         }
     }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "api/HandleAccess.h"
 #include "core/MainThread.h"
 #include "scene/dag/DagAccess.h"
 #include "scene/geometry/Component.h"
@@ -12,7 +13,7 @@ namespace sc = dvhost::scene;
 
 namespace {
 
-const sc::Component* componentOf(const MObject& object) { return dvhost::objectAs<sc::Component>(object.impl()); }
+const sc::Component* componentOf(const MObject& object) { return dvhost::objectAs<sc::Component>(dvhost::objectOf(object)); }
 
 bool sameComponents(const MObject& a, const MObject& b)
 {
@@ -52,17 +53,17 @@ MStatus MSelectionList::clear()
 void MSelectionList::append(const Item& item)
 {
     m_items.push_back(item);
-    ++m_itemsOf[item.node.impl().get()];
+    ++m_itemsOf[dvhost::objectOf(item.node).get()];
 }
 
 void MSelectionList::erase(std::vector<Item>::iterator it)
 {
-    auto count = m_itemsOf.find(it->node.impl().get());
+    auto count = m_itemsOf.find(dvhost::objectOf(it->node).get());
     if (count != m_itemsOf.end() && --count->second == 0) m_itemsOf.erase(count);
     m_items.erase(it);
 }
 
-bool MSelectionList::listed(const MObject& node) const { return m_itemsOf.count(node.impl().get()) != 0; }
+bool MSelectionList::listed(const MObject& node) const { return m_itemsOf.count(dvhost::objectOf(node).get()) != 0; }
 
 bool MSelectionList::isEmpty(MStatus* status) const
 {
@@ -169,7 +170,7 @@ void MSelectionList::mergeItem(const Item& item, MergeStrategy strategy)
                                       : strategy == kRemoveFromList ? sc::subtract(current, *incoming)
                                                                     : sc::unite(current, *incoming);
     if (combined->empty()) erase(it);
-    else it->component = MObject(combined);
+    else it->component = dvhost::handleOf(combined);
 }
 
 MStatus MSelectionList::merge(const MSelectionList& other, MergeStrategy strategy)

@@ -119,7 +119,7 @@ void getAttrCommand(CommandCall& call)
         std::vector<std::string> texts;
         for (size_t i = 0; i < values.size(); ++i) {
             if (auto* m = std::get_if<Matrix4>(&values[i])) {
-                for (const auto& row : m->m)
+                for (const auto& row : m->rows())
                     for (double d : row) numbers.push_back(d);
             } else if (auto* text = std::get_if<std::string>(&values[i])) {
                 texts.push_back(*text);

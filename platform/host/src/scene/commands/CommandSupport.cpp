@@ -1,6 +1,7 @@
 #include "scene/commands/CommandSupport.h"
 
 
+#include "api/HandleAccess.h"
 #include "math/Angles.h"
 #include "scene/Scene.h"
 #include "scene/selection/ActiveSelection.h"
@@ -52,7 +53,7 @@ std::vector<Node*> selectedNodes()
     for (unsigned i = 0; i < selection.length(); ++i) {
         MObject object;
         selection.getDependNode(i, object);
-        if (Node* node = objectAs<Node>(object.impl()); node && node->alive()) nodes.push_back(node);
+        if (Node* node = objectAs<Node>(dvhost::objectOf(object)); node && node->alive()) nodes.push_back(node);
     }
     return nodes;
 }

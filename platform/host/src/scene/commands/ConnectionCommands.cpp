@@ -3,6 +3,7 @@
 #include "mel/Command.h"
 #include "scene/undo/EditUndo.h"
 #include "scene/graph/Graph.h"
+#include "scene/graph/UnitConversion.h"
 #include "scene/graph/PlugPath.h"
 #include "scene/Scene.h"
 #include "scene/commands/CommandSupport.h"
@@ -41,7 +42,9 @@ bool boolFlag(const CommandCall& call, const char* longName, bool otherwise)
     return call.has(longName) ? call.flag(longName)[0].asBool() : otherwise;
 }
 
-// listConnections [-s BOOL] [-d BOOL] [-p BOOL] [-c BOOL] [NODE | NODE.ATTRIBUTE...]
+// listConnections [-s BOOL] [-d BOOL] [-p BOOL] [-c BOOL] [-scn BOOL] [NODE | NODE.ATTRIBUTE...]
+// -scn: a conversion node between an angle and a plain number is looked past, to
+// what it converts from or to.
 void listConnectionsCommand(CommandCall& call)
 {
     guarded(call, [&] {
@@ -49,6 +52,7 @@ void listConnectionsCommand(CommandCall& call)
         bool destinations = boolFlag(call, "destination", true);
         bool plugs = boolFlag(call, "plugs", false);
         bool pairs = boolFlag(call, "connections", false);
+        bool pastConversions = boolFlag(call, "skipConversionNodes", false);
         Scene& scene = Scene::instance();
 
         // Each subject: a node (every plug of it) or a plug (it and the plugs within or above it).
@@ -75,10 +79,11 @@ void listConnectionsCommand(CommandCall& call)
                 std::vector<std::pair<const PlugRef*, const PlugRef*>> ends;
                 if (destinations && relevant(connection->source)) ends.push_back({&connection->source, &connection->destination});
                 if (sources && relevant(connection->destination)) ends.push_back({&connection->destination, &connection->source});
-                for (auto [mine, other] : ends) {
-                    if (pairs) out.push_back(mine->name());
-                    out.push_back(plugs ? other->name() : other->node->name());
-                }
+                for (auto [mine, other] : ends)
+                    for (const PlugRef& far : pastConversions ? pastConversion(*other) : std::vector<PlugRef>{*other}) {
+                        if (pairs) out.push_back(mine->name());
+                        out.push_back(plugs ? far.name() : far.node->name());
+                    }
             }
         }
         call.result = out;
@@ -102,11 +107,12 @@ const InitHook registerRows(InitStage::Commands, [] {
                .handler = disconnectAttrCommand,
                .undoable = true});
     table.add({.name = "listConnections",
-               .usage = "listConnections [-s BOOL] [-d BOOL] [-p BOOL] [-c BOOL] [NODE | NODE.ATTRIBUTE...]",
+               .usage = "listConnections [-s BOOL] [-d BOOL] [-p BOOL] [-c BOOL] [-scn BOOL] [NODE | NODE.ATTRIBUTE...]",
                .flags = {{"s", "source", {ArgType::Bool}},
                          {"d", "destination", {ArgType::Bool}},
                          {"p", "plugs", {ArgType::Bool}},
-                         {"c", "connections", {ArgType::Bool}}},
+                         {"c", "connections", {ArgType::Bool}},
+                         {"scn", "skipConversionNodes", {ArgType::Bool}}},
                .handler = listConnectionsCommand});
 });
 

@@ -26,12 +26,6 @@ AttributePtr outputMatrix(const std::string& longName, const std::string& shortN
     return a;
 }
 
-Matrix4 toMatrix4(const MMatrix& m)
-{
-    Matrix4 out;
-    for (int r = 0; r < 4; ++r)
-        for (int c = 0; c < 4; ++c) out.m[r][c] = m.matrix[r][c];
-    return out;
-}
+Matrix4 toMatrix4(const MMatrix& m) { return Matrix4(m.matrix); }
 
 } // namespace dvhost::scene

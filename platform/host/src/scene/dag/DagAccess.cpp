@@ -1,10 +1,11 @@
 #include "scene/dag/DagAccess.h"
+#include "api/HandleAccess.h"
 
 namespace dvhost::scene {
 
 Node* nodeOf(const MObject& object)
 {
-    Node* node = objectAs<Node>(object.impl());
+    Node* node = objectAs<Node>(dvhost::objectOf(object));
     return node && node->alive() ? node : nullptr;
 }
 

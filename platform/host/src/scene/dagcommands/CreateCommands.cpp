@@ -3,15 +3,16 @@
 // the transform's name with "Shape" before its trailing number: "box3" /
 // "boxShape3"). Sizes are checked before anything is made. Undoable: undo
 // deletes what was made and restores the selection; redo makes it again under the
-// same names. -ch (construction history) is accepted and ignored: the host keeps
-// no history.
+// same names. -ch (construction history) is accepted; only polyCube keeps a
+// history node (PolyCubeNode.h), and -ch 0 leaves it out.
 //
 //   curve -d DEGREE -p X Y Z [-p X Y Z]... [-n NAME]      curve1 / curveShape1
 //     degree 1 to 7 (default 3), at least degree + 1 points; returns the name
 //   nurbsPlane [-w WIDTH] [-lr RATIO] [-u PATCHES] [-v PATCHES] [-d DEGREE] [-n NAME]
 //     nurbsPlane1 / nurbsPlaneShape1, in the xz plane; returns {name}
-//   polyCube [-w W] [-h H] [-d D] [-sx N] [-sy N] [-sz N] [-n NAME]
-//     pCube1 / pCubeShape1; returns {name}
+//   polyCube [-w W] [-h H] [-d D] [-sx N] [-sy N] [-sz N] [-ch BOOL] [-n NAME]
+//     pCube1 / pCubeShape1 and its history polyCube1; returns {name, history}
+//     ({name} with -ch 0). Vertex and face order: makeCubeMesh (Primitives.h).
 //   polySphere [-r RADIUS] [-sx N] [-sy N] [-n NAME]
 //     pSphere1 / pSphereShape1: 20 x 20 divisions by default (sx at least 3, sy at
 //     least 2); returns {name}
@@ -26,6 +27,7 @@
 #include <functional>
 
 #include "core/Init.h"
+#include "core/ScopeExit.h"
 #include "mel/MelError.h"
 #include "scene/graph/Graph.h"
 #include "scene/Scene.h"
@@ -33,6 +35,7 @@
 #include "scene/dag/DagAccess.h"
 #include "scene/dagcommands/DagCommandArgs.h"
 #include "scene/undo/DagUndo.h"
+#include "scene/geometry/PolyCubeNode.h"
 #include "scene/geometry/Primitives.h"
 #include "scene/geometry/ShapeNodes.h"
 #include "scene/selection/ActiveSelection.h"
@@ -77,12 +80,8 @@ std::string build(const Names& names, const char* shapeType, const Fill& fill)
 {
     Scene& scene = Scene::instance();
     NodePtr transform = scene.createNode("transform", names.transform);
-    try {
-        fill(*scene.createNode(shapeType, names.shape, transform.get()));
-    } catch (...) {
-        scene.deleteNode(*transform); // nothing half made stays behind
-        throw;
-    }
+    const ScopeFailure unmake([&] { scene.deleteNode(*transform); }); // nothing half made stays behind
+    fill(*scene.createNode(shapeType, names.shape, transform.get()));
     return transform->name();
 }
 
@@ -171,8 +170,16 @@ void polyCubeCommand(CommandCall& call)
     const int sz = flagCount(call, "subdivisionsZ", 1, 1, kMaxDivisions);
     checkPointCount(call, static_cast<long long>(sx + 1) * (sy + 1) * (sz + 1));
     const MeshGeometry g = makeCubeMesh(w, h, d, sx, sy, sz);
-    call.result = mel::Value(std::vector<std::string>{
-        create(call, "pCube", "pCubeShape", "mesh", [g](Node& shape) { static_cast<MeshShape&>(shape).geometry = g; })});
+    const bool history = !call.has("constructionHistory") || call.flag("constructionHistory")[0].asBool();
+    const CubeSizes sizes{w, h, d, sx, sy, sz};
+    const std::string made = create(call, "pCube", "pCubeShape", "mesh", [g, history, sizes](Node& shape) {
+        static_cast<MeshShape&>(shape).geometry = g;
+        if (history) addCubeHistory(shape, sizes);
+    });
+    std::vector<std::string> result{made};
+    for (const Node* shape : Scene::instance().find(made)->children())
+        for (const Node* node : historyOf(*shape)) result.push_back(node->name());
+    call.result = mel::Value(result);
 }
 
 void polySphereCommand(CommandCall& call)
@@ -251,7 +258,7 @@ const InitHook registerRows(InitStage::Commands, [] {
                .handler = nurbsPlaneCommand,
                .undoable = true});
     table.add({.name = "polyCube",
-               .usage = "polyCube [-w W] [-h H] [-d D] [-sx N] [-sy N] [-sz N] [-n NAME]",
+               .usage = "polyCube [-w W] [-h H] [-d D] [-sx N] [-sy N] [-sz N] [-ch BOOL] [-n NAME]",
                .flags = {{"w", "width", {ArgType::Float}},
                          {"h", "height", {ArgType::Float}},
                          {"d", "depth", {ArgType::Float}},

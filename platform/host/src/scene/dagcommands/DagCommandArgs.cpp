@@ -4,6 +4,7 @@
 
 #include <maya/MItSelectionList.h>
 
+#include "api/HandleAccess.h"
 #include "mel/Lexer.h"
 #include "mel/MelError.h"
 #include "scene/dag/DagAccess.h"
@@ -96,7 +97,7 @@ EditTargets editTargets(const mel::CommandCall& call, const MSelectionList& item
         }
         if (!shape) throw MelError(call.name + ": " + node->name() + " has no points to edit");
         PointSet set{shape, {}};
-        if (const Component* c = objectAs<Component>(component.impl())) {
+        if (const Component* c = objectAs<Component>(dvhost::objectOf(component))) {
             const ComponentExtent extent = shape->extent();
             for (const Element& e : c->elements()) set.indices.push_back(flatIndex(extent, e));
         } else {

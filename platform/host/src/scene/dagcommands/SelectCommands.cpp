@@ -22,6 +22,7 @@
 
 #include <maya/MItSelectionList.h>
 
+#include "api/HandleAccess.h"
 #include "core/Init.h"
 #include "mel/MelError.h"
 #include "scene/nodes/TypeRegistry.h"
@@ -126,7 +127,7 @@ std::vector<Entry> entriesOf(const MSelectionList& list)
         it.getDependNode(depend);
         it.getDagPath(path, component);
         if (Node* node = nodeOf(depend))
-            entries.push_back({node, std::dynamic_pointer_cast<Component>(component.impl())});
+            entries.push_back({node, std::dynamic_pointer_cast<Component>(dvhost::objectOf(component))});
     }
     return entries;
 }

@@ -20,6 +20,7 @@
 #include "scene/values/SavedValues.h"
 #include "scene/Scene.h"
 #include "scene/SceneError.h"
+#include "scene/graph/UnitConversion.h"
 #include "scene/files/GeometryData.h"
 #include "scene/files/SceneFile.h"
 #include "scene/files/StatementForms.h"
@@ -342,7 +343,9 @@ private:
         PlugRef source = resolveSinglePlugName(plugName(form.args[0].text));
         PlugRef destination = resolveSinglePlugName(plugName(form.args[1].text));
         if (form.has("na") && destination.isWholeArray()) destination = nextFreeElement(destination);
-        connect(source, destination, form.has("f"));
+        // A file of the real host names its conversion nodes; an older file linked the
+        // two directly, and gets one here as connectAttr would give it.
+        connectConverting(source, destination, form.has("f"));
     }
 
     // The first element of an array plug without an input.

@@ -31,7 +31,7 @@ std::string valueText(const DataValue& value, bool angle)
     if (auto* text = std::get_if<std::string>(&value)) return quoted(*text);
     if (auto* m = std::get_if<Matrix4>(&value)) {
         std::string out;
-        for (const auto& row : m->m)
+        for (const auto& row : m->rows())
             for (double d : row) out += (out.empty() ? "" : " ") + number(d);
         return out;
     }

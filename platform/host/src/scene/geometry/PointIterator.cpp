@@ -1,13 +1,15 @@
 #include "scene/geometry/PointIterator.h"
 
 #include <algorithm>
+#include <cmath>
 
+#include "api/HandleAccess.h"
 #include "scene/dag/DagAccess.h"
 #include "scene/dag/TransformNode.h"
 
 namespace dvhost::scene {
 
-thread_local signed char t_onMainThread [[gnu::tls_model("initial-exec")]] = -1;
+constinit thread_local signed char t_onMainThread [[gnu::tls_model("initial-exec")]] = -1;
 
 bool onMainThreadFirstAsk()
 {
@@ -46,6 +48,43 @@ bool contiguous(const Component& c, size_t points)
     return first >= 0 && static_cast<size_t>(last) < points && static_cast<size_t>(last - first) + 1 == c.size();
 }
 
+// The cartesian form of a point, dividing only when w asks for it (points are
+// nearly always stored with w = 1). With w = 0 there is none: NaN, which no
+// finiteness check lets through.
+MPoint cartesian(const MPoint& p)
+{
+    if (p.w == 1.0) return p;
+    if (p.w == 0.0) return {std::nan(""), 0, 0};
+    return {p.x / p.w, p.y / p.w, p.z / p.w};
+}
+
+bool finitePoint(const MPoint& p) { return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z); }
+
+// A matrix kept as pairs of doubles, so that a point costs eight paired
+// products and six paired sums (the bulk reads of a million points are this).
+class PairedMatrix {
+public:
+    explicit PairedMatrix(const MMatrix& m)
+    {
+        for (int r = 0; r < 4; ++r) {
+            m_low[r] = Pair{m.matrix[r][0], m.matrix[r][1]};
+            m_high[r] = Pair{m.matrix[r][2], m.matrix[r][3]};
+        }
+    }
+    MPoint apply(const MPoint& p) const
+    {
+        const Pair x{p.x, p.x}, y{p.y, p.y}, z{p.z, p.z}, w{p.w, p.w};
+        const Pair low = x * m_low[0] + y * m_low[1] + z * m_low[2] + w * m_low[3];
+        const Pair high = x * m_high[0] + y * m_high[1] + z * m_high[2] + w * m_high[3];
+        return {low[0], low[1], high[0], high[1]};
+    }
+
+private:
+    using Pair = double __attribute__((vector_size(16)));
+    Pair m_low[4];
+    Pair m_high[4];
+};
+
 } // namespace
 
 MStatus PointIterator::attach(const MDagPath& path, const MObject& component, std::optional<ComponentKind> kind,
@@ -56,7 +95,7 @@ MStatus PointIterator::attach(const MDagPath& path, const MObject& component, st
     if (!node) return MStatus::kFailure;
     GeometryShape* shape = servedShape(*node, kind);
     if (!shape) return MStatus::kInvalidParameter;
-    const Component* c = objectAs<Component>(component.impl());
+    const Component* c = objectAs<Component>(dvhost::objectOf(component));
     if (!component.isNull() && (!c || c->kind() != shape->componentKind())) return MStatus::kInvalidParameter;
 
     const ComponentExtent extent = shape->extent();
@@ -103,6 +142,7 @@ MStatus PointIterator::attach(const MDagPath& path, const MObject& component, st
         m_count = points;
     }
 
+    m_orderData = m_order.empty() ? nullptr : m_order.data();
     m_keep = shape->shared_from_this();
     m_shape = shape;
     m_points = &shape->points();
@@ -111,6 +151,7 @@ MStatus PointIterator::attach(const MDagPath& path, const MObject& component, st
     MStatus inverted;
     m_worldInverse = m_world.inverse(&inverted);
     m_invertible = static_cast<bool>(inverted);
+    if (!m_invertible) m_lastWorld = MVector(std::nan(""), 0, 0);
     return MStatus::kSuccess;
 }
 
@@ -152,15 +193,15 @@ MStatus PointIterator::positions(std::vector<MPoint>& out, MSpace::Space space) 
     // The four cases apart, so each loop is a straight copy or multiply; the
     // matrix is a local, which the writes cannot change, so it stays in registers.
     const bool world = space == MSpace::kWorld;
-    const MMatrix m = m_world;
+    const PairedMatrix m(m_world);
     if (m_order.empty()) {
         const MPoint* p = points + m_first;
         if (world)
-            for (size_t k = 0; k < m_count; ++k) read.push_back(transformed(p[k], m));
+            for (size_t k = 0; k < m_count; ++k) read.push_back(m.apply(p[k]));
         else
             read.assign(p, p + m_count);
     } else if (world) {
-        for (size_t i : m_order) read.push_back(transformed(points[i], m));
+        for (size_t i : m_order) read.push_back(m.apply(points[i]));
     } else {
         for (size_t i : m_order) read.push_back(points[i]);
     }
@@ -175,21 +216,12 @@ MStatus PointIterator::setPositions(const MPoint* points, size_t length, MSpace:
     const bool world = space == MSpace::kWorld;
     if (world && !m_invertible) return MStatus::kFailure;
     // Checked first, as setPosition checks one point, so a refused array changes nothing.
-    for (size_t k = 0; k < length; ++k) {
-        MPoint q = points[k];
-        if (q.cartesianize() != MStatus::kSuccess || !std::isfinite(q.x) || !std::isfinite(q.y) || !std::isfinite(q.z))
-            return MStatus::kInvalidParameter;
-    }
+    for (size_t k = 0; k < length; ++k)
+        if (!finitePoint(cartesian(points[k]))) return MStatus::kInvalidParameter;
     MPoint* target = m_points->data();
-    for (size_t k = 0; k < length; ++k) {
-        MPoint q = points[k];
-        q.cartesianize();
-        if (world) {
-            q = transformed(q, m_worldInverse);
-            q.cartesianize();
-        }
-        target[flat(k)] = q;
-    }
+    const PairedMatrix back(m_worldInverse);
+    for (size_t k = 0; k < length; ++k)
+        target[flat(k)] = world ? cartesian(back.apply(cartesian(points[k]))) : cartesian(points[k]);
     return MStatus::kSuccess;
 }
 

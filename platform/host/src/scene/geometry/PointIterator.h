@@ -37,6 +37,13 @@ namespace dvhost::scene {
 // one (so that its isDone and next cost no call) and hands it in.
 class PointIterator {
 public:
+    PointIterator() = default;
+    // Moved, never copied: m_orderData points into m_order, whose storage a move keeps.
+    PointIterator(const PointIterator&) = delete;
+    PointIterator& operator=(const PointIterator&) = delete;
+    PointIterator(PointIterator&&) = default;
+    PointIterator& operator=(PointIterator&&) = default;
+
     // Attaches to the shape of the path (a transform's path stands for the first
     // shape below it that `kind` allows) and the component (null: every point).
     // `kind` unset: any geometry shape. Fails, leaving the iterator empty, for a
@@ -53,11 +60,11 @@ public:
     size_t rowEnd(size_t row) const { return row + 1 < m_rowStarts.size() ? m_rowStarts[row + 1] : m_count; }
 
     // The point's position in the shape's point array, and its element.
-    size_t flat(size_t pos) const { return m_order.empty() ? m_first + pos : m_order[pos]; }
+    size_t flat(size_t pos) const { return m_orderData ? m_orderData[pos] : m_first + pos; }
     Element element(size_t pos) const { return elementAt(m_extent, flat(pos)); }
     // The walk's flat indices: either the array `order()` (count() of them), or,
     // when that is null, `first()`, `first() + 1`, ...
-    const size_t* order() const { return m_order.empty() ? nullptr : m_order.data(); }
+    const size_t* order() const { return m_orderData; }
     size_t first() const { return m_first; }
 
     // Inline: a million reads should cost the copies.
@@ -84,19 +91,24 @@ public:
         if (!p) return MStatus::kFailure;
         MVector move = vector;
         if (space == MSpace::kWorld) {
-            // Each point usually has its own vector (scaled by its own distance), so
-            // it is turned into object space every time: nine products, no branch on
-            // the value.
-            if (!m_invertible) return MStatus::kFailure;
-            const auto& m = m_worldInverse.matrix;
-            move = {vector.x * m[0][0] + vector.y * m[1][0] + vector.z * m[2][0],
-                    vector.x * m[0][1] + vector.y * m[1][1] + vector.z * m[2][1],
-                    vector.x * m[0][2] + vector.y * m[1][2] + vector.z * m[2][2]};
+            // Walks usually move every point by the same vector: turn it into object
+            // space once. m_lastWorld is always finite (NaN while the world matrix
+            // has no inverse, so that nothing matches it).
+            if (vector != m_lastWorld) {
+                if (!finite(vector)) return MStatus::kInvalidParameter;
+                if (!m_invertible) return MStatus::kFailure;
+                const auto& m = m_worldInverse.matrix;
+                m_lastWorld = vector;
+                m_lastObject = {vector.x * m[0][0] + vector.y * m[1][0] + vector.z * m[2][0],
+                                vector.x * m[0][1] + vector.y * m[1][1] + vector.z * m[2][1],
+                                vector.x * m[0][2] + vector.y * m[1][2] + vector.z * m[2][2]};
+            }
+            move = m_lastObject;
         } else if (!validSpace(space)) {
             return MStatus::kFailure;
+        } else if (!finite(vector)) {
+            return MStatus::kInvalidParameter;
         }
-        // A finite inverse keeps a finite vector finite, so the moved amount tells.
-        if (!finite(move)) return MStatus::kInvalidParameter;
         p->x += move.x;
         p->y += move.y;
         p->z += move.z;
@@ -132,19 +144,22 @@ private:
     std::vector<MPoint>* m_points = nullptr; // the shape's; the vector lives as long as the shape
     ComponentExtent m_extent;
     std::vector<size_t> m_order;     // flat indices in walk order; empty: m_first .. m_first + count-1
+    const size_t* m_orderData = nullptr; // m_order's, or null when it is empty: one load per point
     size_t m_first = 0;
     std::vector<size_t> m_rowStarts; // walk positions where rows start (surfaces)
     size_t m_count = 0;
     MMatrix m_world;
     MMatrix m_worldInverse;
     bool m_invertible = true;
+    MVector m_lastWorld;  // the last world-space move and the object-space move it gave
+    MVector m_lastObject;
 };
 
 // The main-thread check of the per-point calls: the answer of onMainThread()
 // kept per thread (the main thread never changes once known), so it costs a
 // thread-local read instead of a call. Initial-exec: the host library is loaded
 // with the program, so its thread-locals sit in the static block, read directly.
-extern thread_local signed char t_onMainThread [[gnu::tls_model("initial-exec")]]; // -1 until asked
+extern constinit thread_local signed char t_onMainThread [[gnu::tls_model("initial-exec")]]; // -1 until asked
 bool onMainThreadFirstAsk();
 inline bool onMainThreadCached()
 {

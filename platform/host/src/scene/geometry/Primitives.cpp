@@ -35,45 +35,50 @@ MeshGeometry makePlaneMesh(double width, double height, int sx, int sy)
 
 MeshGeometry makeCubeMesh(double width, double height, double depth, int sx, int sy, int sz)
 {
-    const std::array<int, 3> steps{sx, sy, sz};
-    const std::array<double, 3> size{width, height, depth};
-    auto gridIndex = [&](const std::array<int, 3>& p) { return (p[2] * (sy + 1) + p[1]) * (sx + 1) + p[0]; };
+    // Grid coordinates: i along x (0..sx), j along y (0..sy), k along z (0..sz), k = sz
+    // at the front (+z). The ring goes once around the x axis through the (j, k) of the
+    // front, top, back and bottom faces: up the front, along the top to the back, down
+    // the back, along the bottom to the front again.
+    std::vector<std::array<int, 2>> ring;
+    for (int j = 0; j <= sy; ++j) ring.push_back({j, sz});
+    for (int k = sz - 1; k >= 0; --k) ring.push_back({sy, k});
+    for (int j = sy - 1; j >= 0; --j) ring.push_back({j, 0});
+    for (int k = 1; k < sz; ++k) ring.push_back({0, k});
+
     std::vector<int> vertexOf(static_cast<size_t>((sx + 1) * (sy + 1) * (sz + 1)), -1);
-
-    MeshGeometry mesh;
-    std::array<int, 3> p{};
-    for (p[2] = 0; p[2] <= sz; ++p[2])
-        for (p[1] = 0; p[1] <= sy; ++p[1])
-            for (p[0] = 0; p[0] <= sx; ++p[0]) {
-                const bool surface = p[0] == 0 || p[0] == sx || p[1] == 0 || p[1] == sy || p[2] == 0 || p[2] == sz;
-                if (!surface) continue;
-                vertexOf[static_cast<size_t>(gridIndex(p))] = static_cast<int>(mesh.vertices.size());
-                mesh.vertices.emplace_back(spread(size[0], p[0], sx), spread(size[1], p[1], sy),
-                                           spread(size[2], p[2], sz));
-            }
-
-    // Each side: the fixed axis and its value, and in-plane axes a, b with a x b
-    // pointing outward, so (a, b) -> (a+1, b) -> (a+1, b+1) -> (a, b+1) winds outward.
-    struct Side {
-        int fixed;
-        bool high;
-        int a;
-        int b;
+    auto slot = [&](int i, int j, int k) -> int& {
+        return vertexOf[static_cast<size_t>((k * (sy + 1) + j) * (sx + 1) + i)];
     };
-    const Side sides[] = {{2, true, 0, 1}, {2, false, 1, 0}, {0, true, 1, 2},
-                          {0, false, 2, 1}, {1, true, 2, 0}, {1, false, 0, 2}};
-    for (const Side& side : sides) {
-        std::array<int, 3> q{};
-        q[static_cast<size_t>(side.fixed)] = side.high ? steps[static_cast<size_t>(side.fixed)] : 0;
-        auto at = [&](int ia, int ib) {
-            q[static_cast<size_t>(side.a)] = ia;
-            q[static_cast<size_t>(side.b)] = ib;
-            return vertexOf[static_cast<size_t>(gridIndex(q))];
-        };
-        for (int ib = 0; ib < steps[static_cast<size_t>(side.b)]; ++ib)
-            for (int ia = 0; ia < steps[static_cast<size_t>(side.a)]; ++ia)
-                addQuad(mesh, at(ia, ib), at(ia + 1, ib), at(ia + 1, ib + 1), at(ia, ib + 1));
+    MeshGeometry mesh;
+    auto addVertex = [&](int i, int j, int k) {
+        slot(i, j, k) = static_cast<int>(mesh.vertices.size());
+        mesh.vertices.emplace_back(spread(width, i, sx), spread(height, j, sy), spread(depth, k, sz));
+    };
+    // A row in x at each ring position, then the inner points of the two sides (x- and
+    // x+ of each, y rising, front to back).
+    for (const auto& [j, k] : ring)
+        for (int i = 0; i <= sx; ++i) addVertex(i, j, k);
+    for (int k = sz - 1; k >= 1; --k)
+        for (int j = 1; j < sy; ++j) {
+            addVertex(0, j, k);
+            addVertex(sx, j, k);
+        }
+
+    // The faces around the ring, a row in x at each step, then the +x side and the
+    // -x side; every quad is wound counter-clockwise seen from outside.
+    const size_t around = ring.size();
+    for (size_t r = 0; r < around; ++r) {
+        const auto& [j0, k0] = ring[r];
+        const auto& [j1, k1] = ring[(r + 1) % around];
+        for (int i = 0; i < sx; ++i) addQuad(mesh, slot(i, j0, k0), slot(i + 1, j0, k0), slot(i + 1, j1, k1), slot(i, j1, k1));
     }
+    for (int j = 0; j < sy; ++j)
+        for (int a = 0; a < sz; ++a) {
+            const int k = sz - a; // front to back
+            addQuad(mesh, slot(sx, j, k), slot(sx, j, k - 1), slot(sx, j + 1, k - 1), slot(sx, j + 1, k));
+        }
+    for (int j = 0; j < sy; ++j)
+        for (int k = 0; k < sz; ++k) addQuad(mesh, slot(0, j, k), slot(0, j, k + 1), slot(0, j + 1, k + 1), slot(0, j + 1, k));
     return mesh;
 }
 

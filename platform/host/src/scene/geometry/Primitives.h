@@ -4,7 +4,19 @@
 //   plane mesh   width along x, height along z, normal +y; vertex j * (sx + 1) + i
 //                at column i (x rising) of row j (z falling)
 //   cube mesh    width x, height y, depth z; the surface vertices of an
-//                sx x sy x sz grid, outward faces
+//                sx x sy x sz grid, outward faces. Vertices come in rows along x
+//                going once around the x axis: front from the bottom up, top
+//                from front to back, back from the top down, bottom from back
+//                to front; so a 1 x 1 x 1 cube is, as in the real host,
+//                v0 (-,-,+) v1 (+,-,+) v2 (-,+,+) v3 (+,+,+) v4 (-,+,-) v5 (+,+,-)
+//                v6 (-,-,-) v7 (+,-,-), with faces 0 1 3 2 (front), 2 3 5 4 (top),
+//                4 5 7 6 (back), 6 7 1 0 (bottom), 1 7 5 3 (+x), 6 0 2 4 (-x).
+//                Subdivided, the inner points of the +x and -x sides follow
+//                the ring (x- then x+ of each, y rising, front to back), and the
+//                faces go around the ring, then the +x side, then the -x side,
+//                row by row in y. The 1 x 1 x 1 order is the real host's
+//                documented one; the subdivided order keeps its pattern but is
+//                not checked against the real host.
 //   NURBS plane  degree d, patchesU x patchesV, (patchesU + d) x (patchesV + d)
 //                CVs spaced evenly over width x (width * lengthRatio), normal +y
 //   lattice      s x t x u points spaced evenly over the unit cube (s along x,

@@ -285,6 +285,11 @@ void registerShapeTypes()
                              g_mesh.points = addPoints(type, "vertices", "vtx");
                              g_mesh.faceCounts = addIntArray(type, "faceCounts", "fc");
                              g_mesh.faceVertices = addIntArray(type, "faceVertices", "fv");
+                             // Where the mesh came from: a history node's output (PolyCubeNode.h).
+                             AttributePtr inMesh = Attribute::numeric("inMesh", "i", MFnNumericData::kInt, 0);
+                             inMesh->storable = false;
+                             inMesh->hidden = true;
+                             add(type, inMesh);
                          }});
     registry.addBuiltin({.name = "lattice",
                          .id = kLatticeTypeId,

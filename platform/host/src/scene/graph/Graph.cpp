@@ -6,9 +6,11 @@
 #include <span>
 #include <tuple>
 
+#include "core/ScopeExit.h"
 #include "math/Angles.h"
 #include "scene/Scene.h"
 #include "scene/SceneError.h"
+#include "scene/graph/UnitConversion.h"
 
 namespace dvhost::scene {
 
@@ -296,15 +298,8 @@ MStatus computeAt(const PlugRef& plug)
 {
     if (isBeingComputed(plug)) return MStatus::kSuccess;
     g_computing.push_back(plug);
-    MStatus status = MStatus::kFailure;
-    try {
-        status = plug.node->compute(plug, plug.node->data());
-    } catch (...) {
-        g_computing.pop_back();
-        throw;
-    }
-    g_computing.pop_back();
-    return status;
+    const ScopeExit computed([] { g_computing.pop_back(); });
+    return plug.node->compute(plug, plug.node->data());
 }
 
 bool hasInputWithin(const PlugRef& plug)
@@ -329,10 +324,12 @@ void copyValues(const PlugRef& from, const PlugRef& to)
             continue;
         }
         DataValue value = readStored(sources[i]);
-        // Between an angle and a plain number the number is in degrees, as the user sees angles.
+        // Between an angle and a plain number the number is in degrees, as the user sees
+        // angles. A conversion node's plugs take any number: it converts by itself.
         bool fromAngle = sources[i].attribute->isAngle();
         bool toAngle = targets[i].attribute->isAngle();
-        if (fromAngle != toAngle && isNumeric(value))
+        if (fromAngle != toAngle && isNumeric(value) && !isUnitConversion(*sources[i].node) &&
+            !isUnitConversion(*targets[i].node))
             value = toAngle ? math::radians(toDouble(value)) : math::degrees(toDouble(value));
         DataValue converted;
         if (convertLike(targets[i].attribute->defaultValue(), value, converted)) writeStored(targets[i], converted);

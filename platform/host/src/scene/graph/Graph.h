@@ -9,7 +9,10 @@
 // from inside its own compute (its data block value is read).
 //
 // A connection between an angle and a plain number carries the number as
-// degrees, the unit users see angles in (Attribute::angle).
+// degrees, the unit users see angles in (Attribute::angle). Commands and files
+// connect such leaves through a conversion node instead (UnitConversion.h); what
+// is left to the connection is compounds (rotate to translate) and what the API
+// links directly.
 //
 // Compound plugs read and write as their leaves, in child order. Functions
 // that can fail throw SceneError naming the plug (and the other end).

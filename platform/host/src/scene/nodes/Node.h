@@ -18,6 +18,7 @@
 #include <maya/MObject.h>
 #include <maya/MStatus.h>
 
+#include "api/HandleAccess.h"
 #include "core/Object.h"
 #include "scene/values/DataBlock.h"
 #include "scene/nodes/NodeType.h"
@@ -57,7 +58,7 @@ public:
     // Made by the new-scene hooks (the default cameras): scene files write such
     // nodes as shared ("createNode ... -s"), and opening a file reuses them.
     bool isDefault() const { return m_default; }
-    MObject object() { return MObject(shared_from_this()); }
+    MObject object() { return dvhost::handleOf(shared_from_this()); }
 
     // DAG hierarchy (DAG nodes only; the scene keeps it). Names are unique across
     // the scene, so the partial path name is the name.

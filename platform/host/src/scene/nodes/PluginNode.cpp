@@ -4,6 +4,7 @@
 #include <maya/MPlug.h>
 
 #include "api/Bridge.h"
+#include "api/HandleAccess.h"
 
 namespace dvhost::scene {
 
@@ -20,7 +21,7 @@ PluginNode::~PluginNode()
 MStatus PluginNode::compute(const PlugRef& plug, DataBlock&)
 {
     if (!m_user) return MStatus::kFailure;
-    MDataBlock block(shared_from_this());
+    MDataBlock block = dvhost::dataBlockOf(shared_from_this());
     return m_user->compute(toMPlug(plug), block);
 }
 

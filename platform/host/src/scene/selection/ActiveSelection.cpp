@@ -2,6 +2,7 @@
 
 #include <unordered_set>
 
+#include "api/HandleAccess.h"
 #include "core/Idle.h"
 #include "core/Init.h"
 #include "scene/events/Events.h"
@@ -75,7 +76,7 @@ void dropFromSelection(const std::vector<NodePtr>& nodes)
     for (unsigned int i = kept.length(); i-- > 0;) {
         MObject item;
         kept.getDependNode(i, item);
-        if (leaving.count(item.impl().get())) kept.remove(i);
+        if (leaving.count(dvhost::objectOf(item).get())) kept.remove(i);
     }
     setActiveSelection(kept);
 }

@@ -1,5 +1,6 @@
 #include "scene/selection/SelectionNames.h"
 
+#include "api/HandleAccess.h"
 #include "scene/Scene.h"
 #include "scene/dag/DagAccess.h"
 #include "scene/geometry/ShapeNodes.h"
@@ -82,7 +83,7 @@ bool addByName(MSelectionList& list, std::string_view text, std::string& error)
     }
     ComponentPtr component = resolveComponent(name, shape->extent(), error);
     if (!component) return false;
-    list.merge(pathTo(*shape), MObject(component));
+    list.merge(pathTo(*shape), dvhost::handleOf(component));
     return true;
 }
 

@@ -1,6 +1,7 @@
 #include "scene/undo/DagUndo.h"
 
 #include "scene/Scene.h"
+#include "scene/undo/EditUndo.h"
 #include "scene/SceneError.h"
 #include "scene/dag/TransformNode.h"
 #include "scene/geometry/ShapeNodes.h"
@@ -65,7 +66,12 @@ void PointsUndo::apply(bool after)
 void PointsUndo::undo() { apply(false); }
 void PointsUndo::redo() { apply(true); }
 
-void CreationUndo::undo() { Scene::instance().deleteNode(existing(m_node)); }
+void CreationUndo::undo()
+{
+    // As delete does it: what exists only for the node (a history node) goes with it.
+    DeletionRecord record = recordDeletion({&existing(m_node)});
+    deleteRecorded(record);
+}
 
 void ParentUndo::apply(const Change& change, const Place& place)
 {

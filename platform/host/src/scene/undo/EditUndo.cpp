@@ -8,6 +8,8 @@
 #include "scene/graph/PlugPath.h"
 #include "scene/Scene.h"
 #include "scene/SceneError.h"
+#include "scene/geometry/PolyCubeNode.h"
+#include "scene/graph/UnitConversion.h"
 #include "scene/selection/ActiveSelection.h"
 
 namespace dvhost::scene {
@@ -181,6 +183,31 @@ private:
     std::string m_label;
 };
 
+// A connection that made or removed conversion nodes: its steps in the order done
+// (a new conversion node, the links, the conversion nodes it left without an
+// output), undone in the reverse order.
+class StepsUndo : public UndoEntry {
+public:
+    StepsUndo(std::vector<UndoEntryPtr> steps, std::string label) : m_steps(std::move(steps)), m_label(std::move(label)) {}
+    void undo() override
+    {
+        for (auto it = m_steps.rbegin(); it != m_steps.rend(); ++it) (*it)->undo();
+    }
+    void redo() override
+    {
+        for (const auto& step : m_steps) step->redo();
+    }
+    std::string label() const override { return m_label; }
+    bool dependsOn(const Plugin& plugin) const override
+    {
+        return std::any_of(m_steps.begin(), m_steps.end(), [&](const auto& step) { return step->dependsOn(plugin); });
+    }
+
+private:
+    std::vector<UndoEntryPtr> m_steps;
+    std::string m_label;
+};
+
 } // namespace
 
 DeletionRecord::Link linkOf(const Connection& connection)
@@ -239,6 +266,9 @@ DeletionRecord recordDeletion(const std::vector<Node*>& roots)
         for (const auto& connection : node.connections())
             if (seen.insert(connection.get()).second) record.links.push_back(linkOf(*connection));
         for (Node* child : node.children()) self(self, *child);
+        // A conversion node only stands between two plugs: it goes with either end.
+        for (Node* conversion : conversionsOf(node)) self(self, *conversion);
+        for (Node* history : historyOf(node)) self(self, *history);
     };
     for (Node* root : roots) visit(visit, *root);
     return record;
@@ -327,20 +357,40 @@ UndoEntryPtr connectionUndo(std::vector<LinkChange> changes, std::string label)
 UndoEntryPtr connectRecorded(const PlugRef& source, const PlugRef& destination, bool force, std::string label)
 {
     std::vector<LinkChange> changes;
+    std::vector<Node*> replacedConversions; // fed the destination: nothing to convert for once replaced
     if (force)
         for (const auto& connection : destination.node->connections())
             if (connection->destination.node == destination.node &&
                 (connection->destination.isWithin(destination) || destination.isWithin(connection->destination)) &&
-                !(connection->source == source && connection->destination == destination))
+                !(connection->source == source && connection->destination == destination)) {
                 changes.push_back({linkOf(*connection), false, {}});
+                if (isUnitConversion(*connection->source.node)) replacedConversions.push_back(connection->source.node.get());
+            }
     std::vector<DataValue> before = getValues(destination);
-    auto made = connect(source, destination, force);
-    changes.push_back({linkOf(*made), true, std::move(before)});
-    return connectionUndo(std::move(changes), std::move(label));
+    ConvertedConnection made = connectConverting(source, destination, force);
+    for (const auto& connection : made.made)
+        changes.push_back({linkOf(*connection), true, connection->destination == destination ? before : std::vector<DataValue>{}});
+    UndoEntryPtr links = connectionUndo(std::move(changes), label);
+    if (!made.conversion && replacedConversions.empty()) return links;
+    std::vector<UndoEntryPtr> steps;
+    if (made.conversion) steps.push_back(creationUndo({made.conversion->id()}, label));
+    steps.push_back(std::move(links));
+    if (!replacedConversions.empty()) {
+        DeletionRecord record = recordDeletion(replacedConversions);
+        deleteRecorded(record);
+        steps.push_back(deletionUndo(std::move(record), label));
+    }
+    return std::make_unique<StepsUndo>(std::move(steps), std::move(label));
 }
 
 UndoEntryPtr disconnectRecorded(const PlugRef& source, const PlugRef& destination, std::string label)
 {
+    // The pair a conversion node stands between: the node goes, and its two links with it.
+    if (Node* conversion = conversionBetween(source, destination)) {
+        DeletionRecord record = recordDeletion({conversion});
+        deleteRecorded(record);
+        return deletionUndo(std::move(record), std::move(label));
+    }
     auto input = inputOf(destination);
     if (!input || input->source != source || input->destination != destination)
         throw SceneError("\"" + source.name() + "\" is not connected to \"" + destination.name() + "\"");

@@ -63,7 +63,8 @@ struct DeletionRecord {
     KeptNodes kept; // the nodes themselves while they are deleted
 };
 
-// Records the nodes and everything below them (DAG), and the active selection.
+// Records the nodes and everything below them (DAG), the conversion nodes between
+// them and other plugs (UnitConversion.h), and the active selection.
 DeletionRecord recordDeletion(const std::vector<Node*>& roots);
 // Deletes the recorded nodes that still exist, keeping them in the record. The
 // selection drops them first, in one change, while they are still alive.
@@ -104,9 +105,12 @@ UndoEntryPtr connectionUndo(std::vector<LinkChange> changes, std::string label);
 
 // Connects the plugs (with force, the destination's other inputs are broken first)
 // and answers the entry that takes it all back. Throws SceneError as connect does.
+// An angle and a plain number are linked through a conversion node
+// (UnitConversion.h); a conversion node whose output the force replaces goes.
 UndoEntryPtr connectRecorded(const PlugRef& source, const PlugRef& destination, bool force, std::string label);
 // Breaks the connection and answers the entry that makes it again. Throws
-// SceneError when the source does not feed the destination.
+// SceneError when the source does not feed the destination. For two plugs a
+// conversion node stands between, that node goes, with both its links.
 UndoEntryPtr disconnectRecorded(const PlugRef& source, const PlugRef& destination, std::string label);
 
 } // namespace dvhost::scene

@@ -1,16 +1,42 @@
 #include "scene/values/Data.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
 namespace dvhost::scene {
+namespace {
+
+constexpr Matrix4::Rows kIdentity = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}};
+
+} // namespace
+
+Matrix4::Matrix4(const Rows& rows) : m_storage(std::make_unique<Storage>())
+{
+    std::copy(&rows[0][0], &rows[0][0] + 16, &m_storage->m[0][0]);
+}
+
+Matrix4::Matrix4(const Matrix4& other) : m_storage(other.m_storage ? std::make_unique<Storage>(*other.m_storage) : nullptr) {}
+
+Matrix4& Matrix4::operator=(const Matrix4& other)
+{
+    if (this != &other) m_storage = other.m_storage ? std::make_unique<Storage>(*other.m_storage) : nullptr;
+    return *this;
+}
+
+const Matrix4::Rows& Matrix4::rows() const { return m_storage ? m_storage->m : kIdentity; }
+
+void Matrix4::set(int row, int column, double value)
+{
+    if (!m_storage) *this = Matrix4(kIdentity);
+    m_storage->m[row][column] = value;
+}
 
 bool Matrix4::operator==(const Matrix4& other) const
 {
-    for (int r = 0; r < 4; ++r)
-        for (int c = 0; c < 4; ++c)
-            if (m[r][c] != other.m[r][c]) return false;
-    return true;
+    const Rows& a = rows();
+    const Rows& b = other.rows();
+    return std::equal(&a[0][0], &a[0][0] + 16, &b[0][0]);
 }
 
 bool isNumeric(const DataValue& value)

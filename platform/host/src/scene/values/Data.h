@@ -8,15 +8,36 @@
 // so MDataHandle can hand out references of the exact type. Matrices are row
 // major, row vectors (a point maps as p * M), as in the math classes.
 
+#include <memory>
 #include <string>
 #include <variant>
 
 namespace dvhost::scene {
 
-struct Matrix4 {
-    double m[4][4] = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}};
+// A 4x4 matrix value. Its numbers live out of line so that a value is no bigger
+// than a string: most values are numbers, and a matrix inline made every one of
+// them 136 bytes. The identity, which every matrix attribute starts as, holds no storage.
+class Matrix4 {
+public:
+    using Rows = double[4][4];
+
+    Matrix4() = default;
+    explicit Matrix4(const Rows& rows);
+    Matrix4(const Matrix4& other);
+    Matrix4& operator=(const Matrix4& other);
+    Matrix4(Matrix4&& other) noexcept = default; // leaves the identity behind
+    Matrix4& operator=(Matrix4&& other) noexcept = default;
+
+    const Rows& rows() const;
+    void set(int row, int column, double value);
     bool operator==(const Matrix4& other) const;
     bool isIdentity() const { return *this == Matrix4{}; }
+
+private:
+    struct Storage {
+        Rows m;
+    };
+    std::unique_ptr<Storage> m_storage; // null: the identity
 };
 
 using DataValue = std::variant<std::monostate, bool, short, int, float, double, std::string, Matrix4>;

@@ -50,29 +50,30 @@ DataSlot DataBlock::makeSlot(const Attribute& attribute)
     return makeValueSlot(attribute);
 }
 
-DataBlock::DataBlock(const NodeType& type) : m_rootAttributes(&type.roots())
-{
-    m_roots.reserve(m_rootAttributes->size());
-    for (const Attribute* attribute : *m_rootAttributes) m_roots.push_back(makeSlot(*attribute));
-}
+DataBlock::DataBlock(const NodeType& type) : m_rootAttributes(&type.roots()) {}
 
 // The slot of `attribute` along the plug's indices, walking down from the top
 // attribute without building its lineage (this runs on every read and edit).
 // `used` counts the indices taken by the attributes above and at this one.
-DataSlot* DataBlock::resolve(const Attribute& attribute, const std::vector<unsigned>& indices, bool create,
+DataSlot* DataBlock::resolve(const Attribute& attribute, const std::vector<unsigned>& indices, bool make, bool create,
                              size_t& used, bool& wholeArray)
 {
     DataSlot* current = nullptr;
     if (const Attribute* parent = attribute.parent()) {
-        current = resolve(*parent, indices, create, used, wholeArray);
+        current = resolve(*parent, indices, make, create, used, wholeArray);
         if (!current || wholeArray) return nullptr; // an index is missing above this attribute
         const auto child = static_cast<size_t>(attribute.childIndex());
         if (attribute.childIndex() < 0 || child >= current->children.size()) return nullptr;
         current = &current->children[child];
     } else {
         const auto index = static_cast<size_t>(attribute.rootIndex());
-        if (attribute.rootIndex() >= 0 && index < m_roots.size() && (*m_rootAttributes)[index] == &attribute) {
-            current = &m_roots[index];
+        if (attribute.rootIndex() >= 0 && index < m_rootAttributes->size() && (*m_rootAttributes)[index] == &attribute) {
+            if (index >= m_roots.size() || !m_roots[index]) {
+                if (!make) return nullptr;
+                if (m_roots.empty()) m_roots.resize(m_rootAttributes->size());
+                m_roots[index] = std::make_unique<DataSlot>(makeSlot(attribute));
+            }
+            current = m_roots[index].get();
         } else {
             auto own = std::find_if(m_dynamic.begin(), m_dynamic.end(), [&](const auto& d) { return d.first == &attribute; });
             if (own == m_dynamic.end()) return nullptr;
@@ -98,7 +99,7 @@ DataSlot* DataBlock::slot(const PlugRef& plug, bool create)
     if (!plug.attribute) return nullptr;
     size_t used = 0;
     bool wholeArray = false;
-    return resolve(*plug.attribute, plug.indices, create, used, wholeArray);
+    return resolve(*plug.attribute, plug.indices, true, create, used, wholeArray);
 }
 
 DataSlot* DataBlock::slot(const Attribute& attribute)
@@ -107,12 +108,16 @@ DataSlot* DataBlock::slot(const Attribute& attribute)
     size_t used = 0;
     bool wholeArray = false;
     static const std::vector<unsigned> none;
-    return resolve(attribute, none, false, used, wholeArray);
+    return resolve(attribute, none, false, false, used, wholeArray);
 }
 
 const DataSlot* DataBlock::slot(const PlugRef& plug) const
 {
-    return const_cast<DataBlock*>(this)->slot(plug, false);
+    if (!plug.attribute) return nullptr;
+    size_t used = 0;
+    bool wholeArray = false;
+    // Makes nothing: the cast only shares the walk.
+    return const_cast<DataBlock*>(this)->resolve(*plug.attribute, plug.indices, false, false, used, wholeArray);
 }
 
 void DataBlock::addDynamic(const Attribute& attribute) { m_dynamic.emplace_back(&attribute, makeSlot(attribute)); }

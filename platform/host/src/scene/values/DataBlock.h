@@ -4,12 +4,17 @@
 // dirtiness is theirs: dirty when any child is); an array slot holds its
 // elements by logical index, created when first written.
 //
+// A top-level attribute's slot tree is made when it is first reached for a write
+// or a dirty flag: until then it holds its defaults and is clean, and takes no
+// storage (most attributes of most nodes never leave their defaults). Slots never
+// move once made: value handles keep pointers to them.
+//
 // Internal attributes have slots too, but their values come from the node
 // (Node::getInternal / setInternal); the slot keeps only their dirty flags.
 
 #include <list>
 #include <map>
-#include <unordered_map>
+#include <memory>
 #include <vector>
 
 #include "scene/values/Attribute.h"
@@ -37,13 +42,15 @@ class DataBlock {
 public:
     explicit DataBlock(const NodeType& type);
 
-    // The slot holding the plug's value (a leaf, compound or array slot). Missing
-    // array elements are created with the attribute's defaults when `create` is
-    // true; otherwise null is returned for them.
+    // The slot holding the plug's value (a leaf, compound or array slot), made with
+    // the attribute's defaults if it was not yet. Missing array elements are created
+    // the same way when `create` is true; otherwise null is returned for them.
     DataSlot* slot(const PlugRef& plug, bool create);
+    // Only a slot that exists: null for one not yet made (it holds the defaults and is clean).
     const DataSlot* slot(const PlugRef& plug) const;
     // The slot of an attribute outside arrays, found without a plug (edits of
-    // known attributes look theirs up on every call); null for one in an array.
+    // known attributes look theirs up on every call); null for one in an array or
+    // not yet made (callers then take the path through plugs, which makes it).
     DataSlot* slot(const Attribute& attribute);
 
     // A fresh slot tree of the attribute, holding its defaults (arrays empty).
@@ -56,12 +63,14 @@ public:
     void removeDynamic(const Attribute& attribute);
 
 private:
-    DataSlot* resolve(const Attribute& attribute, const std::vector<unsigned>& indices, bool create, size_t& used,
-                      bool& wholeArray);
+    // `make`: make the top-level slot when missing; `create`: the same for array elements.
+    DataSlot* resolve(const Attribute& attribute, const std::vector<unsigned>& indices, bool make, bool create,
+                      size_t& used, bool& wholeArray);
 
-    // The type's top-level attributes (a closed type's list does not change) and their slots.
+    // The type's top-level attributes (a closed type's list does not change) and
+    // their slots, by root index; empty until the first slot is made, null where none is.
     const std::vector<const Attribute*>* m_rootAttributes;
-    std::vector<DataSlot> m_roots;
+    std::vector<std::unique_ptr<DataSlot>> m_roots;
     std::list<std::pair<const Attribute*, DataSlot>> m_dynamic; // a list: handles keep pointing at their slots
 };
 

@@ -222,7 +222,7 @@ std::vector<std::vector<DataValue>> valuesForPlugs(const std::vector<PlugRef>& p
             } else if (a.kind() == AttrKind::Matrix) {
                 Matrix4 m;
                 for (int r = 0; r < 4; ++r)
-                    for (int c = 0; c < 4; ++c) m.m[r][c] = number(leaf);
+                    for (int c = 0; c < 4; ++c) m.set(r, c, number(leaf));
                 values.push_back(m);
             } else {
                 DataValue converted;

@@ -1,0 +1,40 @@
+#pragma once
+// The host's way between the API's handles and the objects they refer to. The
+// public headers have no such door (a plug-in compiled here must compile
+// against the real SDK too), so MObject, MDataBlock and MDataHandle name this struct their
+// friend and the host's sources come through the functions below.
+
+#include <memory>
+
+#include <maya/MDataBlock.h>
+#include <maya/MDataHandle.h>
+#include <maya/MObject.h>
+
+#include "core/Object.h"
+
+namespace dvhost {
+
+struct HandleAccess {
+    static const std::shared_ptr<Object>& objectOf(const MObject& handle) { return handle.m_object; }
+    static MObject handleOf(std::shared_ptr<Object> object) { return MObject(std::move(object)); }
+    static MDataBlock dataBlockOf(std::shared_ptr<Object> node) { return MDataBlock(std::move(node)); }
+    static MDataHandle dataHandleOf(std::shared_ptr<Object> node, const scene::Attribute* attribute,
+                                    scene::DataSlot* slot)
+    {
+        return MDataHandle(std::move(node), attribute, slot);
+    }
+};
+
+// What the handle refers to; null for the null object.
+inline const std::shared_ptr<Object>& objectOf(const MObject& handle) { return HandleAccess::objectOf(handle); }
+// A handle to the object (the null object for null).
+inline MObject handleOf(std::shared_ptr<Object> object) { return HandleAccess::handleOf(std::move(object)); }
+// The data block of a node, as compute receives it.
+inline MDataBlock dataBlockOf(std::shared_ptr<Object> node) { return HandleAccess::dataBlockOf(std::move(node)); }
+// A handle on one slot of the node's data block.
+inline MDataHandle dataHandleOf(std::shared_ptr<Object> node, const scene::Attribute* attribute, scene::DataSlot* slot)
+{
+    return HandleAccess::dataHandleOf(std::move(node), attribute, slot);
+}
+
+} // namespace dvhost
