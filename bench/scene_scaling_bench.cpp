@@ -19,6 +19,7 @@
 #include "core/Idle.h"
 #include "core/Messages.h"
 #include "mel/Exec.h"
+#include "scene/files/SceneFile.h"
 #include "scene/Scene.h"
 
 namespace {
@@ -58,6 +59,18 @@ void selectAll()
     for (const auto& node : Scene::instance().nodes())
         if (node->isDag() && node->type().name() == "transform" && !node->isDefault()) all.add(node->object());
     MGlobal::setActiveSelectionList(all);
+}
+
+// Selects the first `count` transforms made after the default cameras.
+void selectFirst(int64_t count)
+{
+    MSelectionList some;
+    for (const auto& node : Scene::instance().nodes()) {
+        if (static_cast<int64_t>(some.length()) == count) break;
+        if (node->type().name() == "transform" && !node->isDefault()) some.add(node->object());
+    }
+    require(static_cast<int64_t>(some.length()) == count, "the scene holds too few transforms");
+    MGlobal::setActiveSelectionList(some);
 }
 
 void perObject(benchmark::State& state, int64_t objects)
@@ -129,17 +142,65 @@ void BM_AddOneToSelection(benchmark::State& state)
     list.getDependNode(list.length() - 1, extra);
     list.remove(list.length() - 1);
     last.add(extra);
-    for (auto _ : state) {
-        state.PauseTiming();
-        MGlobal::setActiveSelectionList(list);
-        state.ResumeTiming();
-        MGlobal::setActiveSelectionList(last, MGlobal::kAddToList);
-    }
+    MGlobal::setActiveSelectionList(list);
     MSelectionList now;
-    MGlobal::getActiveSelectionList(now);
-    require(now.length() == static_cast<unsigned>(count + 1), "the object was not added");
+    for (auto _ : state) {
+        MGlobal::setActiveSelectionList(last, MGlobal::kAddToList);
+        state.PauseTiming();
+        MGlobal::getActiveSelectionList(now);
+        require(now.length() == static_cast<unsigned>(count + 1), "the object was not added");
+        // Taken out again from the end (in place): replacing the whole list each
+        // time would also rebuild its index, which the next addition then grows.
+        MGlobal::setActiveSelectionList(last, MGlobal::kRemoveFromList);
+        state.ResumeTiming();
+    }
     perObject(state, 1);
     state.counters["selection"] = static_cast<double>(count);
+}
+
+// One whole object added to (`-add`) or taken out of (`-d`) a selection of
+// `count` by MEL; the one taken out is the first selected, the far end from where
+// a removal starts looking.
+void BM_SelectEditOne(benchmark::State& state, const char* timed, const char* back)
+{
+    const int64_t count = state.range(0);
+    fill(count + 1);
+    selectFirst(count);
+    MSelectionList list;
+    const std::string name =
+        std::string(timed) == "-add" ? "transform" + std::to_string(count + 1) : "transform1";
+    for (auto _ : state) {
+        mel(std::string("select ") + timed + " " + name);
+        state.PauseTiming();
+        MGlobal::getActiveSelectionList(list);
+        require(list.length() == static_cast<unsigned>(std::string(timed) == "-add" ? count + 1 : count - 1),
+                "the selection did not change");
+        mel(std::string("select ") + back + " " + name);
+        state.ResumeTiming();
+    }
+    perObject(state, 1);
+}
+
+// Opens a saved scene of `count` transforms, all selected or none (the file's
+// last line selects them).
+void BM_OpenFile(benchmark::State& state, bool selected)
+{
+    const int64_t count = state.range(0);
+    fill(count);
+    if (selected) selectAll();
+    const std::string path = "/tmp/scene_scaling_bench_" + std::to_string(count) + (selected ? "_selected" : "") + ".ma";
+    dvhost::scene::files::saveScene(path);
+    MSelectionList now;
+    for (auto _ : state) {
+        mel("file -f -o \"" + path + "\"");
+        state.PauseTiming();
+        MGlobal::getActiveSelectionList(now);
+        require(transformsInScene() == 4 + static_cast<size_t>(count), "the scene did not open");
+        require(now.length() == (selected ? static_cast<unsigned>(count) : 0u), "the selection was not read");
+        state.ResumeTiming();
+    }
+    std::remove(path.c_str());
+    perObject(state, count);
 }
 
 void BM_NewSceneWithAllSelected(benchmark::State& state)
@@ -168,18 +229,6 @@ void BM_DeleteSelected(benchmark::State& state)
     }
     require(transformsInScene() == 4, "not every selected node was deleted");
     perObject(state, count);
-}
-
-// Selects the first `count` transforms made after the default cameras.
-void selectFirst(int64_t count)
-{
-    MSelectionList some;
-    for (const auto& node : Scene::instance().nodes()) {
-        if (static_cast<int64_t>(some.length()) == count) break;
-        if (node->type().name() == "transform" && !node->isDefault()) some.add(node->object());
-    }
-    require(static_cast<int64_t>(some.length()) == count, "the scene holds too few transforms");
-    MGlobal::setActiveSelectionList(some);
 }
 
 // Deletes 1,000 of `count` transforms, the oldest (the far end of the scene's list).
@@ -222,6 +271,10 @@ void sizes(benchmark::internal::Benchmark* b)
 BENCHMARK(BM_CreateUnnamedTransforms)->Apply(sizes)->Iterations(3);
 BENCHMARK(BM_MovedTransformBytes)->Apply(sizes)->Iterations(3);
 BENCHMARK(BM_AddOneToSelection)->Apply(sizes)->Iterations(200);
+BENCHMARK_CAPTURE(BM_SelectEditOne, add, "-add", "-d")->Apply(sizes)->Iterations(200);
+BENCHMARK_CAPTURE(BM_SelectEditOne, deselect, "-d", "-af")->Apply(sizes)->Iterations(200);
+BENCHMARK_CAPTURE(BM_OpenFile, none_selected, false)->Apply(sizes)->Iterations(2);
+BENCHMARK_CAPTURE(BM_OpenFile, all_selected, true)->Apply(sizes)->Iterations(2);
 BENCHMARK(BM_NewSceneWithAllSelected)->Apply(sizes)->Iterations(2);
 BENCHMARK(BM_DeleteSelected)->Apply(sizes)->Iterations(2);
 BENCHMARK(BM_DeleteThousandOf)->Apply(sizes)->Iterations(3);

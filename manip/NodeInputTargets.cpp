@@ -1,7 +1,9 @@
 #include "NodeInputTargets.h"
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
+#include <cstring>
 
 #include <maya/MDGContext.h>
 #include <maya/MEulerRotation.h>
@@ -44,6 +46,22 @@ void trace(const char* format, ...)
     va_start(args, format);
     std::vsnprintf(text, sizeof text, format, args);
     va_end(args);
+    TraceSink(text);
+}
+
+// "NodeName = <name>\n", put together without formatting: it is traced for
+// every selected item of every report. Cut at the same length as trace().
+void traceNodeName(const MFnDependencyNode& node)
+{
+    static constexpr char kPrefix[] = "NodeName = ";
+    constexpr size_t kPrefixLength = sizeof kPrefix - 1;
+    char text[512];
+    const MString name = node.name();
+    const size_t length = std::min<size_t>(name.length(), sizeof text - kPrefixLength - 2);
+    std::memcpy(text, kPrefix, kPrefixLength);
+    std::memcpy(text + kPrefixLength, name.asChar(), length);
+    text[kPrefixLength + length] = '\n';
+    text[kPrefixLength + length + 1] = '\0';
     TraceSink(text);
 }
 
@@ -114,7 +132,7 @@ bool writeMapperInputs(SelectedItem& item, const MotionFrame& frame)
     MStatus status;
     MFnDependencyNode node(item.node, &status);
     if (!status) return false;
-    trace("NodeName = %s\n", node.name().asChar());
+    traceNodeName(node);
     MPlug inputs[6];
     if (!findPlugs(node, kMapperInputs, inputs)) return false;
 
@@ -133,7 +151,7 @@ bool moveManipNode(SelectedItem& item, const MotionFrame& frame)
     MStatus status;
     MFnDependencyNode node(downstream.thisNode(), &status);
     if (!status) return false;
-    trace("NodeName = %s\n", node.name().asChar());
+    traceNodeName(node);
     MPlug plugs[7];
     if (!findPlugs(node, kManipPlugs, plugs)) return false;
     TraceSink("found manipManip\n");

@@ -274,6 +274,51 @@ TEST_F(SelectionListsTest, SelectIsUndoable)
     EXPECT_EQ(active(), Names{"box"});
 }
 
+// Whole objects added or taken out (the edits made in place): each case starts
+// from the same selection, with a component item among whole objects; undo gives
+// that selection back exactly, item for item, and redo the edited one.
+TEST_F(SelectionListsTest, AddingAndTakingOutWholeObjectsUndoesToTheSamePlaces)
+{
+    melOk("createNode transform -n a; createNode transform -n b; createNode transform -n c;"
+          "createNode transform -n d; createNode transform -n e");
+    const char* start = "select -r a b crv.cv[0:1] c d";
+    const Names before = {"a", "b", "crv.cv[0:1]", "c", "d"};
+    struct Case {
+        const char* mel;
+        Names after;
+    };
+    const Case cases[] = {
+        {"select -add e", {"a", "b", "crv.cv[0:1]", "c", "d", "e"}},
+        {"select -add b e a box", {"a", "b", "crv.cv[0:1]", "c", "d", "e", "box"}},
+        {"select -add a d", before},
+        {"select -d c", {"a", "b", "crv.cv[0:1]", "d"}},
+        {"select -d d a", {"b", "crv.cv[0:1]", "c"}},
+        {"select -d a b c d", {"crv.cv[0:1]"}},
+        {"select -d e crv", before}, // neither is selected as a whole
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mel);
+        melOk(start);
+        resetSelectionChanges();
+        melOk(c.mel);
+        EXPECT_EQ(active(), c.after);
+        const bool changed = c.after != before;
+        EXPECT_EQ(selectionChanges(), changed ? 1 : 0);
+        if (!changed) continue; // nothing to undo: the entry would be the start's
+        melOk("undo");
+        EXPECT_EQ(active(), before);
+        melOk("redo");
+        EXPECT_EQ(active(), c.after);
+        EXPECT_EQ(selectionChanges(), 3);
+    }
+    // Through the API, the same edits.
+    melOk(start);
+    ASSERT_TRUE(MGlobal::setActiveSelectionList(listOf({"b", "e"}), MGlobal::kRemoveFromList));
+    EXPECT_EQ(active(), (Names{"a", "crv.cv[0:1]", "c", "d"}));
+    ASSERT_TRUE(MGlobal::setActiveSelectionList(listOf({"a", "e", "b"}), MGlobal::kAddToList));
+    EXPECT_EQ(active(), (Names{"a", "crv.cv[0:1]", "c", "d", "e", "b"}));
+}
+
 TEST_F(SelectionListsTest, DeletingSelectedNodesDropsThemAndFiresOnce)
 {
     melOk("select box box2 crv.cv[1]");

@@ -55,6 +55,30 @@ QM_API int32_t qm_inject_pending(void);
 /* Number of connected devices that take injected events. */
 QM_API int32_t qm_inject_targets(void);
 
+/* Recording what is injected: from now on every injected event is also
+ * written to the session file `path` (created or replaced), timed from this
+ * call, so that the file replays the events (a replay source, or
+ * qm_inject_play). One recording at a time. QM_OK; QM_ERR_ARGUMENT for a null
+ * path; QM_ERR_STATE while a recording runs; QM_ERR_SYSTEM when the file
+ * cannot be written (the reason is reported). */
+QM_API int32_t qm_inject_record_start(const char* path);
+/* Ends the recording: the file holds every event up to now. QM_OK, or
+ * QM_ERR_STATE when none runs. */
+QM_API int32_t qm_inject_record_stop(void);
+
+/* Plays the session file `path` into the inject source at its recorded
+ * speed, on a thread of the library; a play already going is ended first.
+ * Lines that cannot be read are reported ("file:line: ...") and skipped.
+ * QM_OK; QM_ERR_ARGUMENT for a null path; QM_ERR_SOURCE when the path is not
+ * a readable regular file. */
+QM_API int32_t qm_inject_play(const char* path);
+/* Ends the play and waits for its thread (never longer than one event's
+ * hand-over); call it after a play that ended by itself too, to release the
+ * thread. QM_OK, or QM_ERR_STATE when no play was started since the last stop. */
+QM_API int32_t qm_inject_play_stop(void);
+/* 1 while a play goes on, 0 when it has ended or none was started. */
+QM_API int32_t qm_inject_playing(void);
+
 #ifdef __cplusplus
 }
 #endif

@@ -29,6 +29,8 @@ public:
     PageFolder& operator=(const PageFolder&) = delete;
 
     std::filesystem::path page() const { return m_root / "page"; }
+    // A folder beside the page for what else a test needs (the session folder).
+    std::filesystem::path data() const { return m_root / "data"; }
 
     static constexpr const char* kIndex = "<!doctype html><title>live</title>";
     static constexpr const char* kScript = "console.log('live');";

@@ -31,7 +31,7 @@ protected:
         settings.limits = limits;
         settings.onMessage = [this](std::string_view message) {
             handled.fetch_add(1);
-            return message == "ping" ? std::string("pong") : std::string();
+            return dvhost::live::PageReply{message == "ping" ? "pong" : ""};
         };
         server = std::make_unique<Server>(std::move(settings));
     }
@@ -188,7 +188,7 @@ TEST_F(LiveServer, APageGetsTheWholeFrameThenDeltas)
     start();
     auto first = std::make_shared<Frame>();
     first->objects = {box("|a|aShape", 1), box("|b|bShape", 2)};
-    server->publish(first);
+    server->publish([first] { return *first; });
     PageClient page;
     ASSERT_TRUE(page.open(port(), base() + "ws")) << page.error();
     const std::optional<std::string> scene = page.readType("scene");
@@ -200,7 +200,7 @@ TEST_F(LiveServer, APageGetsTheWholeFrameThenDeltas)
 
     auto second = std::make_shared<Frame>(*first);
     second->objects[1].world(3, 0) = 5;
-    server->publish(second);
+    server->publish([second] { return *second; });
     const std::optional<std::string> delta = page.readType("delta");
     ASSERT_TRUE(delta);
     const auto changes = nlohmann::json::parse(*delta);
@@ -228,7 +228,7 @@ TEST_F(LiveServer, APageThatDoesNotReadIsDropped)
         FrameObject big = box("|big|bigShape", 0);
         big.points.assign(3 * 40000, static_cast<double>(i) + 0.123456789);
         frame->objects.push_back(std::move(big));
-        server->publish(frame);
+        server->publish([frame] { return *frame; });
         std::this_thread::sleep_for(1ms);
     }
     EXPECT_EQ(server->clients(), 0);

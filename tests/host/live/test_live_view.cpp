@@ -5,6 +5,7 @@
 #include <functional>
 #include <map>
 #include <cstdlib>
+#include <fstream>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -22,6 +23,7 @@
 
 namespace {
 
+using dvhost::live::pageSessionFolder;
 using dvtest::melValue;
 using dvtest::runMel;
 using livetest::PageClient;
@@ -81,6 +83,7 @@ TEST_F(LiveView, CommandStartsQueriesAndStops)
     EXPECT_EQ(url, dvhost::live::liveViewUrl());
     EXPECT_EQ(started.out, "Live view: " + url + "\n");
     EXPECT_EQ(melValue("liveView -q").asString(), url);
+    EXPECT_EQ(melValue("liveView -waitForPage 0").asInt(), 0); // no page: the time is up at once
 
     const dvtest::MelRun again = runMel("liveView -port 0");
     EXPECT_FALSE(again.ok);
@@ -99,8 +102,9 @@ TEST_F(LiveView, CommandRefusesBadCalls)
         const char* error;
     };
     const Case cases[] = {
-        {"liveView", "liveView: give one of -port N, -stop or -q"},
-        {"liveView -port 0 -stop", "liveView: give one of -port N, -stop or -q"},
+        {"liveView", "liveView: give one of -port N, -stop, -waitForPage SECONDS or -q"},
+        {"liveView -port 0 -stop", "liveView: give one of -port N, -stop, -waitForPage SECONDS or -q"},
+        {"liveView -waitForPage 1", "liveView: -waitForPage: not serving (liveView -port N first)"},
         {"liveView -port -1", "liveView: the port must be 0 (a free one) to 65535, not -1"},
         {"liveView -port 65536", "liveView: the port must be 0 (a free one) to 65535, not 65536"},
     };
@@ -122,7 +126,7 @@ TEST_F(LiveView, APortInUseIsAnErrorAndNothingRuns)
     dvhost::live::ServerSettings settings;
     settings.port = port;
     settings.pageFolder = other.page();
-    settings.onMessage = [](std::string_view) { return std::string(); };
+    settings.onMessage = [](std::string_view) { return dvhost::live::PageReply{}; };
     dvhost::live::Server holder(std::move(settings));
     const dvtest::MelRun r = runMel("liveView -port " + std::to_string(port));
     EXPECT_FALSE(r.ok);
@@ -185,7 +189,7 @@ TEST_F(LiveView, BadPageMessagesAreAnsweredAndChangeNothing)
         {"not json", "a message must be a JSON object"},
         {"[1,2]", "a message must be a JSON object"},
         {R"({"axes":[0,0,0,0,0,0]})", "a message needs a \"type\" text"},
-        {R"({"type":"teleport"})", "unknown message type \"teleport\" (axes or button)"},
+        {R"({"type":"teleport"})", "unknown message type \"teleport\" (axes, button, record, replay or sessions)"},
         {R"({"type":"axes","axes":[1,2,3,4,5]})", "axes: \"axes\" must be an array of 6 numbers"},
         {R"({"type":"axes","axes":[1,2,"3",4,5,6]})", "axes: axis 3 must be a number within +-1000000"},
         {R"({"type":"axes","axes":[1,2e6,3,4,5,6]})", "axes: axis 2 must be a number within +-1000000"},
@@ -199,7 +203,9 @@ TEST_F(LiveView, BadPageMessagesAreAnsweredAndChangeNothing)
         {R"({"type":"axes","axes":[1,2,3,4,5,6]})", "no controller takes the page's input"},
     };
     for (const Case& c : cases) {
-        const json reply = json::parse(dvhost::live::handlePageMessage(c.message));
+        const dvhost::live::PageReply handled = dvhost::live::handlePageMessage(c.message);
+        EXPECT_FALSE(handled.applied) << c.message;
+        const json reply = json::parse(handled.text);
         EXPECT_EQ(reply["type"], "error") << c.message;
         EXPECT_NE(reply["message"].get<std::string>().find(c.error), std::string::npos)
             << c.message << ": " << reply.dump();
@@ -211,34 +217,119 @@ TEST_F(LiveView, BadPageMessagesAreAnsweredAndChangeNothing)
 // injected report, the plug-in moves the selected transform in 3D mode. The
 // default device scales 120 device units over 0.05 s to 120 * 0.05 * 0.05 =
 // 0.3 units of report, and a transform 10 units from the camera moves 0.3 * 10.
-TEST_F(LiveView, AxesFromThePageMoveTheSelectedTransform)
-{
-    ASSERT_TRUE(runMel("loadPlugin dravelinNode; dravelin_ON 1; xform -t 0 0 0 persp;"
-                       "createNode transform -n subject; xform -t 10 0 0 subject; select subject")
-                    .ok);
-    const uint16_t port = start();
-    PageClient page;
-    ASSERT_TRUE(page.open(port, wsTarget())) << page.error();
-    ASSERT_TRUE(passUntil(page, "scene"));
-    ASSERT_TRUE(page.write(R"({"type":"axes","axes":[120,0,0,0,0,0],"period":0.05})"));
-    // Every pass until the report has been handled and applied.
-    const auto deadline = std::chrono::steady_clock::now() + 10s;
-    qm_device_status status{};
-    while (std::chrono::steady_clock::now() < deadline) {
-        dvhost::idle::runPass();
-        qm_device_status_get(0, &status);
-        if (status.axes_reports > 0 && qm_inject_pending() == 0) break;
-        dvhost::idle::waitForInput(-1, 1);
+constexpr const char* kPush = R"({"type":"axes","axes":[120,0,0,0,0,0],"period":0.05})";
+constexpr double kPushMoves = 3.0;
+
+class LiveViewController : public LiveView {
+protected:
+    void SetUp() override
+    {
+        LiveView::SetUp();
+        ::setenv("XDG_DATA_HOME", folder.data().c_str(), 1);
+        ASSERT_TRUE(runMel("loadPlugin dravelinNode; createNode dravelin; dravelin_ON 1; xform -t 0 0 0 persp;"
+                           "createNode transform -n subject; xform -t 10 0 0 subject; select subject")
+                        .ok);
+        const uint16_t port = start();
+        ASSERT_TRUE(page.open(port, wsTarget())) << page.error();
+        ASSERT_TRUE(passUntil(page, "scene"));
     }
-    dvhost::idle::runPass();
-    ASSERT_EQ(status.axes_reports, 1);
-    EXPECT_EQ(status.axes[0], 120.0);
+    void TearDown() override
+    {
+        LiveView::TearDown();
+        ::unsetenv("XDG_DATA_HOME");
+    }
+
+    // Idle passes until the subject is at x (and the device has nothing left), at most 10 s.
+    double passUntilSubjectAt(double x)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + 10s;
+        double now = 0;
+        while (std::chrono::steady_clock::now() < deadline) {
+            dvhost::idle::runPass();
+            now = melValue("xform -q -ws -t subject").asFloatArray()[0];
+            if (std::abs(now - x) < 1e-9 && qm_inject_pending() == 0) break;
+            dvhost::idle::waitForInput(-1, 1);
+        }
+        return now;
+    }
+
+    json ask(const std::string& message, const std::string& answerType)
+    {
+        EXPECT_TRUE(page.write(message)) << message;
+        const std::optional<json> answer = passUntil(page, answerType);
+        return answer ? *answer : json();
+    }
+
+    PageClient page;
+};
+
+TEST_F(LiveViewController, AxesFromThePageMoveTheSelectedTransform)
+{
+    ASSERT_TRUE(page.write(kPush));
+    // The page hears at once that its message went to the device library.
+    ASSERT_TRUE(passUntil(page, "device", [](const json& d) { return d["applied"] == 1; }));
+    EXPECT_NEAR(passUntilSubjectAt(10 + kPushMoves), 10 + kPushMoves, 1e-9);
     const std::vector<double> t = melValue("xform -q -ws -t subject").asFloatArray();
-    ASSERT_EQ(t.size(), 3u);
-    EXPECT_NEAR(t[0], 13.0, 1e-9);
     EXPECT_NEAR(t[1], 0.0, 1e-12);
     EXPECT_NEAR(t[2], 0.0, 1e-12);
+    qm_device_status status{};
+    qm_device_status_get(0, &status);
+    EXPECT_EQ(status.axes_reports, 1);
+
+    // The frames after it show the device's raw axes and the mode.
+    const std::optional<json> device = passUntil(page, "device", [](const json& d) { return d["axes"][0] == 120.0; });
+    ASSERT_TRUE(device);
+    EXPECT_EQ((*device)["mode"], "3D");
+    EXPECT_EQ((*device)["filter"], "all");
+    // In 3D mode the motion moves the selection; the outputs keep their rest values.
+    const json& outputs = (*device)["outputs"];
+    EXPECT_EQ(outputs.size(), 16u) << device->dump();
+    EXPECT_EQ(outputs["TranslateX"], 0.0);
+    EXPECT_EQ(outputs["RotateqT"], 1.0);
     EXPECT_FALSE(page.closed());
+}
+
+// A push recorded from the page is a session file of the session folder, and
+// replaying it pushes the subject again: the same 0.3 of report, now 13 units
+// from the camera, so by 3.9.
+TEST_F(LiveViewController, ThePageRecordsItsControllerAndReplaysIt)
+{
+    EXPECT_EQ(ask(R"({"type":"sessions"})", "sessions")["files"], json::array());
+    const json recording = ask(R"({"type":"record","on":true})", "recording");
+    ASSERT_EQ(recording["on"], true) << recording.dump();
+    const std::string name = recording["file"].get<std::string>();
+    ASSERT_TRUE(page.write(kPush));
+    EXPECT_NEAR(passUntilSubjectAt(10 + kPushMoves), 10 + kPushMoves, 1e-9);
+    EXPECT_EQ(ask(R"({"type":"record","on":false})", "recording")["file"], name);
+    EXPECT_EQ(ask(R"({"type":"sessions"})", "sessions")["files"], json::array({name}));
+    std::ifstream file(pageSessionFolder() / name);
+    std::string line, events;
+    while (std::getline(file, line))
+        if (!line.empty() && line[0] != '#') events += line.substr(line.find(' ') + 1) + "\n";
+    EXPECT_EQ(events, "axes 120 0 0 0 0 0 0.05\n");
+
+    EXPECT_EQ(ask(R"({"type":"replay","file":")" + name + R"("})", "replaying")["file"], name);
+    const double replayed = 10 + kPushMoves + 0.3 * (10 + kPushMoves);
+    EXPECT_NEAR(passUntilSubjectAt(replayed), replayed, 1e-9);
+
+    struct Case {
+        const char* message;
+        const char* error;
+    };
+    const Case refused[] = {
+        {R"({"type":"replay","file":"../page.qms"})", "replay: \"file\" must name a session of the session folder"},
+        {R"({"type":"replay","file":"/etc/passwd"})", "replay: \"file\" must name a session of the session folder"},
+        {R"({"type":"replay","file":".hidden.qms"})", "replay: \"file\" must name a session of the session folder"},
+        {R"({"type":"replay","file":"notes.txt"})", "replay: \"file\" must name a session of the session folder"},
+        {R"({"type":"replay","file":"none.qms"})", "replay: no session none.qms in "},
+        {R"({"type":"record","on":false})", "record: the page is not recording"},
+        {R"({"type":"record"})", "record: \"on\" must be true or false"},
+    };
+    for (const Case& c : refused) {
+        const json answer = ask(c.message, "error");
+        EXPECT_NE(answer["message"].get<std::string>().find(c.error), std::string::npos) << c.message << answer.dump();
+    }
+    EXPECT_NEAR(melValue("xform -q -ws -t subject").asFloatArray()[0], replayed, 1e-9);
 }
 
 } // namespace

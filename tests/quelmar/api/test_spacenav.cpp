@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "quelmar_status.h"
 #include "support/FakeDaemon.h"
 #include "support/TestSupport.h"
 
@@ -117,6 +118,10 @@ TEST_F(Spacenav, ADaemonThatStartsLaterIsFound)
 {
     ASSERT_EQ(qm_quelmar_connect(&d.device), QM_OK) << "a missing daemon is not an error";
     EXPECT_TRUE(messages.has(QM_MESSAGE_WARNING, {"not reachable", "trying again every second"})) << messages.dump();
+    ASSERT_EQ(qm_device_count(), 1);
+    qm_device_status status{};
+    ASSERT_EQ(qm_device_status_get(0, &status), QM_OK);
+    EXPECT_EQ(std::string(status.source), "spacenav daemon " + socketPath) << "the status names the socket it tries";
     ASSERT_EQ(qm_quelmar_loop(&d.device, QM_LOOP_THREAD), QM_OK);
     d.startPump();
     FakeDaemon daemon(socketPath);

@@ -116,8 +116,10 @@ const InitHook registerRow(InitStage::Commands, [] {
                    {"w", "wait", {}}},
          .maxArgs = 0,
          .handler = injectCommand});
-    // Settled once the plug-in's handler has been given every injected event.
+    // Settled once the plug-in's handler has been given every injected event,
+    // and a session played into the inject source (the live page's replay) has ended.
     idle::addSettleCondition([] { return qm_inject_pending() == 0; });
+    idle::addSettleCondition([] { return qm_inject_playing() == 0; });
 });
 
 } // namespace

@@ -31,15 +31,15 @@ export class Sessions {
   showFiles(files) {
     const { list, replay } = this.els;
     const chosen = list.value;
-    list.replaceChildren(
-      ...files.map((name) => {
-        const option = document.createElement('option');
-        option.value = option.textContent = name;
-        return option;
-      }),
-    );
+    const option = (value, text) => {
+      const el = document.createElement('option');
+      el.value = value;
+      el.textContent = text;
+      return el;
+    };
+    list.replaceChildren(...(files.length ? files.map((name) => option(name, name)) : [option('', 'no recordings yet')]));
     if (files.includes(chosen)) list.value = chosen;
-    replay.disabled = files.length === 0;
+    list.disabled = replay.disabled = files.length === 0;
   }
 
   // The host's answers: "sessions", "recording", "replaying".

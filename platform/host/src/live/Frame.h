@@ -16,6 +16,7 @@
 
 #include <maya/MMatrix.h>
 
+#include "live/DeviceView.h"
 #include "render/ViewScene.h"
 
 namespace dvhost::live {
@@ -51,6 +52,7 @@ struct Frame {
     double gridSpacing = 0.0;
     int gridMajorEvery = 0; // every n-th line drawn stronger
     std::vector<std::string> selection; // ids of selected objects, the lead last
+    DeviceView device; // sent in a message of its own when it changes
 };
 
 // The options a live frame is described with: object space, no grid lines (the

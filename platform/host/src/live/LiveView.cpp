@@ -1,5 +1,7 @@
 #include "live/LiveView.h"
 
+#include <algorithm>
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
@@ -7,6 +9,7 @@
 #include <stdexcept>
 
 #include "core/Idle.h"
+#include "core/Interrupt.h"
 #include "core/Messages.h"
 #include "live/Frame.h"
 #include "live/PageInput.h"
@@ -18,12 +21,17 @@ namespace dvhost::live {
 namespace {
 
 constexpr auto kFrameInterval = std::chrono::microseconds(1'000'000 / 60);
+// The share of the main thread's time the frames may take: a big scene is
+// sent less often rather than slowing the host.
+constexpr double kFrameBudget = 0.08;
 
 struct Running {
     std::unique_ptr<Server> server;
     idle::HookId hook = 0;
     std::chrono::steady_clock::time_point lastFrame{};
+    std::chrono::steady_clock::duration interval = kFrameInterval; // until the next frame
     bool cameraMissingReported = false;
+    std::array<bool, 6> buttons{}; // as the device last reported them
 };
 
 // Main thread only.
@@ -37,11 +45,23 @@ void publishFrame()
     const bool waiting = g_pageWaiting.exchange(false);
     if (running.server->clients() == 0 && !waiting) return;
     const auto now = std::chrono::steady_clock::now();
-    if (!waiting && now - running.lastFrame < kFrameInterval) return;
+    if (!waiting && (now - running.lastFrame < running.interval || running.server->frameWaiting())) return;
     running.lastFrame = now;
     try {
-        running.server->publish(std::make_shared<const Frame>(frameOf(render::describeActiveView(frameViewOptions()))));
+        // What reads the scene happens here; the frame is made from the copy
+        // on the server's thread.
+        auto view = std::make_shared<const render::ViewScene>(render::describeActiveView(frameViewOptions()));
+        DeviceView device = describeDevice(running.buttons);
+        running.buttons = device.buttons;
+        running.server->publish([view, device = std::move(device)] {
+            Frame frame = frameOf(*view);
+            frame.device = device;
+            return frame;
+        });
         running.cameraMissingReported = false;
+        const auto cost = std::chrono::steady_clock::now() - now;
+        running.interval = std::max<std::chrono::steady_clock::duration>(
+            kFrameInterval, std::chrono::duration_cast<std::chrono::steady_clock::duration>(cost / kFrameBudget));
     } catch (const scene::SceneError& e) {
         // Said once, not every pass, until there is a view again.
         if (!running.cameraMissingReported) messages::warning(std::string("liveView: ") + e.what());
@@ -88,7 +108,19 @@ void stopLiveView()
     if (!g_running) return;
     idle::removeHook(g_running->hook);
     g_running.reset();
+    endPageSessions();
     g_pageWaiting.store(false);
+}
+
+bool waitForPage(double seconds)
+{
+    if (!g_running) throw std::runtime_error("not serving (liveView -port N first)");
+    constexpr int kIdleIntervalMs = 10;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (g_running && g_running->server->clients() == 0 && !interrupt::pending() &&
+           std::chrono::steady_clock::now() < deadline)
+        idle::waitForInput(-1, kIdleIntervalMs);
+    return g_running && g_running->server->clients() > 0;
 }
 
 std::string liveViewUrl() { return g_running ? g_running->server->url() : std::string(); }

@@ -18,6 +18,9 @@ class Server;
 std::string startLiveView(int port);
 // Stops it (nothing when none runs); pages are dropped, the thread joined.
 void stopLiveView();
+// Runs the event loop until a page is connected, at most `seconds` (Ctrl-C
+// ends it too); true when one is. Throws std::runtime_error when not running.
+bool waitForPage(double seconds);
 // The URL, "" when not running.
 std::string liveViewUrl();
 // The running server, or null (tests and benchmarks).

@@ -107,7 +107,7 @@ struct Server::Impl {
 
     // Handed over by publish(): the newest frame the server has not taken.
     std::mutex pendingMutex;
-    std::shared_ptr<const Frame> pending;
+    Server::FrameMaker pending;
     std::atomic<bool> takePosted{false};
 
     // Server thread only.
@@ -155,6 +155,7 @@ struct WsSession : std::enable_shared_from_this<WsSession> {
         send(std::make_shared<const std::string>(R"({"type":"hello","version":1})"));
         if (server.lastSent) {
             send(std::make_shared<const std::string>(sceneMessage(*server.lastSent, server.frameNumber)));
+            sendDevice(server.lastSent->device);
             synced = true;
         }
         if (server.settings.onConnect) server.settings.onConnect();
@@ -185,10 +186,19 @@ struct WsSession : std::enable_shared_from_this<WsSession> {
         }
         std::string text = beast::buffers_to_string(buffer.data());
         buffer.consume(buffer.size());
-        std::string reply = ws.got_text() ? server.settings.onMessage(text)
-                                          : std::string(R"({"type":"error","message":"messages are JSON text"})");
-        if (!reply.empty()) send(std::make_shared<const std::string>(std::move(reply)));
+        PageReply reply = ws.got_text() ? server.settings.onMessage(text)
+                                        : PageReply{R"({"type":"error","message":"messages are JSON text"})"};
+        if (!reply.text.empty()) send(std::make_shared<const std::string>(std::move(reply.text)));
+        if (reply.applied) {
+            ++applied;
+            sendDevice(server.lastSent ? server.lastSent->device : DeviceView{});
+        }
         if (open) read();
+    }
+
+    void sendDevice(const DeviceView& device)
+    {
+        send(std::make_shared<const std::string>(deviceMessage(device, applied)));
     }
 
     void send(std::shared_ptr<const std::string> message)
@@ -252,6 +262,7 @@ struct WsSession : std::enable_shared_from_this<WsSession> {
     bool open = false;
     bool counted = false;
     bool synced = false; // has been sent a whole frame: deltas follow
+    long long applied = 0; // its messages the handler applied
     std::chrono::steady_clock::time_point windowStart{};
     int windowCount = 0;
 };
@@ -435,14 +446,16 @@ void Server::Impl::accept(tcp::acceptor& acceptor)
 void Server::Impl::takeFrame()
 {
     takePosted.store(false);
-    std::shared_ptr<const Frame> frame;
+    Server::FrameMaker make;
     {
         std::lock_guard lock(pendingMutex);
-        frame = std::move(pending);
+        make = std::exchange(pending, nullptr);
     }
-    if (!frame) return;
+    if (!make) return;
+    const auto frame = std::make_shared<const Frame>(make());
     ++frameNumber;
     std::shared_ptr<const std::string> delta;
+    const bool deviceChanged = !lastSent || !(lastSent->device == frame->device);
     if (lastSent) {
         std::string text = deltaMessage(*lastSent, *frame, frameNumber);
         if (!text.empty()) delta = std::make_shared<const std::string>(std::move(text));
@@ -457,9 +470,11 @@ void Server::Impl::takeFrame()
             if (!whole) whole = std::make_shared<const std::string>(sceneMessage(*frame, frameNumber));
             session->synced = true;
             session->send(whole);
-        } else if (delta) {
-            session->send(delta);
+            session->sendDevice(frame->device);
+            continue;
         }
+        if (delta) session->send(delta);
+        if (deviceChanged) session->sendDevice(frame->device);
     }
 }
 
@@ -503,15 +518,16 @@ uint16_t Server::port() const { return m_impl->port; }
 const std::string& Server::token() const { return m_impl->token; }
 std::string Server::url() const { return "http://127.0.0.1:" + std::to_string(port()) + "/" + token() + "/"; }
 
-void Server::publish(std::shared_ptr<const Frame> frame)
+void Server::publish(FrameMaker makeFrame)
 {
     {
         std::lock_guard lock(m_impl->pendingMutex);
-        m_impl->pending = std::move(frame);
+        m_impl->pending = std::move(makeFrame);
     }
     if (!m_impl->takePosted.exchange(true)) net::post(m_impl->io, [impl = m_impl.get()] { impl->takeFrame(); });
 }
 
+bool Server::frameWaiting() const { return m_impl->takePosted.load(); }
 int Server::clients() const { return m_impl->clients.load(); }
 uint64_t Server::framesSent() const { return m_impl->sent.load(); }
 

@@ -12,11 +12,14 @@
 // publish(), which never waits for the server: the newest frame replaces one
 // the server has not taken yet, and the server sends each connected page what
 // changed since the frame it sent before (a page that just connected gets the
-// whole frame). A page that sends too much, too often, or reads too slowly is
+// whole frame). A frame is handed over as the work that makes it from what the
+// main thread copied out of the scene, so that work, too, is the server's. A page that sends too much, too often, or reads too slowly is
 // dropped; nothing waits for a page.
 //
 // Messages from a page go to the handler given at start, on the server's
-// thread; what it returns (when not empty) is sent back to that page.
+// thread; its reply (when not empty) is sent back to that page, and each
+// message it applied is counted in the page's next device message, sent at
+// once.
 
 #include <atomic>
 #include <chrono>
@@ -43,7 +46,11 @@ struct ServerLimits {
     std::chrono::milliseconds idleTimeout{30000};    // a page silent this long (pings unanswered) is gone
 };
 
-using PageMessageHandler = std::function<std::string(std::string_view message)>;
+struct PageReply {
+    std::string text;     // sent back to the page when not empty
+    bool applied = false; // the message was handed on (counted in the page's device messages)
+};
+using PageMessageHandler = std::function<PageReply(std::string_view message)>;
 
 struct ServerSettings {
     uint16_t port = 0; // 0: a free port
@@ -68,8 +75,13 @@ public:
     // http://127.0.0.1:PORT/TOKEN/
     std::string url() const;
 
-    // Any thread; never waits for the server thread.
-    void publish(std::shared_ptr<const Frame> frame);
+    // Any thread; never waits for the server thread. `makeFrame` runs on the
+    // server's thread, and not at all when a newer frame replaces it first.
+    using FrameMaker = std::function<Frame()>;
+    void publish(FrameMaker makeFrame);
+    // A published frame the server has not started on yet: a newer one would
+    // only replace it, so the main thread need not describe the scene again.
+    bool frameWaiting() const;
     // Pages connected over the WebSocket.
     int clients() const;
     // Frames sent (a delta or a whole frame counts once per page), for tests and benchmarks.

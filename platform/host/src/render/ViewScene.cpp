@@ -67,14 +67,13 @@ SelectionView selectionView()
     return view;
 }
 
-// A set drawing `node` (the grid when null).
-LineSet& beginSet(ViewScene& view, const Node* node, LineKind kind, Highlight highlight)
+// A set drawing the node of that name and path ("" for the grid).
+LineSet& beginSet(ViewScene& view, const std::string& node, const std::string& path, LineKind kind,
+                  Highlight highlight)
 {
     LineSet& set = view.lines.emplace_back();
-    if (node) {
-        set.node = node->name();
-        set.path = node->fullPathName();
-    }
+    set.node = node;
+    set.path = path;
     set.kind = kind;
     set.highlight = highlight;
     return set;
@@ -109,7 +108,7 @@ void addGrid(ViewScene& view, const ViewOptions& o)
     const double e = lines * o.gridSpacing;
     const size_t first = view.lines.size();
     for (LineKind kind : {LineKind::Grid, LineKind::GridMajor, LineKind::GridAxis})
-        beginSet(view, nullptr, kind, Highlight::None);
+        beginSet(view, "", "", kind, Highlight::None);
     for (int i = -lines; i <= lines; ++i) {
         const bool major = o.gridMajorEvery > 0 && i % o.gridMajorEvery == 0;
         LineSet& set = view.lines[first + (i == 0 ? 2 : major ? 1 : 0)];
@@ -186,8 +185,9 @@ void addAxes(ViewScene& view, Node& transform, Highlight highlight, bool objectS
     const MMatrix world = scene::inclusiveMatrix(transform);
     const LineKind kinds[] = {LineKind::AxisX, LineKind::AxisY, LineKind::AxisZ};
     const MPoint tips[] = {MPoint(1, 0, 0), MPoint(0, 1, 0), MPoint(0, 0, 1)};
+    const std::string path = transform.fullPathName();
     for (int i = 0; i < 3; ++i) {
-        LineSet& set = beginSet(view, &transform, kinds[i], highlight);
+        LineSet& set = beginSet(view, transform.name(), path, kinds[i], highlight);
         const MMatrix placed = placePoints(set, world, objectSpace);
         addSegment(set, MPoint() * placed, tips[i] * placed);
     }
@@ -199,7 +199,7 @@ void addShape(ViewScene& view, Node& shape, Highlight highlight, const Selection
     auto found = selection.points.find(&shape);
     const std::vector<size_t>* selected = found == selection.points.end() ? nullptr : &found->second;
     auto begin = [&](LineKind kind) -> std::pair<LineSet&, MMatrix> {
-        LineSet& set = beginSet(view, &shape, kind, highlight);
+        LineSet& set = beginSet(view, shape.name(), shape.fullPathName(), kind, highlight);
         return {set, placePoints(set, world, objectSpace)};
     };
     if (shape.type().hasFn(MFn::kLocator)) {

@@ -305,12 +305,6 @@ Node* Scene::find(std::string_view name) const
     return node;
 }
 
-Node* Scene::findById(unsigned long id) const
-{
-    auto it = m_byId.find(id);
-    return it == m_byId.end() ? nullptr : it->second;
-}
-
 NodePtr Scene::shared(const Node& node) const
 {
     return std::const_pointer_cast<Node>(node.shared_from_this());

@@ -73,8 +73,6 @@ public:
 
     // By name, or by full path ("|group1|pCube1") for DAG nodes. Null when absent.
     Node* find(std::string_view name) const;
-    // The live node with the id, or null.
-    Node* findById(unsigned long id) const;
     NodePtr shared(const Node& node) const;
     const NodeList& nodes() const { return m_nodes; }
     std::vector<Node*> nodesOfType(std::string_view typeName) const;

@@ -9,6 +9,7 @@
 #include "core/Pose.h"
 #include "quelmar_inject.h"
 #include "core/EventQueue.h"
+#include "sources/InjectPlayer.h"
 #include "sources/InjectSource.h"
 
 using namespace quelmar;
@@ -94,5 +95,42 @@ QM_API int32_t qm_inject_pending(void)
 }
 
 QM_API int32_t qm_inject_targets(void) { return InjectHub::instance().targets(); }
+
+QM_API int32_t qm_inject_record_start(const char* path)
+{
+    if (!path || !*path)
+        return fail(QM_ERR_ARGUMENT, "qm_inject_record_start: no session file");
+    bool busy = false;
+    if (InjectHub::instance().startRecording(path, &busy))
+        return QM_OK;
+    if (busy)
+        return fail(QM_ERR_STATE, "qm_inject_record_start: a recording runs already");
+    return failAgain(QM_ERR_SYSTEM, std::string("qm_inject_record_start: cannot record to ") + path);
+}
+
+QM_API int32_t qm_inject_record_stop(void)
+{
+    if (!InjectHub::instance().stopRecording())
+        return fail(QM_ERR_STATE, "qm_inject_record_stop: no recording runs");
+    return QM_OK;
+}
+
+QM_API int32_t qm_inject_play(const char* path)
+{
+    if (!path || !*path)
+        return fail(QM_ERR_ARGUMENT, "qm_inject_play: no session file");
+    if (!startPlaying(path))
+        return failAgain(QM_ERR_SOURCE, std::string("qm_inject_play: cannot play ") + path);
+    return QM_OK;
+}
+
+QM_API int32_t qm_inject_play_stop(void)
+{
+    if (!stopPlaying())
+        return fail(QM_ERR_STATE, "qm_inject_play_stop: no play was started");
+    return QM_OK;
+}
+
+QM_API int32_t qm_inject_playing(void) { return playing() ? 1 : 0; }
 
 } // extern "C"

@@ -1,6 +1,7 @@
 #include "sources/InjectSource.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace quelmar {
 
@@ -44,6 +45,11 @@ void InjectHub::remove(InjectSource* source)
 InjectHub::Dispatched InjectHub::dispatch(const SourceEvent& event)
 {
     std::lock_guard lock(mutex_);
+    if (recorder_) {
+        SourceEvent recorded = event;
+        recorded.time = std::chrono::duration<double>(Source::Clock::now() - recordingStarted_).count();
+        recorder_->write(recorded);
+    }
     Dispatched out;
     for (InjectSource* source : sources_) {
         ++out.targets;
@@ -51,6 +57,23 @@ InjectHub::Dispatched InjectHub::dispatch(const SourceEvent& event)
             ++out.dropped;
     }
     return out;
+}
+
+bool InjectHub::startRecording(const std::string& path, bool* busy)
+{
+    std::lock_guard lock(mutex_);
+    *busy = recorder_ != nullptr;
+    if (*busy)
+        return false;
+    recorder_ = Recorder::open(path, "injected events");
+    recordingStarted_ = Source::Clock::now();
+    return recorder_ != nullptr;
+}
+
+bool InjectHub::stopRecording()
+{
+    std::lock_guard lock(mutex_);
+    return std::exchange(recorder_, nullptr) != nullptr;
 }
 
 int InjectHub::targets()

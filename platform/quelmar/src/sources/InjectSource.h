@@ -4,9 +4,12 @@
 
 #include <atomic>
 #include <cstdint>
+#include <memory>
 #include <mutex>
+#include <string>
 #include <vector>
 
+#include "session/Recorder.h"
 #include "sources/Source.h"
 
 namespace quelmar {
@@ -38,9 +41,16 @@ public:
         int targets = 0; // open inject sources the event was handed to
         int dropped = 0; // of those, the ones whose queue was full
     };
-    // Hands the event to every open inject source.
+    // Hands the event to every open inject source (and to the recording).
     Dispatched dispatch(const SourceEvent& event);
     int targets();
+
+    // Every event dispatched from now on is also written to the session file,
+    // timed from now. False (reported) when the file cannot be written or a
+    // recording runs (`*busy` then says so).
+    bool startRecording(const std::string& path, bool* busy);
+    // False when no recording runs.
+    bool stopRecording();
 
     // Injected events queued and not yet delivered.
     void queued(int64_t n) { pending_.fetch_add(n, std::memory_order_relaxed); }
@@ -50,6 +60,8 @@ public:
 private:
     std::mutex mutex_;
     std::vector<InjectSource*> sources_;
+    std::unique_ptr<Recorder> recorder_;
+    Source::Clock::time_point recordingStarted_{};
     std::atomic<int64_t> pending_{0};
 };
 

@@ -64,7 +64,7 @@ MStatus queueValue(MDGModifier::Operations& ops, const char* entry, const MPlug&
             throw SceneError("\"" + ref.name() + "\" holds more than one value; set its children or elements");
         std::vector<DataValue> before = getValues(ref);
         setValues(ref, std::span<const DataValue>(&value, 1));
-        done.push_back(valuesUndo({{ref.node->id(), ref.attributePath(), std::move(before), {value}}}, "set " + ref.name()));
+        done.push_back(valuesUndo({{ref.node, ref.attributePath(), std::move(before), {value}}}, "set " + ref.name()));
     });
     return MStatus::kSuccess;
 }
@@ -93,7 +93,7 @@ std::function<void(Done&)> creation(NodePtr node, NodePtr parent, bool namedAfte
         Node* under = parent ? &liveNode(parent) : nullptr;
         std::string name = namedAfterParent && under ? Scene::shapeNameFor(under->name()) : std::string();
         Scene::instance().addInstantiated(node, name, under);
-        done.push_back(creationUndo({node->id()}, "create " + node->name()));
+        done.push_back(creationUndo({node}, "create " + node->name()));
     };
 }
 
@@ -178,7 +178,7 @@ MStatus MDGModifier::renameNode(const MObject& object, const MString& newName)
         Node& node = liveNode(kept);
         std::string before = node.name();
         std::string after = Scene::instance().rename(node, name);
-        if (after != before) done.push_back(renameUndo(node.id(), before, after, "rename " + before + " " + after));
+        if (after != before) done.push_back(renameUndo(kept, before, after, "rename " + before + " " + after));
     });
     return MStatus::kSuccess;
 }

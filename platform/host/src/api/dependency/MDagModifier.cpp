@@ -41,9 +41,9 @@ MStatus MDagModifier::reparentNode(const MObject& node, const MObject& newParent
         auto place = [&](const Node& n) {
             const auto& siblings = n.parent()->children();
             const size_t index = static_cast<size_t>(std::find(siblings.begin(), siblings.end(), &n) - siblings.begin());
-            return ParentUndo::Place{n.parent()->isWorld() ? std::string() : n.parent()->name(), index, {}};
+            return ParentUndo::Place{n.parent()->isWorld() ? nullptr : scene.shared(*n.parent()), index, {}};
         };
-        ParentUndo::Change change{child->name(), false, place(*child), {}};
+        ParentUndo::Change change{child, false, place(*child), {}};
         scene.reparent(*child, parent.get());
         change.after = place(*child);
         done.push_back(std::make_unique<ParentUndo>(std::vector<ParentUndo::Change>{change}));

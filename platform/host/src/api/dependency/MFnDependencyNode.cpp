@@ -89,7 +89,8 @@ MPlug MFnDependencyNode::findPlug(const MString& attributeName, MStatus* status)
     // Asking a node whether it has an attribute is common (walks probe every selected node for
     // the mapper inputs): a plain name it lacks is answered without building an error text.
     const std::string& name = attributeName.str();
-    if (name.find_first_of(".[") == std::string::npos && !n->findAttribute(name)) {
+    const bool plain = std::none_of(name.begin(), name.end(), [](char c) { return c == '.' || c == '['; });
+    if (plain && !n->findAttribute(name)) {
         dvSetStatus(status, MStatus::kInvalidParameter);
         return MPlug();
     }

@@ -86,13 +86,13 @@ void MItDependencyGraph::walk(const MObject& rootNode, const MPlug& rootPlug)
     Node* root = liveNodeOf(rootNode);
     if (!root) return;
     auto take = [this](Node& node, const PlugRef& via) {
-        MObject object = dvhost::handleOf(std::const_pointer_cast<Node>(node.shared_from_this()));
-        if (m_filter == MFn::kInvalid || object.hasFn(m_filter)) m_items.push_back({object, toMPlug(via)});
+        if (m_filter == MFn::kInvalid || node.hasFn(m_filter))
+            m_items.push_back({dvhost::handleOf(std::const_pointer_cast<Node>(node.shared_from_this())), toMPlug(via)});
     };
     // A node without connections is the whole walk (most selected objects are),
     // and callers search from every item they are given: no work list for it.
     if (root->connections().empty()) {
-        take(*root, toPlugRef(rootPlug));
+        take(*root, rootPlug.isNull() ? PlugRef() : toPlugRef(rootPlug));
         return;
     }
     std::vector<Node*> visited;

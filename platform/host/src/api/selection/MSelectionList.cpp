@@ -80,10 +80,12 @@ unsigned int MSelectionList::length(MStatus* status) const
 MStatus MSelectionList::add(const MString& matchString, bool)
 {
     DV_MAIN_THREAD_ONLY("MSelectionList::add", MStatus::kFailure);
+    // Resolved apart and then merged: a name that fails leaves the list as it was,
+    // and adding to a long list costs what the name adds, not a copy of the list.
     std::string error;
-    MSelectionList added = *this;
+    MSelectionList added;
     if (!sc::addByName(added, matchString.str(), error)) return MStatus::kInvalidParameter;
-    *this = std::move(added);
+    merge(added, kMergeNormal);
     return MStatus::kSuccess;
 }
 

@@ -27,7 +27,7 @@ void lockPlugs(CommandCall& call, const std::vector<PlugRef>& plugs, bool lock, 
     for (const PlugRef& plug : plugs) {
         const bool before = isLocked(plug);
         setLocked(plug, lock);
-        if (isLocked(plug) != before) changes.push_back({plug.node->id(), plug.attributePath(), before, lock});
+        if (isLocked(plug) != before) changes.push_back({plug.node, plug.attributePath(), before, lock});
     }
     if (!changes.empty()) call.recordUndo(locksUndo(std::move(changes), "setAttr -l " + name));
 }
@@ -50,7 +50,7 @@ void setAttrCommand(CommandCall& call)
             auto values = valuesForPlugs(plugs, type, attrArgs(call, 1), true);
             std::vector<ValueChange> changes;
             for (size_t i = 0; i < plugs.size(); ++i)
-                changes.push_back({plugs[i].node->id(), plugs[i].attributePath(), getValues(plugs[i]), values[i]});
+                changes.push_back({plugs[i].node, plugs[i].attributePath(), getValues(plugs[i]), values[i]});
             for (size_t i = 0; i < plugs.size(); ++i) setValues(plugs[i], values[i]);
             call.recordUndo(valuesUndo(std::move(changes), "setAttr " + name));
         }

@@ -58,20 +58,18 @@ void giveAttribute(const NodePtr& node, const AttributePtr& attribute, const Tak
 {
     node->addDynamicAttribute(attribute);
     applyValues(node, taken.values);
-    Scene& scene = Scene::instance();
     for (const auto& link : taken.links) {
-        Node* source = scene.findById(link.sourceId);
-        Node* destination = scene.findById(link.destinationId);
-        if (!source || !destination) continue; // a node an earlier undo took away brings its links back itself
-        connect(resolvePlug(scene.shared(*source), link.sourcePath), resolvePlug(scene.shared(*destination), link.destinationPath));
+        // A node an earlier undo took away brings its links back itself.
+        if (!link.source->alive() || !link.destination->alive()) continue;
+        connect(resolvePlug(link.source, link.sourcePath), resolvePlug(link.destination, link.destinationPath));
     }
 }
 
 // An attribute added to (or taken from) a node: undo and redo swap the two.
 class DynamicAttrUndo : public UndoEntry {
 public:
-    DynamicAttrUndo(unsigned long nodeId, AttributePtr attribute, bool added, TakenAttribute taken, std::string label)
-        : m_nodeId(nodeId), m_attribute(std::move(attribute)), m_added(added), m_taken(std::move(taken)),
+    DynamicAttrUndo(NodePtr node, AttributePtr attribute, bool added, TakenAttribute taken, std::string label)
+        : m_node(std::move(node)), m_attribute(std::move(attribute)), m_added(added), m_taken(std::move(taken)),
           m_label(std::move(label))
     {
     }
@@ -82,9 +80,9 @@ public:
 private:
     NodePtr node() const
     {
-        Node* node = Scene::instance().findById(m_nodeId);
-        if (!node) messages::warning(m_label + ": the node no longer exists");
-        return node ? Scene::instance().shared(*node) : nullptr;
+        if (m_node->alive()) return m_node;
+        messages::warning(m_label + ": the node is no longer in the scene");
+        return nullptr;
     }
     void take()
     {
@@ -95,7 +93,7 @@ private:
         if (NodePtr n = node()) giveAttribute(n, m_attribute, m_taken);
     }
 
-    unsigned long m_nodeId;
+    NodePtr m_node;
     AttributePtr m_attribute;
     bool m_added;
     TakenAttribute m_taken;
@@ -145,7 +143,7 @@ void addAttrCommand(CommandCall& call)
             if (AttributePtr attribute = makeDynamicAttribute(*node, spec)) additions.emplace_back(node, attribute);
         for (auto& [node, attribute] : additions) {
             node->addDynamicAttribute(attribute);
-            call.recordUndo(std::make_unique<DynamicAttrUndo>(node->id(), attribute, true, TakenAttribute{},
+            call.recordUndo(std::make_unique<DynamicAttrUndo>(Scene::instance().shared(*node), attribute, true, TakenAttribute{},
                                                               "addAttr " + node->name() + "." + attribute->longName()));
         }
     });
@@ -176,7 +174,7 @@ void deleteAttrCommand(CommandCall& call)
             AttributePtr kept = std::const_pointer_cast<Attribute>(attribute->shared_from_this());
             const std::string label = "deleteAttr " + node->name() + "." + kept->longName();
             TakenAttribute taken = takeAttribute(*node, *kept);
-            call.recordUndo(std::make_unique<DynamicAttrUndo>(node->id(), kept, false, std::move(taken), label));
+            call.recordUndo(std::make_unique<DynamicAttrUndo>(Scene::instance().shared(*node), kept, false, std::move(taken), label));
         }
     });
 }

@@ -35,7 +35,7 @@ void createNodeCommand(CommandCall& call)
             }
         NodePtr node = scene.createNode(type, name, parent);
         call.result = node->name();
-        call.recordUndo(creationUndo({node->id()}, "createNode " + type + " -n " + node->name()));
+        call.recordUndo(creationUndo({node}, "createNode " + type + " -n " + node->name()));
         if (!call.has("skipSelect")) {
             MSelectionList selected;
             selected.add(node->object());
@@ -83,7 +83,7 @@ void renameCommand(CommandCall& call)
         std::string after = scene.rename(node, call.args[1].asString());
         call.result = after;
         if (after == before) return;
-        call.recordUndo(renameUndo(node.id(), before, after, "rename " + before + " " + after));
+        call.recordUndo(renameUndo(scene.shared(node), before, after, "rename " + before + " " + after));
         // A shape named after its transform follows the transform's new name; one
         // the user named otherwise keeps its name.
         if (!node.type().hasFn(MFn::kTransform)) return;
@@ -91,7 +91,8 @@ void renameCommand(CommandCall& call)
             if (!child->type().hasFn(MFn::kShape) || child->name() != Scene::shapeNameFor(before)) continue;
             const std::string old = child->name();
             const std::string renamed = scene.rename(*child, Scene::shapeNameFor(after));
-            if (renamed != old) call.recordUndo(renameUndo(child->id(), old, renamed, "rename " + old + " " + renamed));
+            if (renamed != old)
+                call.recordUndo(renameUndo(scene.shared(*child), old, renamed, "rename " + old + " " + renamed));
         }
     });
 }

@@ -112,10 +112,16 @@ const T* storedLeaf(const DataSlot& leaf)
     return leaf.dirty ? nullptr : std::get_if<T>(&leaf.value);
 }
 
+// A top-level slot not yet made holds the defaults and is clean (a connection
+// makes its destination's slot), so its defaults are what a pull would give.
 bool storedTriple(Node& transform, const Attribute& triple, double out[3])
 {
     const DataSlot* slot = transform.data().slot(triple);
-    if (!slot || slot->children.size() != 3) return false;
+    if (!slot) {
+        for (size_t i = 0; i < 3 && i < triple.children().size(); ++i) out[i] = toDouble(triple.children()[i]->defaultValue());
+        return triple.children().size() == 3;
+    }
+    if (slot->children.size() != 3) return false;
     for (size_t i = 0; i < 3; ++i) {
         const double* value = storedLeaf<double>(slot->children[i]);
         if (!value) return false;
@@ -147,8 +153,9 @@ bool storeTriple(const PlugRef& plug, const MVector& value)
 int rotateOrderOf(Node& transform)
 {
     const Attribute& order = *g_attrs.rotateOrder;
-    if (const DataSlot* slot = transform.data().slot(order))
-        if (const int* value = storedLeaf<int>(*slot)) return *value;
+    const DataSlot* slot = transform.data().slot(order);
+    if (!slot) return static_cast<int>(toDouble(order.defaultValue()));
+    if (const int* value = storedLeaf<int>(*slot)) return *value;
     return static_cast<int>(toDouble(getValue(transform.plug(order))));
 }
 

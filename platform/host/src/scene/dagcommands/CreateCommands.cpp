@@ -35,6 +35,7 @@
 #include "scene/dag/DagAccess.h"
 #include "scene/dagcommands/DagCommandArgs.h"
 #include "scene/undo/DagUndo.h"
+#include "scene/undo/EditUndo.h"
 #include "scene/geometry/PolyCubeNode.h"
 #include "scene/geometry/Primitives.h"
 #include "scene/geometry/ShapeNodes.h"
@@ -75,28 +76,27 @@ Names namesFor(const CommandCall& call, const std::string& stem, const std::stri
 
 using Fill = std::function<void(Node& shape)>;
 
-// Makes the transform and its shape; the transform's name.
-std::string build(const Names& names, const char* shapeType, const Fill& fill)
+// Makes the transform and its shape; the transform.
+NodePtr build(const Names& names, const char* shapeType, const Fill& fill)
 {
     Scene& scene = Scene::instance();
     NodePtr transform = scene.createNode("transform", names.transform);
     const ScopeFailure unmake([&] { scene.deleteNode(*transform); }); // nothing half made stays behind
     fill(*scene.createNode(shapeType, names.shape, transform.get()));
-    return transform->name();
+    return transform;
 }
 
 std::string create(CommandCall& call, const std::string& stem, const std::string& shapeStem, const char* shapeType,
                    Fill fill)
 {
     const Names names = namesFor(call, stem, shapeStem);
-    const std::string made = build(names, shapeType, fill);
-    call.recordUndo(std::make_unique<CreationUndo>(made, [names, shapeType, fill] { build(names, shapeType, fill); }));
+    const NodePtr made = build(names, shapeType, fill);
+    call.recordUndo(creationUndo({made}, "create " + made->name()));
     const MSelectionList before = activeSelection();
     MSelectionList after;
-    after.add(pathTo(*Scene::instance().find(made)));
-    if (setActiveSelection(after))
-        call.recordUndo(std::make_unique<SelectionUndo>(selectionNames(before), selectionNames(after)));
-    return made;
+    after.add(pathTo(*made));
+    if (setActiveSelection(after)) call.recordUndo(std::make_unique<SelectionUndo>(before, after));
+    return made->name();
 }
 
 double flagNumber(const CommandCall& call, const char* flag, double fallback, double minimum)

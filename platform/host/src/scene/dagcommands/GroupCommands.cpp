@@ -72,7 +72,7 @@ void selectMade(CommandCall& call, const std::vector<Node*>& nodes)
     MSelectionList after;
     for (Node* node : nodes) after.add(pathTo(*node));
     if (setActiveSelection(after))
-        call.recordUndo(std::make_unique<SelectionUndo>(selectionNames(before), selectionNames(after)));
+        call.recordUndo(std::make_unique<SelectionUndo>(before, after));
 }
 
 std::string wantedName(const CommandCall& call)
@@ -115,7 +115,7 @@ void groupCommand(CommandCall& call)
 
     guarded(call, [&] {
         NodePtr group = Scene::instance().createNode("transform", wanted.empty() ? Scene::instance().uniqueName("", "group") : wanted, parent);
-        call.recordUndo(creationUndo({group->id()}, "group " + group->name()));
+        call.recordUndo(creationUndo({group}, "group " + group->name()));
         std::vector<ParentUndo::Change> changes;
         for (Node* object : objects)
             changes.push_back(reparentChange(call, *object, group.get(), changes.size(), call.has("relative")));
@@ -165,7 +165,7 @@ void duplicateCommand(CommandCall& call)
                 if (!made.empty()) Scene::instance().deleteNode(*made.front()); // no half copy stays behind
                 throw;
             }
-            call.recordUndo(creationUndo({roots.back()->id()}, "duplicate " + original->name()));
+            call.recordUndo(creationUndo({Scene::instance().shared(*roots.back())}, "duplicate " + original->name()));
             for (Node* copy : made)
                 if (copy == roots.back() || (!call.has("returnRootsOnly") && isTransform(*copy))) result.push_back(copy->name());
         }

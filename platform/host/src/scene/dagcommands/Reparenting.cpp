@@ -5,14 +5,16 @@
 #include <maya/MTransformationMatrix.h>
 
 #include "mel/MelError.h"
+#include "scene/Scene.h"
 #include "scene/dag/TransformNode.h"
 
 namespace dvhost::scene {
 namespace {
 
-std::string parentName(const Node& node)
+// The node's parent; null for the world.
+NodePtr parentNode(const Node& node)
 {
-    return node.parent() && !node.parent()->isWorld() ? node.parent()->name() : std::string();
+    return node.parent() && !node.parent()->isWorld() ? Scene::instance().shared(*node.parent()) : nullptr;
 }
 
 // The transform values that give `world` under a parent whose world matrix is
@@ -46,10 +48,10 @@ ParentUndo::Change reparentChange(const mel::CommandCall& call, Node& child, Nod
 {
     const bool transform = isTransform(child);
     ParentUndo::Change c;
-    c.node = child.name();
+    c.node = Scene::instance().shared(child);
     c.transform = transform;
-    c.before = {parentName(child), childIndex(child), transform ? readTransformation(child) : MTransformationMatrix()};
-    c.after.parent = target ? target->name() : std::string();
+    c.before = {parentNode(child), childIndex(child), transform ? readTransformation(child) : MTransformationMatrix()};
+    c.after.parent = target ? Scene::instance().shared(*target) : nullptr;
     c.after.index = index;
     if (transform)
         c.after.values = relative ? c.before.values

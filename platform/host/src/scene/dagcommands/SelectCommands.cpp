@@ -69,10 +69,15 @@ void selectCommand(CommandCall& call)
     else if (call.has("deselect")) mode = MGlobal::kRemoveFromList;
     else if (call.has("toggle")) mode = MGlobal::kXORWithList;
 
+    // Whole objects added or taken out: in place, and the undo keeps only what changed.
+    if (SelectionEdit edit; editSelectionInPlace(named, mode, &edit)) {
+        if (edit.changed()) call.recordUndo(std::make_unique<SelectionEditUndo>(edit));
+        return;
+    }
     const MSelectionList before = activeSelection();
     const MSelectionList after = adjustedSelection(before, named, mode);
     if (setActiveSelection(after))
-        call.recordUndo(std::make_unique<SelectionUndo>(selectionNames(before), selectionNames(after)));
+        call.recordUndo(std::make_unique<SelectionUndo>(before, after));
 }
 
 struct Entry {

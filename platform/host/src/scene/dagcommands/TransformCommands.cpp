@@ -41,6 +41,7 @@
 #include "core/Init.h"
 #include "math/Angles.h"
 #include "mel/MelError.h"
+#include "scene/Scene.h"
 #include "scene/SceneError.h"
 #include "scene/dag/DagAccess.h"
 #include "scene/dag/TransformNode.h"
@@ -65,10 +66,11 @@ public:
     RecordedEdit(CommandCall& call, const EditTargets& targets) : m_targets(targets)
     {
         std::vector<TransformUndo::Change> transforms;
-        for (Node* n : targets.transforms) transforms.push_back({n->name(), readTransformation(*n), {}});
+        for (Node* n : targets.transforms)
+            transforms.push_back({Scene::instance().shared(*n), readTransformation(*n), {}});
         std::vector<PointsUndo::Change> points;
         for (const PointSet& set : targets.points) {
-            PointsUndo::Change change{set.shape->name(), set.indices, {}, {}};
+            PointsUndo::Change change{Scene::instance().shared(*set.shape), set.indices, {}, {}};
             for (size_t i : set.indices) change.before.push_back(set.shape->points()[i]);
             points.push_back(std::move(change));
         }

@@ -53,7 +53,7 @@ public:
     bool isDag() const { return m_type->isDag(); }
     bool isWorld() const { return apiType() == MFn::kWorld; }
     // Identity kept across deletion and undo: a node an undo brings back has the id
-    // of the one deleted. Undo entries refer to nodes by it (Scene::findById).
+    // of the one deleted (undo entries hold the node itself).
     unsigned long id() const { return m_id; }
     // Made by the new-scene hooks (the default cameras): scene files write such
     // nodes as shared ("createNode ... -s"), and opening a file reuses them.

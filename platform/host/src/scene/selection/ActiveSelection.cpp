@@ -1,5 +1,6 @@
 #include "scene/selection/ActiveSelection.h"
 
+#include <algorithm>
 #include <unordered_set>
 
 #include "api/HandleAccess.h"
@@ -51,20 +52,72 @@ bool setActiveSelection(const MSelectionList& list)
     return true;
 }
 
-bool addNewObjectsToSelection(const MSelectionList& list)
+namespace {
+
+bool isComponent(const MSelectionList& list, unsigned int i)
 {
-    if (list.isEmpty()) return false;
-    for (unsigned int i = 0; i < list.length(); ++i) {
-        MDagPath path;
-        MObject component;
-        MObject node;
-        list.getDependNode(i, node);
-        if (list.getDagPath(i, path, component) && !component.isNull()) return false;
-        if (g_active.hasItem(node)) return false;
+    MDagPath path;
+    MObject component;
+    return list.getDagPath(i, path, component) && !component.isNull();
+}
+
+// Copies item i (a whole object, or a shape's components) to the end of `to`.
+void copyItem(const MSelectionList& from, unsigned int i, MSelectionList& to)
+{
+    MDagPath path;
+    MObject component;
+    MObject node;
+    if (from.getDagPath(i, path, component)) to.add(path, component);
+    else if (from.getDependNode(i, node)) to.add(node);
+}
+
+} // namespace
+
+bool editSelectionInPlace(const MSelectionList& list, MGlobal::ListAdjustment mode, SelectionEdit* edit)
+{
+    if (mode != MGlobal::kAddToList && mode != MGlobal::kRemoveFromList) return false;
+    for (unsigned int i = 0; i < list.length(); ++i)
+        if (isComponent(list, i)) return false;
+    SelectionEdit done;
+    done.added = mode == MGlobal::kAddToList;
+    if (done.added) {
+        for (unsigned int i = 0; i < list.length(); ++i) {
+            MObject node;
+            if (!list.getDependNode(i, node) || g_active.hasItem(node)) continue;
+            g_active.add(node);
+            done.objects.push_back(node);
+        }
+    } else {
+        std::unordered_set<const Object*> leaving;
+        for (unsigned int i = 0; i < list.length(); ++i) {
+            MObject node;
+            if (list.getDependNode(i, node) && g_active.hasItem(node)) leaving.insert(objectOf(node).get());
+        }
+        for (unsigned int i = g_active.length(); i-- > 0 && done.objects.size() < leaving.size();) {
+            MObject item;
+            if (!g_active.getDependNode(i, item) || !leaving.count(objectOf(item).get()) || isComponent(g_active, i)) continue;
+            g_active.remove(i);
+            done.objects.push_back(item);
+            done.places.push_back(i);
+        }
+        std::reverse(done.objects.begin(), done.objects.end());
+        std::reverse(done.places.begin(), done.places.end());
     }
-    g_active.merge(list, MSelectionList::kMergeNormal);
-    events::fire("SelectionChanged");
+    if (done.changed()) events::fire("SelectionChanged");
+    if (edit) *edit = std::move(done);
     return true;
+}
+
+void reinsertIntoSelection(const std::vector<MObject>& objects, const std::vector<unsigned>& places)
+{
+    MSelectionList rebuilt;
+    size_t next = 0;
+    for (unsigned int i = 0; i < g_active.length(); ++i) {
+        for (; next < objects.size() && places[next] <= rebuilt.length(); ++next) rebuilt.add(objects[next]);
+        copyItem(g_active, i, rebuilt);
+    }
+    for (; next < objects.size(); ++next) rebuilt.add(objects[next]);
+    setActiveSelection(rebuilt);
 }
 
 void dropFromSelection(const std::vector<NodePtr>& nodes)

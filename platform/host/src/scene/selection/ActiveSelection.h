@@ -26,11 +26,22 @@ bool setActiveSelection(const MSelectionList& list);
 // Takes the items of these nodes out of the active selection, as one change.
 void dropFromSelection(const std::vector<NodePtr>& nodes);
 
-// Adds `list` to the active selection in place when it holds only whole objects of
-// which none is selected yet: the selection then changes for certain, and adding a
-// few objects to a large selection costs what they do, not a copy and comparison of
-// the whole selection. False (nothing done) for any other list.
-bool addNewObjectsToSelection(const MSelectionList& list);
+// An edit of the active selection by whole objects, made in place: added at its
+// end (kAddToList) or taken out (kRemoveFromList). It costs what the listed objects
+// do, not a copy and comparison of the whole selection (a removal looks for its
+// items from the end, where the latest selected are). "SelectionChanged" fires
+// once when anything changed. `edit` (may be null) says what changed.
+struct SelectionEdit {
+    bool added = true;            // or taken out
+    std::vector<MObject> objects; // what changed, in the selection's order
+    std::vector<unsigned> places; // taken out: where each was, ascending
+    bool changed() const { return !objects.empty(); }
+};
+// False, and nothing done, for a list holding a component or for another mode.
+bool editSelectionInPlace(const MSelectionList& list, MGlobal::ListAdjustment mode, SelectionEdit* edit = nullptr);
+// Puts whole objects back at the places they had (the undo of a removal), with
+// one rebuild of the selection. Objects already selected are left where they are.
+void reinsertIntoSelection(const std::vector<MObject>& objects, const std::vector<unsigned>& places);
 
 // What the active selection becomes when `list` is applied to `current` with an
 // MGlobal adjustment: replace, add (kAddToList; kAddToHeadOfList puts new items

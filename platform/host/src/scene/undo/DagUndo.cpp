@@ -1,60 +1,132 @@
 #include "scene/undo/DagUndo.h"
 
+#include "api/HandleAccess.h"
 #include "scene/Scene.h"
-#include "scene/undo/EditUndo.h"
 #include "scene/SceneError.h"
 #include "scene/dag/TransformNode.h"
 #include "scene/geometry/ShapeNodes.h"
 #include "scene/selection/ActiveSelection.h"
-#include "scene/selection/SelectionNames.h"
 
 namespace dvhost::scene {
 
-Node& existing(const std::string& name)
+namespace {
+
+// The node of the handle; null when it is not a node.
+NodePtr heldNode(const MObject& handle)
 {
-    Node* node = Scene::instance().find(name);
-    if (!node) throw SceneError("\"" + name + "\" no longer exists; its change cannot be undone or redone");
-    return *node;
+    const std::shared_ptr<Object>& object = dvhost::objectOf(handle);
+    return object && object->asNode() ? std::static_pointer_cast<Node>(object) : nullptr;
 }
 
-std::vector<std::string> selectionNames(const MSelectionList& list)
+// The node of the list's item; null when it is not a node.
+NodePtr nodeOfItem(const MSelectionList& list, unsigned int index)
 {
-    MStringArray strings;
-    list.getSelectionStrings(strings);
-    std::vector<std::string> names;
-    for (unsigned int i = 0; i < strings.length(); ++i) names.push_back(strings[i].str());
-    return names;
+    MObject item;
+    list.getDependNode(index, item);
+    return heldNode(item);
 }
 
-MSelectionList selectionFromNames(const std::vector<std::string>& names)
+MSelectionList withoutDeleted(const MSelectionList& list)
 {
-    // Names of objects deleted since are left out: the rest of the selection still comes back.
-    MSelectionList list;
-    for (const std::string& name : names) {
-        std::string error;
-        addByName(list, name, error);
+    MSelectionList kept = list;
+    for (unsigned int i = kept.length(); i-- > 0;)
+        if (NodePtr node = nodeOfItem(kept, i); !node || !node->alive()) kept.remove(i);
+    return kept;
+}
+
+} // namespace
+
+SelectionUndo::SelectionUndo(MSelectionList before, MSelectionList after)
+    : m_before(std::move(before)), m_after(std::move(after))
+{
+    for (const MSelectionList* list : {&m_before, &m_after})
+        for (unsigned int i = 0; i < list->length(); ++i) hold(nodeOfItem(*list, i));
+}
+
+TransformUndo::TransformUndo(std::vector<Change> changes) : m_changes(std::move(changes))
+{
+    for (const Change& c : m_changes) hold(c.node);
+}
+
+PointsUndo::PointsUndo(std::vector<Change> changes) : m_changes(std::move(changes))
+{
+    for (const Change& c : m_changes) hold(c.shape);
+}
+
+ParentUndo::ParentUndo(std::vector<Change> changes) : m_changes(std::move(changes))
+{
+    for (const Change& c : m_changes) {
+        hold(c.node);
+        hold(c.before.parent);
+        hold(c.after.parent);
     }
-    return list;
 }
 
-void SelectionUndo::undo() { setActiveSelection(selectionFromNames(m_before)); }
-void SelectionUndo::redo() { setActiveSelection(selectionFromNames(m_after)); }
+void SelectionUndo::undo() { setActiveSelection(withoutDeleted(m_before)); }
+void SelectionUndo::redo() { setActiveSelection(withoutDeleted(m_after)); }
+
+SelectionEditUndo::SelectionEditUndo(const SelectionEdit& edit) : m_added(edit.added), m_places(edit.places)
+{
+    for (const MObject& object : edit.objects) {
+        m_nodes.push_back(heldNode(object));
+        hold(m_nodes.back());
+    }
+}
+
+void SelectionEditUndo::putIn() const
+{
+    // Nodes deleted since are left out.
+    std::vector<MObject> objects;
+    std::vector<unsigned> places;
+    for (size_t i = 0; i < m_nodes.size(); ++i)
+        if (m_nodes[i] && m_nodes[i]->alive()) {
+            objects.push_back(m_nodes[i]->object());
+            if (!m_added) places.push_back(m_places[i]);
+        }
+    if (!m_added) {
+        reinsertIntoSelection(objects, places); // back at their places
+        return;
+    }
+    MSelectionList list;
+    for (const MObject& object : objects) list.add(object);
+    editSelectionInPlace(list, MGlobal::kAddToList);
+}
+
+void SelectionEditUndo::takeOut() const
+{
+    MSelectionList list;
+    for (const NodePtr& node : m_nodes)
+        if (node && node->alive()) list.add(node->object());
+    editSelectionInPlace(list, MGlobal::kRemoveFromList);
+}
+
+void SelectionEditUndo::undo()
+{
+    if (m_added) takeOut();
+    else putIn();
+}
+
+void SelectionEditUndo::redo()
+{
+    if (m_added) putIn();
+    else takeOut();
+}
 
 void TransformUndo::undo()
 {
-    for (auto it = m_changes.rbegin(); it != m_changes.rend(); ++it) writeTransformation(existing(it->node), it->before);
+    for (auto it = m_changes.rbegin(); it != m_changes.rend(); ++it) writeTransformation(inScene(it->node), it->before);
 }
 
 void TransformUndo::redo()
 {
-    for (const Change& c : m_changes) writeTransformation(existing(c.node), c.after);
+    for (const Change& c : m_changes) writeTransformation(inScene(c.node), c.after);
 }
 
 void PointsUndo::apply(bool after)
 {
     for (const Change& c : m_changes) {
-        GeometryShape* shape = asGeometryShape(&existing(c.shape));
-        if (!shape) throw SceneError("\"" + c.shape + "\" is no longer a shape with points");
+        GeometryShape* shape = asGeometryShape(&inScene(c.shape));
+        if (!shape) throw SceneError("\"" + c.shape->name() + "\" is no longer a shape with points");
         std::vector<MPoint>& points = shape->points();
         const std::vector<MPoint>& values = after ? c.after : c.before;
         for (size_t k = 0; k < c.indices.size(); ++k)
@@ -66,18 +138,11 @@ void PointsUndo::apply(bool after)
 void PointsUndo::undo() { apply(false); }
 void PointsUndo::redo() { apply(true); }
 
-void CreationUndo::undo()
-{
-    // As delete does it: what exists only for the node (a history node) goes with it.
-    DeletionRecord record = recordDeletion({&existing(m_node)});
-    deleteRecorded(record);
-}
-
 void ParentUndo::apply(const Change& change, const Place& place)
 {
     Scene& scene = Scene::instance();
-    Node& node = existing(change.node);
-    scene.reparent(node, place.parent.empty() ? nullptr : &existing(place.parent));
+    Node& node = inScene(change.node);
+    scene.reparent(node, place.parent ? &inScene(place.parent) : nullptr);
     scene.setChildIndex(node, place.index);
     if (change.transform) writeTransformation(node, place.values);
 }

@@ -1,10 +1,9 @@
 #pragma once
-// Undo entries of the DAG commands. They find their nodes by name when they run,
-// so an entry still applies after an earlier entry's undo deleted a node and its
-// redo made it again under the same name. A node that is gone is reported by
-// throwing SceneError, naming it.
+// Undo entries of the DAG commands. Like every entry of the host (EditUndo.h)
+// they hold the nodes they edit; a node that is no longer in the scene is
+// reported by throwing SceneError, naming it. A node a command made is undone
+// and redone by creationUndo (EditUndo.h), which brings back the same node.
 
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -13,36 +12,50 @@
 #include <maya/MTransformationMatrix.h>
 
 #include "scene/nodes/Node.h"
-#include "undo/UndoEntry.h"
+#include "scene/selection/ActiveSelection.h"
+#include "scene/undo/EditUndo.h"
 
 namespace dvhost::scene {
 
-// The active selection as names, and back.
-std::vector<std::string> selectionNames(const MSelectionList& list);
-MSelectionList selectionFromNames(const std::vector<std::string>& names);
-
-class SelectionUndo : public UndoEntry {
+// The active selection before and after; items of nodes deleted since are left
+// out when it is put back, the rest of the selection still comes back.
+class SelectionUndo : public NodeEntry {
 public:
-    SelectionUndo(std::vector<std::string> before, std::vector<std::string> after)
-        : m_before(std::move(before)), m_after(std::move(after))
-    {
-    }
+    SelectionUndo(MSelectionList before, MSelectionList after);
     void undo() override;
     void redo() override;
     std::string label() const override { return "select"; }
 
 private:
-    std::vector<std::string> m_before, m_after;
+    MSelectionList m_before, m_after;
+};
+
+// An in-place edit of the selection (whole objects added or taken out): its undo
+// and redo touch only what it changed.
+class SelectionEditUndo : public NodeEntry {
+public:
+    explicit SelectionEditUndo(const SelectionEdit& edit);
+    void undo() override;
+    void redo() override;
+    std::string label() const override { return "select"; }
+
+private:
+    void putIn() const;
+    void takeOut() const;
+
+    bool m_added;
+    std::vector<NodePtr> m_nodes;
+    std::vector<unsigned> m_places; // taken out: where each was
 };
 
 // Transform values before and after an edit, per node.
-class TransformUndo : public UndoEntry {
+class TransformUndo : public NodeEntry {
 public:
     struct Change {
-        std::string node;
+        NodePtr node;
         MTransformationMatrix before, after;
     };
-    explicit TransformUndo(std::vector<Change> changes) : m_changes(std::move(changes)) {}
+    explicit TransformUndo(std::vector<Change> changes);
     void undo() override;
     void redo() override;
     std::string label() const override { return "transform"; }
@@ -54,14 +67,14 @@ private:
 };
 
 // Object-space points of shapes before and after an edit.
-class PointsUndo : public UndoEntry {
+class PointsUndo : public NodeEntry {
 public:
     struct Change {
-        std::string shape;
+        NodePtr shape;
         std::vector<size_t> indices;
         std::vector<MPoint> before, after;
     };
-    explicit PointsUndo(std::vector<Change> changes) : m_changes(std::move(changes)) {}
+    explicit PointsUndo(std::vector<Change> changes);
     void undo() override;
     void redo() override;
     std::string label() const override { return "points"; }
@@ -72,36 +85,20 @@ private:
     std::vector<Change> m_changes;
 };
 
-// A node the command made: undo deletes it (and what is below it); redo makes it
-// again with `create`, which gives it the same name while the name is free.
-class CreationUndo : public UndoEntry {
-public:
-    CreationUndo(std::string node, std::function<void()> create) : m_node(std::move(node)), m_create(std::move(create))
-    {
-    }
-    void undo() override;
-    void redo() override { m_create(); }
-    std::string label() const override { return "create " + m_node; }
-
-private:
-    std::string m_node;
-    std::function<void()> m_create;
-};
-
 // A reparenting: parent, place among the siblings and transform values, before and after.
-class ParentUndo : public UndoEntry {
+class ParentUndo : public NodeEntry {
 public:
     struct Place {
-        std::string parent; // "" for the world
+        NodePtr parent; // null for the world
         size_t index = 0;
         MTransformationMatrix values;
     };
     struct Change {
-        std::string node;
+        NodePtr node;
         bool transform = true;
         Place before, after;
     };
-    explicit ParentUndo(std::vector<Change> changes) : m_changes(std::move(changes)) {}
+    explicit ParentUndo(std::vector<Change> changes);
     void undo() override;
     void redo() override;
     std::string label() const override { return "parent"; }
@@ -110,8 +107,5 @@ private:
     void apply(const Change& change, const Place& place);
     std::vector<Change> m_changes;
 };
-
-// The node of that name, or SceneError("... no longer exists").
-Node& existing(const std::string& name);
 
 } // namespace dvhost::scene

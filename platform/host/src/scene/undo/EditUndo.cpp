@@ -15,40 +15,34 @@
 namespace dvhost::scene {
 namespace {
 
-NodePtr nodeById(unsigned long id)
+PlugRef plugAt(const NodePtr& node, const std::string& path)
 {
-    Node* node = Scene::instance().findById(id);
-    return node ? Scene::instance().shared(*node) : nullptr;
-}
-
-PlugRef plugAt(unsigned long id, const std::string& path)
-{
-    NodePtr node = nodeById(id);
-    if (!node) throw SceneError("the node of \"" + path + "\" no longer exists");
+    inScene(node);
     return resolvePlug(node, path);
 }
 
 void makeLink(const DeletionRecord::Link& link)
 {
-    connect(plugAt(link.sourceId, link.sourcePath), plugAt(link.destinationId, link.destinationPath));
+    connect(plugAt(link.source, link.sourcePath), plugAt(link.destination, link.destinationPath));
 }
 
 void breakLink(const DeletionRecord::Link& link)
 {
-    disconnect(plugAt(link.sourceId, link.sourcePath), plugAt(link.destinationId, link.destinationPath));
+    disconnect(plugAt(link.source, link.sourcePath), plugAt(link.destination, link.destinationPath));
 }
 
-// The plug-in of the node's type, noted once: an entry holding or remaking nodes
-// of a plug-in's types must go before the plug-in does.
-void notePlugin(std::vector<const Plugin*>& plugins, const Node& node)
+// The record's references to `from` now refer to `to`.
+void retarget(DeletionRecord& record, const NodePtr& from, const NodePtr& to)
 {
-    const Plugin* plugin = node.type().plugin();
-    if (plugin && std::find(plugins.begin(), plugins.end(), plugin) == plugins.end()) plugins.push_back(plugin);
-}
-
-bool listed(const std::vector<const Plugin*>& plugins, const Plugin& plugin)
-{
-    return std::find(plugins.begin(), plugins.end(), &plugin) != plugins.end();
+    const NodePtr old = from; // `from` may be one of the references being replaced
+    for (auto& entry : record.nodes) {
+        if (entry.node == old) entry.node = to;
+        if (entry.parent == old) entry.parent = to;
+    }
+    for (auto& link : record.links) {
+        if (link.source == old) link.source = to;
+        if (link.destination == old) link.destination = to;
+    }
 }
 
 // Runs one step of an undo or redo; a step that no longer applies is reported, not fatal.
@@ -62,53 +56,52 @@ void attempt(const std::string& label, Step step)
     }
 }
 
-class DeletionUndo : public UndoEntry {
+class DeletionUndo : public NodeEntry {
 public:
-    DeletionUndo(DeletionRecord record, std::string label) : m_record(std::move(record)), m_label(std::move(label)) {}
+    DeletionUndo(DeletionRecord record, std::string label) : m_record(std::move(record)), m_label(std::move(label))
+    {
+        for (const auto& entry : m_record.nodes) hold(entry.node);
+    }
     void undo() override { restoreRecorded(m_record); }
     void redo() override { deleteRecorded(m_record); }
     std::string label() const override { return m_label; }
-    bool dependsOn(const Plugin& plugin) const override { return listed(m_record.plugins, plugin); }
 
 private:
     DeletionRecord m_record;
     std::string m_label;
 };
 
-class CreationUndo : public UndoEntry {
+class CreationUndo : public NodeEntry {
 public:
-    CreationUndo(std::vector<unsigned long> ids, std::string label) : m_ids(std::move(ids)), m_label(std::move(label))
+    CreationUndo(std::vector<NodePtr> nodes, std::string label) : m_nodes(std::move(nodes)), m_label(std::move(label))
     {
-        for (unsigned long id : m_ids)
-            if (NodePtr node = nodeById(id)) notePlugin(m_plugins, *node);
+        for (const NodePtr& node : m_nodes) hold(node);
     }
     void undo() override
     {
         std::vector<Node*> roots;
-        for (unsigned long id : m_ids)
-            if (Node* node = Scene::instance().findById(id)) roots.push_back(node);
+        for (const NodePtr& node : m_nodes)
+            if (node->alive()) roots.push_back(node.get());
         m_record = recordDeletion(roots);
+        // What came below the nodes since (a plug-in's shape under a transform) is held too.
+        for (const auto& entry : m_record.nodes) hold(entry.node);
         deleteRecorded(m_record);
     }
     void redo() override { restoreRecorded(m_record); }
     std::string label() const override { return m_label; }
-    bool dependsOn(const Plugin& plugin) const override
-    {
-        return listed(m_plugins, plugin) || listed(m_record.plugins, plugin);
-    }
 
 private:
-    std::vector<unsigned long> m_ids;
+    std::vector<NodePtr> m_nodes;
     std::string m_label;
     DeletionRecord m_record;
-    std::vector<const Plugin*> m_plugins;
 };
 
-class RenameUndo : public UndoEntry {
+class RenameUndo : public NodeEntry {
 public:
-    RenameUndo(unsigned long id, std::string before, std::string after, std::string label)
-        : m_id(id), m_before(std::move(before)), m_after(std::move(after)), m_label(std::move(label))
+    RenameUndo(NodePtr node, std::string before, std::string after, std::string label)
+        : m_node(std::move(node)), m_before(std::move(before)), m_after(std::move(after)), m_label(std::move(label))
     {
+        hold(m_node);
     }
     void undo() override { apply(m_before); }
     void redo() override { apply(m_after); }
@@ -117,32 +110,31 @@ public:
 private:
     void apply(const std::string& name)
     {
-        attempt(m_label, [&] {
-            NodePtr node = nodeById(m_id);
-            if (!node) throw SceneError("the node no longer exists");
-            Scene::instance().rename(*node, name);
-        });
+        attempt(m_label, [&] { Scene::instance().rename(inScene(m_node), name); });
     }
-    unsigned long m_id;
+    NodePtr m_node;
     std::string m_before, m_after, m_label;
 };
 
 // A change puts its `before` back when undone and its `after` when redone.
 void apply(const ValueChange& change, bool after)
 {
-    setValues(plugAt(change.nodeId, change.path), after ? change.after : change.before);
+    setValues(plugAt(change.node, change.path), after ? change.after : change.before);
 }
 
 void apply(const LockChange& change, bool after)
 {
-    setLocked(plugAt(change.nodeId, change.path), after ? change.after : change.before);
+    setLocked(plugAt(change.node, change.path), after ? change.after : change.before);
 }
 
 // Changes of plugs (values, locks): undone newest first, redone in order.
 template <class Change>
-class PlugChangesUndo : public UndoEntry {
+class PlugChangesUndo : public NodeEntry {
 public:
-    PlugChangesUndo(std::vector<Change> changes, std::string label) : m_changes(std::move(changes)), m_label(std::move(label)) {}
+    PlugChangesUndo(std::vector<Change> changes, std::string label) : m_changes(std::move(changes)), m_label(std::move(label))
+    {
+        for (const Change& change : m_changes) hold(change.node);
+    }
     void undo() override
     {
         for (auto it = m_changes.rbegin(); it != m_changes.rend(); ++it) attempt(m_label, [&] { apply(*it, false); });
@@ -158,9 +150,15 @@ private:
     std::string m_label;
 };
 
-class ConnectionUndo : public UndoEntry {
+class ConnectionUndo : public NodeEntry {
 public:
-    ConnectionUndo(std::vector<LinkChange> changes, std::string label) : m_changes(std::move(changes)), m_label(std::move(label)) {}
+    ConnectionUndo(std::vector<LinkChange> changes, std::string label) : m_changes(std::move(changes)), m_label(std::move(label))
+    {
+        for (const LinkChange& change : m_changes) {
+            hold(change.link.source);
+            hold(change.link.destination);
+        }
+    }
     void undo() override
     {
         for (auto it = m_changes.rbegin(); it != m_changes.rend(); ++it)
@@ -168,7 +166,7 @@ public:
                 if (!it->made) return makeLink(it->link);
                 breakLink(it->link);
                 if (!it->destinationBefore.empty())
-                    setValues(plugAt(it->link.destinationId, it->link.destinationPath), it->destinationBefore);
+                    setValues(plugAt(it->link.destination, it->link.destinationPath), it->destinationBefore);
             });
     }
     void redo() override
@@ -210,9 +208,28 @@ private:
 
 } // namespace
 
+Node& inScene(const NodePtr& node)
+{
+    if (!node || !node->alive())
+        throw SceneError("\"" + (node ? node->name() : std::string()) +
+                         "\" no longer exists; its change cannot be undone or redone");
+    return *node;
+}
+
+bool NodeEntry::dependsOn(const Plugin& plugin) const
+{
+    return std::find(m_plugins.begin(), m_plugins.end(), &plugin) != m_plugins.end();
+}
+
+void NodeEntry::hold(const NodePtr& node)
+{
+    const Plugin* plugin = node ? node->type().plugin() : nullptr;
+    if (plugin && std::find(m_plugins.begin(), m_plugins.end(), plugin) == m_plugins.end()) m_plugins.push_back(plugin);
+}
+
 DeletionRecord::Link linkOf(const Connection& connection)
 {
-    return {connection.source.node->id(), connection.source.attributePath(), connection.destination.node->id(),
+    return {connection.source.node, connection.source.attributePath(), connection.destination.node,
             connection.destination.attributePath()};
 }
 
@@ -228,14 +245,8 @@ KeptNodes& KeptNodes::operator=(KeptNodes&& other) noexcept
 
 void KeptNodes::keep(NodePtr node)
 {
-    m_index[node->id()] = m_nodes.size();
+    m_index.insert(node.get());
     m_nodes.push_back(std::move(node));
-}
-
-NodePtr KeptNodes::find(unsigned long id) const
-{
-    auto it = m_index.find(id);
-    return it == m_index.end() ? nullptr : m_nodes[it->second];
 }
 
 void KeptNodes::release()
@@ -249,19 +260,18 @@ DeletionRecord recordDeletion(const std::vector<Node*>& roots)
 {
     DeletionRecord record;
     record.selection = activeSelection();
-    std::unordered_set<unsigned long> visited;
+    std::unordered_set<const Node*> visited;
     std::unordered_set<const Connection*> seen;
     auto visit = [&](auto& self, Node& node) -> void {
-        if (!visited.insert(node.id()).second) return;
+        if (!visited.insert(&node).second) return;
         DeletionRecord::NodeRecord entry;
-        entry.id = node.id();
+        entry.node = Scene::instance().shared(node);
         entry.type = node.type().name();
         entry.name = node.name();
-        if (Node* parent = node.parent(); parent && !parent->isWorld()) entry.parentId = parent->id();
+        if (Node* parent = node.parent(); parent && !parent->isWorld()) entry.parent = Scene::instance().shared(*parent);
         entry.childIndex = node.childIndex();
         entry.isDefault = node.isDefault();
         entry.values = collectValues(node, ValueFilter::Restorable);
-        notePlugin(record.plugins, node);
         record.nodes.push_back(std::move(entry));
         for (const auto& connection : node.connections())
             if (seen.insert(connection.get()).second) record.links.push_back(linkOf(*connection));
@@ -279,7 +289,7 @@ void deleteRecorded(DeletionRecord& record)
     Scene& scene = Scene::instance();
     std::vector<NodePtr> doomed;
     for (const auto& entry : record.nodes)
-        if (Node* node = scene.findById(entry.id)) doomed.push_back(scene.shared(*node));
+        if (entry.node->alive()) doomed.push_back(entry.node);
     dropFromSelection(doomed);
     record.kept.release();
     std::vector<Node*> nodes;
@@ -293,14 +303,18 @@ void restoreRecorded(DeletionRecord& record)
 {
     Scene& scene = Scene::instance();
     std::vector<std::pair<size_t, NodePtr>> places;
-    for (const auto& entry : record.nodes) {
+    for (auto& entry : record.nodes) {
         attempt("restoring \"" + entry.name + "\"", [&] {
-            Node* parent = entry.parentId ? scene.findById(entry.parentId) : nullptr;
-            NodePtr node = record.kept.find(entry.id);
-            if (node)
+            Node* parent = entry.parent && entry.parent->alive() ? entry.parent.get() : nullptr;
+            NodePtr node = entry.node;
+            if (record.kept.holds(node)) {
                 scene.reviveNode(node, entry.name, parent);
-            else
-                node = scene.recreateNode(entry.type, entry.name, parent, entry.id);
+            } else {
+                // Deleted by other means since: it comes back as a new node under its id,
+                // which the rest of the record then refers to.
+                node = scene.recreateNode(entry.type, entry.name, parent, node->id());
+                retarget(record, entry.node, node);
+            }
             places.emplace_back(entry.childIndex, node);
             scene.setDefault(*node, entry.isDefault);
             applyValues(node, entry.values);
@@ -313,8 +327,8 @@ void restoreRecorded(DeletionRecord& record)
     for (const auto& link : record.links)
         attempt("reconnecting \"" + link.sourcePath + "\"", [&] {
             // A connection between two restored nodes, or to a node that stayed, comes back once.
-            PlugRef source = plugAt(link.sourceId, link.sourcePath);
-            PlugRef destination = plugAt(link.destinationId, link.destinationPath);
+            PlugRef source = plugAt(link.source, link.sourcePath);
+            PlugRef destination = plugAt(link.destination, link.destinationPath);
             auto input = inputOf(destination);
             if (input && input->source == source && input->destination == destination) return;
             connect(source, destination);
@@ -329,14 +343,14 @@ UndoEntryPtr deletionUndo(DeletionRecord record, std::string label)
     return std::make_unique<DeletionUndo>(std::move(record), std::move(label));
 }
 
-UndoEntryPtr creationUndo(std::vector<unsigned long> ids, std::string label)
+UndoEntryPtr creationUndo(std::vector<NodePtr> nodes, std::string label)
 {
-    return std::make_unique<CreationUndo>(std::move(ids), std::move(label));
+    return std::make_unique<CreationUndo>(std::move(nodes), std::move(label));
 }
 
-UndoEntryPtr renameUndo(unsigned long id, std::string before, std::string after, std::string label)
+UndoEntryPtr renameUndo(NodePtr node, std::string before, std::string after, std::string label)
 {
-    return std::make_unique<RenameUndo>(id, std::move(before), std::move(after), std::move(label));
+    return std::make_unique<RenameUndo>(std::move(node), std::move(before), std::move(after), std::move(label));
 }
 
 UndoEntryPtr valuesUndo(std::vector<ValueChange> changes, std::string label)
@@ -373,7 +387,7 @@ UndoEntryPtr connectRecorded(const PlugRef& source, const PlugRef& destination, 
     UndoEntryPtr links = connectionUndo(std::move(changes), label);
     if (!made.conversion && replacedConversions.empty()) return links;
     std::vector<UndoEntryPtr> steps;
-    if (made.conversion) steps.push_back(creationUndo({made.conversion->id()}, label));
+    if (made.conversion) steps.push_back(creationUndo({made.conversion}, label));
     steps.push_back(std::move(links));
     if (!replacedConversions.empty()) {
         DeletionRecord record = recordDeletion(replacedConversions);

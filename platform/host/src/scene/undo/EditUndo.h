@@ -1,11 +1,15 @@
 #pragma once
 // Undo entries of the scene's edits (createNode, delete, rename, setAttr,
 // connectAttr, disconnectAttr and the edits of other commands built on them).
-// Entries refer to nodes by id (Node::id), so they stay valid when an undo brings
-// a deleted node back. An entry whose node is gone reports a warning and skips it.
+//
+// Every undo entry of the host (these, the DAG commands' in DagUndo.h) holds the
+// nodes it edits, not their names or ids: the node stays alive for the entry,
+// and an undone deletion or creation brings back that same node, so later
+// entries still find it. An entry whose node is no longer in the scene reports
+// it (inScene) and changes nothing of that node.
 
 #include <string>
-#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include <maya/MSelectionList.h>
@@ -16,6 +20,23 @@
 #include "undo/UndoEntry.h"
 
 namespace dvhost::scene {
+
+// The node an entry holds, while it is in the scene; otherwise SceneError naming it.
+Node& inScene(const NodePtr& node);
+
+// An entry holding nodes depends on the plug-ins of their types: unloading one
+// flushes the entry first, so no entry outlives the type of a node it holds.
+class NodeEntry : public UndoEntry {
+public:
+    bool dependsOn(const Plugin& plugin) const override;
+
+protected:
+    // Call for every node the entry holds (null is ignored).
+    void hold(const NodePtr& node);
+
+private:
+    std::vector<const Plugin*> m_plugins;
+};
 
 // The nodes a deletion took out of the scene, kept so that its undo brings
 // the same nodes back. When the record goes, so do they (a plug-in node's own
@@ -28,13 +49,12 @@ public:
     ~KeptNodes() { release(); }
 
     void keep(NodePtr node);
-    // The kept node of that id, or null.
-    NodePtr find(unsigned long id) const;
+    bool holds(const NodePtr& node) const { return m_index.count(node.get()) != 0; }
     void release();
 
 private:
     std::vector<NodePtr> m_nodes; // released in the order kept
-    std::unordered_map<unsigned long, size_t> m_index; // by node id
+    std::unordered_set<const Node*> m_index; // the same nodes, for lookup
 };
 
 // What is needed to bring deleted nodes back: each node (parents before their
@@ -42,24 +62,23 @@ private:
 // the deletion.
 struct DeletionRecord {
     struct NodeRecord {
-        unsigned long id = 0;
+        NodePtr node;
         std::string type;
         std::string name;
-        unsigned long parentId = 0; // 0: the world, or no parent (DG nodes)
+        NodePtr parent; // null: the world, or no parent (DG nodes)
         size_t childIndex = 0;
         bool isDefault = false;
         std::vector<SavedValue> values;
     };
     struct Link {
-        unsigned long sourceId = 0;
+        NodePtr source;
         std::string sourcePath;
-        unsigned long destinationId = 0;
+        NodePtr destination;
         std::string destinationPath;
     };
     std::vector<NodeRecord> nodes;
     std::vector<Link> links;
     MSelectionList selection;
-    std::vector<const Plugin*> plugins; // the plug-ins whose node types are among them, each once
     KeptNodes kept; // the nodes themselves while they are deleted
 };
 
@@ -69,16 +88,17 @@ DeletionRecord recordDeletion(const std::vector<Node*>& roots);
 // Deletes the recorded nodes that still exist, keeping them in the record. The
 // selection drops them first, in one change, while they are still alive.
 void deleteRecorded(DeletionRecord& record);
-// Brings the recorded nodes back under their ids (the same nodes where the record
-// kept them), with their values and connections, and selects what was selected.
+// Brings the recorded nodes back (the same nodes where the record kept them),
+// with their values and connections, and selects what was selected.
 void restoreRecorded(DeletionRecord& record);
 
 UndoEntryPtr deletionUndo(DeletionRecord record, std::string label);
-UndoEntryPtr creationUndo(std::vector<unsigned long> ids, std::string label);
-UndoEntryPtr renameUndo(unsigned long id, std::string before, std::string after, std::string label);
+// Undo deletes the nodes (and what is below them), redo brings the same nodes back.
+UndoEntryPtr creationUndo(std::vector<NodePtr> nodes, std::string label);
+UndoEntryPtr renameUndo(NodePtr node, std::string before, std::string after, std::string label);
 
 struct ValueChange {
-    unsigned long nodeId = 0;
+    NodePtr node;
     std::string path; // exact plug path, short names
     std::vector<DataValue> before;
     std::vector<DataValue> after;
@@ -87,7 +107,7 @@ UndoEntryPtr valuesUndo(std::vector<ValueChange> changes, std::string label);
 
 // A plug locked or unlocked (setAttr -l).
 struct LockChange {
-    unsigned long nodeId = 0;
+    NodePtr node;
     std::string path; // exact plug path, short names
     bool before = false;
     bool after = false;

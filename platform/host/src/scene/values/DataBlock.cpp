@@ -104,6 +104,10 @@ DataSlot* DataBlock::slot(const PlugRef& plug, bool create)
 
 DataSlot* DataBlock::slot(const Attribute& attribute)
 {
+    const auto root = static_cast<size_t>(attribute.rootIndex());
+    if (!attribute.parent() && !attribute.array && attribute.rootIndex() >= 0 && root < m_rootAttributes->size() &&
+        (*m_rootAttributes)[root] == &attribute)
+        return root < m_roots.size() ? m_roots[root].get() : nullptr;
     if (attribute.arrayDepth() != 0) return nullptr;
     size_t used = 0;
     bool wholeArray = false;

@@ -1,0 +1,190 @@
+// The live view's cost to the host and what it delivers: 10,000 (and 1,000)
+// transforms moving in every idle pass, the host's pass time with the live view off, on
+// with no page, and on with one page connected (the target: a page slows the
+// pass by no more than 10 %), and the frames per second that page receives.
+//
+// Counters: pass_ms_off, pass_ms_idle (served, no page), pass_ms_page;
+// slowdown_pct (page over off); updates_per_s (deltas the page read per second
+// of passes); frame_kb (a delta's mean size).
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <benchmark/benchmark.h>
+#include <boost/asio/connect.hpp>
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/beast/core.hpp>
+#include <boost/beast/websocket.hpp>
+#include <maya/MDagPath.h>
+#include <maya/MFnTransform.h>
+#include <maya/MItDag.h>
+#include <maya/MVector.h>
+
+#include "core/Idle.h"
+#include "live/Frame.h"
+#include "live/LiveView.h"
+#include "live/Server.h"
+#include "mel/Exec.h"
+#include "render/ViewScene.h"
+
+namespace {
+
+namespace net = boost::asio;
+namespace beast = boost::beast;
+namespace websocket = beast::websocket;
+using Clock = std::chrono::steady_clock;
+
+constexpr int kTransforms = 10000;
+constexpr int kPasses = 300;
+constexpr int kRounds = 3;
+
+// One page on a thread of its own, reading every message until the server closes.
+class Page {
+public:
+    Page(uint16_t port, const std::string& token)
+    {
+        net::ip::tcp::endpoint at(net::ip::make_address_v4("127.0.0.1"), port);
+        beast::get_lowest_layer(m_ws).connect(at);
+        m_ws.set_option(websocket::stream_base::decorator([port](websocket::request_type& request) {
+            request.set(beast::http::field::origin, "http://127.0.0.1:" + std::to_string(port));
+        }));
+        m_ws.read_message_max(0);
+        m_ws.handshake("127.0.0.1:" + std::to_string(port), "/" + token + "/ws");
+        m_thread = std::thread([this] {
+            beast::flat_buffer buffer;
+            boost::system::error_code ec;
+            while (!ec) {
+                buffer.clear();
+                m_ws.read(buffer, ec);
+                if (ec) break;
+                const std::string text = beast::buffers_to_string(buffer.data());
+                if (text.rfind(R"({"type":"delta")", 0) == 0) {
+                    m_deltas.fetch_add(1);
+                    m_bytes.fetch_add(static_cast<long long>(text.size()));
+                }
+            }
+        });
+    }
+    ~Page() { m_thread.join(); }
+    long long deltas() const { return m_deltas.load(); }
+    long long bytes() const { return m_bytes.load(); }
+
+private:
+    net::io_context m_io;
+    websocket::stream<beast::tcp_stream> m_ws{m_io};
+    std::atomic<long long> m_deltas{0};
+    std::atomic<long long> m_bytes{0};
+    std::thread m_thread;
+};
+
+std::vector<MDagPath> movers()
+{
+    std::vector<MDagPath> paths;
+    for (MItDag it(MItDag::kDepthFirst, MFn::kTransform); !it.isDone(); it.next()) {
+        MDagPath path;
+        it.getPath(path);
+        if (std::string(path.partialPathName().asChar()).rfind("mover", 0) == 0) paths.push_back(path);
+    }
+    return paths;
+}
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+double msPerPass(int passes)
+{
+    const auto start = Clock::now();
+    for (int i = 0; i < passes; ++i) dvhost::idle::runPass();
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count() / passes;
+}
+
+void BM_LiveViewMovingTransforms(benchmark::State& state)
+{
+    const auto count = static_cast<int>(state.range(0));
+    dvhost::mel::execute("file -f -new");
+    dvhost::mel::execute("for ($i = 0; $i < " + std::to_string(count) + "; ++$i) createNode transform -n (\"mover\" + $i);");
+    const std::vector<MDagPath> paths = movers();
+    if (paths.size() != static_cast<size_t>(count)) {
+        state.SkipWithError("the scene does not have its transforms");
+        return;
+    }
+    const dvhost::idle::HookId mover = dvhost::idle::addHook(dvhost::idle::Stage::Callbacks, [&paths] {
+        for (const MDagPath& path : paths) MFnTransform(path).translateBy(MVector(0.001, 0, 0), MSpace::kTransform);
+    });
+    for (auto _ : state) {
+        // Off, served and watched in turns, three times: the median of each
+        // is compared, so a slow moment of the machine does not decide.
+        std::vector<double> off, idle, withPage;
+        long long deltas = 0, bytes = 0;
+        double seconds = 0;
+        for (int round = 0; round < kRounds; ++round) {
+            off.push_back(msPerPass(kPasses));
+            dvhost::live::startLiveView(0);
+            dvhost::live::Server& server = *dvhost::live::liveServer();
+            idle.push_back(msPerPass(kPasses));
+            {
+                Page page(server.port(), server.token());
+                // The page has its first whole frame before the timing starts.
+                for (int i = 0; i < 1000 && server.framesSent() < 2; ++i) dvhost::idle::runPass();
+                const long long before = page.deltas(), bytesBefore = page.bytes();
+                const auto start = Clock::now();
+                withPage.push_back(msPerPass(kPasses));
+                seconds += std::chrono::duration<double>(Clock::now() - start).count();
+                deltas += page.deltas() - before;
+                bytes += page.bytes() - bytesBefore;
+                dvhost::live::stopLiveView();
+            }
+        }
+        if (deltas == 0) {
+            state.SkipWithError("the page received no frames");
+            break;
+        }
+        state.counters["pass_ms_off"] = median(off);
+        state.counters["pass_ms_idle"] = median(idle);
+        state.counters["pass_ms_page"] = median(withPage);
+        state.counters["slowdown_pct"] = 100.0 * (median(withPage) - median(off)) / median(off);
+        state.counters["updates_per_s"] = static_cast<double>(deltas) / seconds;
+        state.counters["frame_kb"] = static_cast<double>(bytes) / static_cast<double>(deltas) / 1024.0;
+    }
+    dvhost::idle::removeHook(mover);
+}
+
+// The parts of a frame of 10,000 transforms.
+void BM_Describe10kTransforms(benchmark::State& state)
+{
+    dvhost::mel::execute("file -f -new");
+    dvhost::mel::execute("for ($i = 0; $i < " + std::to_string(kTransforms) + "; ++$i) createNode transform -n (\"mover\" + $i);");
+    const dvhost::render::ViewOptions options = dvhost::live::frameViewOptions();
+    if (dvhost::live::frameOf(dvhost::render::describeActiveView(options)).objects.size() != kTransforms) {
+        state.SkipWithError("the frame does not have its 10,000 transforms");
+        return;
+    }
+    const dvhost::live::Frame before = dvhost::live::frameOf(dvhost::render::describeActiveView(options));
+    dvhost::mel::execute("move -r 1 0 0 \"mover*\"");
+    const dvhost::render::ViewScene moved = dvhost::render::describeActiveView(options);
+    const dvhost::live::Frame after = dvhost::live::frameOf(moved);
+    if (dvhost::live::deltaMessage(before, after, 1).size() < kTransforms * 16) {
+        state.SkipWithError("the delta does not carry the moved transforms");
+        return;
+    }
+    for (auto _ : state) {
+        switch (state.range(0)) {
+        case 0: benchmark::DoNotOptimize(dvhost::render::describeActiveView(options)); break;
+        case 1: benchmark::DoNotOptimize(dvhost::live::frameOf(moved)); break;
+        default: benchmark::DoNotOptimize(dvhost::live::deltaMessage(before, after, 1)); break;
+        }
+    }
+}
+// 0: the description (main thread); 1: the frame made from it, 2: the delta
+// message between two frames (both on the server's thread).
+BENCHMARK(BM_Describe10kTransforms)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+
+BENCHMARK(BM_LiveViewMovingTransforms)->Arg(kTransforms)->Arg(1000)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+} // namespace
