@@ -158,6 +158,31 @@ void BM_AddOneToSelection(benchmark::State& state)
     state.counters["selection"] = static_cast<double>(count);
 }
 
+// Takes the first selected object out of a selection of `count` through the API,
+// the far end from where the list grows.
+void BM_TakeOutFirstOfSelection(benchmark::State& state)
+{
+    const int64_t count = state.range(0);
+    fill(count);
+    selectFirst(count);
+    MSelectionList first;
+    MSelectionList now;
+    MGlobal::getActiveSelectionList(now);
+    MObject node;
+    now.getDependNode(0, node);
+    first.add(node);
+    for (auto _ : state) {
+        MGlobal::setActiveSelectionList(first, MGlobal::kRemoveFromList);
+        state.PauseTiming();
+        MGlobal::getActiveSelectionList(now);
+        require(now.length() == static_cast<unsigned>(count - 1) && !now.hasItem(node), "the object was not taken out");
+        MGlobal::setActiveSelectionList(first, MGlobal::kAddToHeadOfList);
+        state.ResumeTiming();
+    }
+    perObject(state, 1);
+    state.counters["selection"] = static_cast<double>(count);
+}
+
 // One whole object added to (`-add`) or taken out of (`-d`) a selection of
 // `count` by MEL; the one taken out is the first selected, the far end from where
 // a removal starts looking.
@@ -271,6 +296,7 @@ void sizes(benchmark::internal::Benchmark* b)
 BENCHMARK(BM_CreateUnnamedTransforms)->Apply(sizes)->Iterations(3);
 BENCHMARK(BM_MovedTransformBytes)->Apply(sizes)->Iterations(3);
 BENCHMARK(BM_AddOneToSelection)->Apply(sizes)->Iterations(200);
+BENCHMARK(BM_TakeOutFirstOfSelection)->Apply(sizes)->Iterations(200);
 BENCHMARK_CAPTURE(BM_SelectEditOne, add, "-add", "-d")->Apply(sizes)->Iterations(200);
 BENCHMARK_CAPTURE(BM_SelectEditOne, deselect, "-d", "-af")->Apply(sizes)->Iterations(200);
 BENCHMARK_CAPTURE(BM_OpenFile, none_selected, false)->Apply(sizes)->Iterations(2);

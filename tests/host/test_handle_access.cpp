@@ -5,12 +5,18 @@
 
 #include <memory>
 #include <type_traits>
+#include <vector>
 
 #include <maya/MDataBlock.h>
 #include <maya/MDataHandle.h>
+#include <maya/MFnAttribute.h>
+#include <maya/MFnDependencyNode.h>
+#include <maya/MItDag.h>
 #include <maya/MObject.h>
+#include <maya/MPlug.h>
 
 #include "api/HandleAccess.h"
+#include "scene/nodes/Node.h"
 #include "scene/values/DataObjects.h"
 
 namespace {
@@ -26,6 +32,30 @@ static_assert(!std::is_constructible_v<MDataBlock, std::shared_ptr<dvhost::Objec
 static_assert(!std::is_constructible_v<MDataHandle, std::shared_ptr<dvhost::Object>, const dvhost::scene::Attribute*,
                                        dvhost::scene::DataSlot*>,
               "only the host makes handles on data block slots");
+static_assert(!std::is_constructible_v<MPlug, MObject, MObject, std::vector<unsigned>>,
+              "only the host makes plugs from element indices");
+
+template <class T>
+concept showsItsIndices = requires(const T& plug) { plug.indices(); };
+static_assert(!showsItsIndices<MPlug>, "a plug's element indices are the host's");
+
+template <class T>
+concept startsAtAHostNode = requires(T& it, std::shared_ptr<dvhost::scene::Node> root) {
+    it.start(root, T::kDepthFirst, MFn::kInvalid);
+};
+static_assert(!startsAtAHostNode<MItDag>, "a walk starts from a handle or a path, never a host node");
+
+// A plug-in may derive from a function set; what the derived class reaches must
+// be the SDK's too, so the host's objects are not behind a protected member either.
+template <class FunctionSet>
+struct PluginFunctionSet : FunctionSet {
+    template <class Self = PluginFunctionSet>
+    static constexpr bool reachesHostNode() { return requires(const Self& fn) { fn.node(); }; }
+    template <class Self = PluginFunctionSet>
+    static constexpr bool reachesHostAttribute() { return requires(const Self& fn) { fn.attribute(); }; }
+};
+static_assert(!PluginFunctionSet<MFnDependencyNode>::reachesHostNode(), "the attached node is the host's");
+static_assert(!PluginFunctionSet<MFnAttribute>::reachesHostAttribute(), "the attached attribute is the host's");
 
 TEST(HandleAccess, AHandleOpensToTheObjectItWasMadeFrom)
 {

@@ -1,5 +1,7 @@
 // Selection lists and their iterator, the active selection through MGlobal and
 // MEL, and the "SelectionChanged" event: once per real change, never for a no-op.
+#include <algorithm>
+
 #include <maya/MFnDependencyNode.h>
 #include <maya/MGlobal.h>
 #include <maya/MItSelectionList.h>
@@ -317,6 +319,76 @@ TEST_F(SelectionListsTest, AddingAndTakingOutWholeObjectsUndoesToTheSamePlaces)
     EXPECT_EQ(active(), (Names{"a", "crv.cv[0:1]", "c", "d"}));
     ASSERT_TRUE(MGlobal::setActiveSelectionList(listOf({"a", "e", "b"}), MGlobal::kAddToList));
     EXPECT_EQ(active(), (Names{"a", "crv.cv[0:1]", "c", "d", "e", "b"}));
+}
+
+// Items taken out far from the end leave the rest in order, whatever is asked of
+// the list next: its length, membership, iteration, comparison, index, or more edits.
+TEST_F(SelectionListsTest, TakingItemsOutKeepsTheOrderOfTheRest)
+{
+    melOk("for ($i = 0; $i < 8; $i++) createNode transform -n (\"n\" + $i)");
+    const Names start = {"n0", "n1", "n2", "n3", "crv.cv[0:1]", "n4", "n5", "n6", "n7"};
+    struct Case {
+        std::vector<const char*> edits; // -n: take out, +n: add, ^n: toggle, r<i>: remove(i)
+        Names after;
+    };
+    const Case cases[] = {
+        {{"-n1", "-n4", "-n2"}, {"n0", "n3", "crv.cv[0:1]", "n5", "n6", "n7"}},
+        {{"-n7", "-n6"}, {"n0", "n1", "n2", "n3", "crv.cv[0:1]", "n4", "n5"}},
+        {{"-n1", "-n7"}, {"n0", "n2", "n3", "crv.cv[0:1]", "n4", "n5", "n6"}},
+        {{"-n5", "-n6", "-n7", "+n7"}, {"n0", "n1", "n2", "n3", "crv.cv[0:1]", "n4", "n7"}},
+        {{"-n0", "+n0", "-n1", "^n2", "^n0"}, {"n3", "crv.cv[0:1]", "n4", "n5", "n6", "n7"}},
+        {{"-n0", "-n1", "-n2", "-n3", "-n4", "+n1"}, {"crv.cv[0:1]", "n5", "n6", "n7", "n1"}},
+        {{"-n1", "r2", "-n5"}, {"n0", "n2", "crv.cv[0:1]", "n4", "n6", "n7"}},
+        {{"-n6", "r1"}, {"n0", "n2", "n3", "crv.cv[0:1]", "n4", "n5", "n7"}},
+        {{"-n2", "-n2", "^n2"}, {"n0", "n1", "n3", "crv.cv[0:1]", "n4", "n5", "n6", "n7", "n2"}},
+    };
+    for (const Case& c : cases) {
+        MSelectionList list;
+        for (const std::string& name : start) ASSERT_TRUE(list.add(MString(name.c_str())));
+        std::string trace;
+        for (const char* edit : c.edits) {
+            trace += std::string(edit) + " ";
+            if (edit[0] == 'r') {
+                ASSERT_TRUE(list.remove(static_cast<unsigned>(edit[1] - '0')));
+                continue;
+            }
+            const MSelectionList one = listOf({edit + 1});
+            const auto strategy = edit[0] == '-'   ? MSelectionList::kRemoveFromList
+                                  : edit[0] == '^' ? MSelectionList::kXORWithList
+                                                   : MSelectionList::kMergeNormal;
+            ASSERT_TRUE(list.merge(one, strategy));
+        }
+        SCOPED_TRACE(trace);
+        EXPECT_EQ(list.length(), c.after.size());
+        for (int i = 0; i < 8; ++i) {
+            const std::string name = "n" + std::to_string(i);
+            MObject node;
+            listOf({name.c_str()}).getDependNode(0, node);
+            EXPECT_EQ(list.hasItem(node), std::count(c.after.begin(), c.after.end(), name) == 1) << name;
+        }
+        Names iterated;
+        for (MItSelectionList it(list); !it.isDone(); it.next()) {
+            MStringArray one;
+            it.getStrings(one);
+            iterated.push_back(one[0].str());
+        }
+        EXPECT_EQ(iterated, c.after);
+        MSelectionList expected;
+        for (const std::string& name : c.after) expected.add(MString(name.c_str()));
+        const MSelectionList copy = list;
+        EXPECT_TRUE(copy == expected);
+        EXPECT_EQ(strings(list), c.after);
+        MObject last;
+        ASSERT_TRUE(list.getDependNode(list.length() - 1, last));
+        EXPECT_EQ(MFnDependencyNode(last).name().str(), c.after.back());
+    }
+    // Deselections in a row, each far from the end, undo to the places they had.
+    melOk("select -r n0 n1 n2 n3 n4 n5 n6 n7; select -d n1; select -d n5 n3");
+    EXPECT_EQ(active(), (Names{"n0", "n2", "n4", "n6", "n7"}));
+    melOk("undo");
+    EXPECT_EQ(active(), (Names{"n0", "n2", "n3", "n4", "n5", "n6", "n7"}));
+    melOk("undo");
+    EXPECT_EQ(active(), (Names{"n0", "n1", "n2", "n3", "n4", "n5", "n6", "n7"}));
 }
 
 TEST_F(SelectionListsTest, DeletingSelectedNodesDropsThemAndFiresOnce)

@@ -99,6 +99,9 @@ DVOS_API bool setKeyDown(int virtualKey, bool down);
 using EventLoopWake = void (*)();
 DVOS_API void setEventLoopWake(EventLoopWake wake);
 
+#if !defined(_WIN32)
+// Test hooks of the stand-in; a Windows build has none.
+
 // Threads started through Thread that have not yet finished (their routine
 // returned and the thread is on its way out). With setThreadExitDelayMs the
 // last step of every such thread waits that long first, so a test can tell a
@@ -109,6 +112,7 @@ DVOS_API void setThreadExitDelayMs(unsigned int milliseconds);
 // Signal waits that ran out of time, in the whole process, so far: a test can
 // tell a thread that keeps waiting for a signal from one that went on.
 DVOS_API unsigned long signalTimeouts();
+#endif
 
 } // namespace standin
 

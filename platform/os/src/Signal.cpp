@@ -14,16 +14,6 @@
 
 namespace dvos {
 
-namespace {
-std::atomic<unsigned long> g_timeouts{0};
-
-bool counted(bool notified)
-{
-    if (!notified) g_timeouts.fetch_add(1);
-    return notified;
-}
-} // namespace
-
 #if defined(_WIN32)
 
 struct Signal::Native {
@@ -35,10 +25,21 @@ void Signal::notify() { SetEvent(m_native->event); }
 
 bool Signal::waitFor(unsigned int milliseconds)
 {
-    return counted(WaitForSingleObject(m_native->event, milliseconds) == WAIT_OBJECT_0);
+    return WaitForSingleObject(m_native->event, milliseconds) == WAIT_OBJECT_0;
 }
 
 #else
+
+namespace {
+// Waits that ran out, for the stand-in's test hook.
+std::atomic<unsigned long> g_timeouts{0};
+
+bool counted(bool notified)
+{
+    if (!notified) g_timeouts.fetch_add(1);
+    return notified;
+}
+} // namespace
 
 struct Signal::Native {
     std::mutex mutex;
@@ -82,7 +83,9 @@ void wakeEventLoop()
 namespace standin {
 
 void setEventLoopWake(EventLoopWake wake) { g_eventLoopWake.store(wake); }
+#if !defined(_WIN32)
 unsigned long signalTimeouts() { return g_timeouts.load(); }
+#endif
 
 } // namespace standin
 

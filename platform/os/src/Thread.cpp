@@ -16,8 +16,15 @@ namespace dvos {
 
 namespace {
 
+// What the stand-in's test hooks read: threads still running and a delay before
+// each one ends. A Windows build has no such hooks and keeps no count.
+#if defined(_WIN32)
+void countRunning(int) {}
+#else
 std::atomic<int> g_running{0};
 std::atomic<unsigned int> g_exitDelayMs{0};
+void countRunning(int change) { g_running.fetch_add(change); }
+#endif
 
 // For tests of the callers' failure paths: while the environment variable
 // DVOS_FAIL_THREAD_START is "1", Thread::start fails without creating a thread.
@@ -45,23 +52,17 @@ struct Thread::Native {
 
 namespace {
 
-unsigned long runCounted(ThreadRoutine routine)
-{
-    const unsigned long result = routine();
-    if (unsigned int delay = g_exitDelayMs.load()) sleepMs(delay);
-    g_running.fetch_sub(1);
-    return result;
-}
-
 #if defined(_WIN32)
 DWORD WINAPI trampoline(LPVOID argument)
 {
-    return static_cast<DWORD>(runCounted(static_cast<Thread::Native*>(argument)->routine));
+    return static_cast<DWORD>(static_cast<Thread::Native*>(argument)->routine());
 }
 #else
 void* trampoline(void* argument)
 {
-    static_cast<void>(runCounted(static_cast<Thread::Native*>(argument)->routine));
+    static_cast<Thread::Native*>(argument)->routine();
+    if (unsigned int delay = g_exitDelayMs.load()) sleepMs(delay);
+    countRunning(-1);
     return nullptr;
 }
 #endif
@@ -75,7 +76,7 @@ bool Thread::start(ThreadRoutine routine)
     if (m_native || !routine || startFailureRequested()) return false;
     auto* native = new Native{};
     native->routine = routine;
-    g_running.fetch_add(1);
+    countRunning(1);
 #if defined(_WIN32)
     native->handle = CreateThread(nullptr, 0, trampoline, native, 0, nullptr);
     bool created = native->handle != nullptr;
@@ -83,7 +84,7 @@ bool Thread::start(ThreadRoutine routine)
     bool created = pthread_create(&native->handle, nullptr, trampoline, native) == 0;
 #endif
     if (!created) {
-        g_running.fetch_sub(1);
+        countRunning(-1);
         delete native;
         return false;
     }
@@ -115,11 +116,13 @@ void Thread::detach()
     m_native = nullptr;
 }
 
+#if !defined(_WIN32)
 namespace standin {
 
 int runningThreads() { return g_running.load(); }
 void setThreadExitDelayMs(unsigned int milliseconds) { g_exitDelayMs.store(milliseconds); }
 
 } // namespace standin
+#endif
 
 } // namespace dvos

@@ -7,8 +7,6 @@
 #include <maya/MFnBase.h>
 #include <maya/MString.h>
 
-namespace dvhost::scene { class Attribute; }
-
 class DV_API MFnAttribute : public MFnBase {
 public:
     MFnAttribute() = default;
@@ -46,8 +44,6 @@ public:
     MStatus setUsesArrayDataBuilder(bool state);
 
 protected:
-    // The attached attribute, or null.
-    dvhost::scene::Attribute* attribute() const;
     // Attaches to a new attribute made by a create call.
     void attachCreated(const MObject& attribute) { m_object = attribute; }
 };

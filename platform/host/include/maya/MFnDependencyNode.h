@@ -17,7 +17,6 @@
 #include <maya/MTypeId.h>
 
 class MPxNode;
-namespace dvhost::scene { class Node; }
 
 class DV_API MFnDependencyNode : public MFnBase {
 public:
@@ -50,8 +49,4 @@ public:
     // The plug-in's object of a plug-in node; null (kFailure) for built-in nodes.
     MPxNode* userNode(MStatus* status = nullptr) const;
     bool isFromReferencedFile(MStatus* status = nullptr) const;
-
-protected:
-    // The attached node while it is alive, or null.
-    dvhost::scene::Node* node() const;
 };

@@ -27,8 +27,6 @@ class DV_API MPlug {
 public:
     MPlug() = default;
     MPlug(const MObject& node, const MObject& attribute);
-    // Host side: a plug with element indices (see dvhost::scene::PlugRef).
-    MPlug(const MObject& node, const MObject& attribute, std::vector<unsigned> indices);
 
     bool isNull(MStatus* status = nullptr) const;
     MObject node(MStatus* status = nullptr) const;
@@ -103,10 +101,12 @@ public:
     bool operator==(const MObject& attribute) const;
     bool operator!=(const MObject& attribute) const { return !(*this == attribute); }
 
-    // Host side.
-    const std::vector<unsigned>& indices() const { return m_indices; }
-
 private:
+    // The host makes plugs with element indices (the logical index of each array
+    // on the way down) through its access header.
+    friend struct dvhost::HandleAccess;
+    MPlug(const MObject& node, const MObject& attribute, std::vector<unsigned> indices);
+
     MObject m_node;
     MObject m_attribute;
     std::vector<unsigned> m_indices;

@@ -33,6 +33,8 @@
 #include <maya/MString.h>
 #include <maya/MStringArray.h>
 
+namespace dvhost { struct SelectionListAccess; }
+
 class DV_API MSelectionList {
 public:
     enum MergeStrategy { kMergeNormal = 0, kXORWithList, kRemoveFromList };
@@ -70,18 +72,34 @@ public:
 
 private:
     friend class MItSelectionList;
+    friend struct dvhost::SelectionListAccess;
     struct Item {
-        MObject node;      // the DAG node (last node of the path) or the dependency node
+        MObject node;      // the DAG node (last node of the path) or the dependency node; null: a hole
         MObject component; // null: the whole object
         bool operator==(const Item& other) const;
     };
+    static constexpr unsigned kNoSlot = ~0u;
+    struct Listing {
+        unsigned items = 0;      // items of the node (whole and components)
+        unsigned whole = kNoSlot; // slot of its whole-object item
+    };
     void mergeItem(const Item& item, MergeStrategy strategy);
     void append(const Item& item);
-    void erase(std::vector<Item>::iterator it);
+    void erase(unsigned slot);
     bool listed(const MObject& node) const;
+    // The slot of the item at index `index`, closing the holes first when one
+    // lies before it.
+    unsigned slotOf(unsigned index) const;
+    // The index of the item in `slot`: the slots before it less the holes among them.
+    unsigned indexOf(unsigned slot) const;
+    void closeHoles() const;
 
-    std::vector<Item> m_items;
-    // Items per node, so adding a node not on the list needs no search: building a
-    // list of many objects stays linear.
-    std::unordered_map<const dvhost::Object*, unsigned> m_itemsOf;
+    // Items in order. Taking one out leaves a hole, so a removal far from the
+    // end costs what it removes; the holes are closed (one pass) when an index
+    // past the first of them is asked for, or once they are half the slots.
+    mutable std::vector<Item> m_items;
+    mutable std::vector<unsigned> m_holes; // slots of holes, ascending
+    // Items per node, so adding a node not on the list and finding a whole
+    // object need no search: building a list of many objects stays linear.
+    mutable std::unordered_map<const dvhost::Object*, Listing> m_itemsOf;
 };

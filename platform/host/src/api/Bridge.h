@@ -36,7 +36,7 @@ inline Node* liveNodeOf(const MObject& object)
 inline MPlug toMPlug(const PlugRef& plug)
 {
     if (plug.isNull()) return {};
-    return MPlug(dvhost::handleOf(plug.node), attributeObject(plug.attribute), plug.indices);
+    return dvhost::plugOf(dvhost::handleOf(plug.node), attributeObject(plug.attribute), plug.indices);
 }
 
 // The plug's scene side; null when the plug is null or its node dead.
@@ -46,9 +46,9 @@ inline PlugRef toPlugRef(const MPlug& plug)
     Attribute* attribute = attributeOf(plug.attribute());
     if (!node || !attribute || !node->hasAttribute(attribute)) return {};
     int depth = attribute->arrayDepth();
-    int given = static_cast<int>(plug.indices().size());
+    int given = static_cast<int>(dvhost::indicesOf(plug).size());
     if (given != depth && !(attribute->array && given == depth - 1)) return {};
-    return {std::static_pointer_cast<Node>(dvhost::objectOf(plug.node())), attribute, plug.indices()};
+    return {std::static_pointer_cast<Node>(dvhost::objectOf(plug.node())), attribute, dvhost::indicesOf(plug)};
 }
 
 } // namespace dvhost::scene

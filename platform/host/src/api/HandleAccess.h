@@ -1,14 +1,16 @@
 #pragma once
 // The host's way between the API's handles and the objects they refer to. The
 // public headers have no such door (a plug-in compiled here must compile
-// against the real SDK too), so MObject, MDataBlock and MDataHandle name this struct their
-// friend and the host's sources come through the functions below.
+// against the real SDK too), so MObject, MPlug, MDataBlock and MDataHandle name this struct
+// their friend and the host's sources come through the functions below.
 
 #include <memory>
+#include <vector>
 
 #include <maya/MDataBlock.h>
 #include <maya/MDataHandle.h>
 #include <maya/MObject.h>
+#include <maya/MPlug.h>
 
 #include "core/Object.h"
 
@@ -23,6 +25,11 @@ struct HandleAccess {
     {
         return MDataHandle(std::move(node), attribute, slot);
     }
+    static MPlug plugOf(const MObject& node, const MObject& attribute, std::vector<unsigned> indices)
+    {
+        return MPlug(node, attribute, std::move(indices));
+    }
+    static const std::vector<unsigned>& indicesOf(const MPlug& plug) { return plug.m_indices; }
 };
 
 // What the handle refers to; null for the null object.
@@ -36,5 +43,12 @@ inline MDataHandle dataHandleOf(std::shared_ptr<Object> node, const scene::Attri
 {
     return HandleAccess::dataHandleOf(std::move(node), attribute, slot);
 }
+// The plug on `attribute` of `node` at the element indices (one per array on the way down).
+inline MPlug plugOf(const MObject& node, const MObject& attribute, std::vector<unsigned> indices)
+{
+    return HandleAccess::plugOf(node, attribute, std::move(indices));
+}
+// The plug's element indices, as plugOf took them.
+inline const std::vector<unsigned>& indicesOf(const MPlug& plug) { return HandleAccess::indicesOf(plug); }
 
 } // namespace dvhost

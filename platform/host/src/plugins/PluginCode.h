@@ -10,19 +10,30 @@
 
 namespace dvhost::plugins {
 
-// Runs `call` (plug-in code returning MStatus); "" when it succeeded, otherwise
-// what went wrong: the status's text, or what it threw.
+// Runs `call` (plug-in code whose answer the caller keeps itself); "" when it
+// returned, otherwise what it threw.
 template <class Call>
-std::string failureOf(Call&& call)
+std::string thrownBy(Call&& call)
 {
     try {
-        const MStatus status = call();
-        return status ? std::string() : std::string(status.errorString().asChar());
+        call();
+        return std::string();
     } catch (const std::exception& e) {
         return std::string("it threw: ") + e.what();
     } catch (...) {
         return "it threw an exception";
     }
+}
+
+// Runs `call` (plug-in code returning MStatus); "" when it succeeded, otherwise
+// what went wrong: the status's text, or what it threw.
+template <class Call>
+std::string failureOf(Call&& call)
+{
+    MStatus status;
+    std::string thrown = thrownBy([&] { status = call(); });
+    if (!thrown.empty()) return thrown;
+    return status ? std::string() : std::string(status.errorString().asChar());
 }
 
 } // namespace dvhost::plugins

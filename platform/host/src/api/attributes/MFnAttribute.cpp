@@ -5,6 +5,7 @@
 #include "api/Bridge.h"
 
 using dvhost::scene::Attribute;
+using dvhost::scene::attributeOf;
 
 MFnAttribute::MFnAttribute(const MObject& attribute, MStatus* status)
 {
@@ -14,13 +15,11 @@ MFnAttribute::MFnAttribute(const MObject& attribute, MStatus* status)
 
 MFn::Type MFnAttribute::type() const { return MFn::kAttribute; }
 
-Attribute* MFnAttribute::attribute() const { return dvhost::scene::attributeOf(m_object); }
-
 #define DV_ATTRIBUTE_GETTER(method, field)                                       \
     bool MFnAttribute::method(MStatus* status) const                             \
     {                                                                            \
         DV_MAIN_THREAD_ONLY_STATUS("MFnAttribute::" #method, status, false);    \
-        Attribute* a = attribute();                                              \
+        Attribute* a = attributeOf(m_object);                                    \
         dvSetStatus(status, a ? MStatus::kSuccess : MStatus::kFailure);          \
         return a && a->field;                                                    \
     }
@@ -40,7 +39,7 @@ DV_ATTRIBUTE_GETTER(usesArrayDataBuilder, usesArrayDataBuilder)
 MString MFnAttribute::name(MStatus* status) const
 {
     DV_MAIN_THREAD_ONLY_STATUS("MFnAttribute::name", status, MString());
-    Attribute* a = attribute();
+    Attribute* a = attributeOf(m_object);
     dvSetStatus(status, a ? MStatus::kSuccess : MStatus::kFailure);
     return a ? MString(a->longName()) : MString();
 }
@@ -48,7 +47,7 @@ MString MFnAttribute::name(MStatus* status) const
 MString MFnAttribute::shortName(MStatus* status) const
 {
     DV_MAIN_THREAD_ONLY_STATUS("MFnAttribute::shortName", status, MString());
-    Attribute* a = attribute();
+    Attribute* a = attributeOf(m_object);
     dvSetStatus(status, a ? MStatus::kSuccess : MStatus::kFailure);
     return a ? MString(a->shortName()) : MString();
 }
@@ -56,7 +55,7 @@ MString MFnAttribute::shortName(MStatus* status) const
 MObject MFnAttribute::parent(MStatus* status) const
 {
     DV_MAIN_THREAD_ONLY_STATUS("MFnAttribute::parent", status, MObject());
-    Attribute* a = attribute();
+    Attribute* a = attributeOf(m_object);
     dvSetStatus(status, a ? MStatus::kSuccess : MStatus::kFailure);
     return a ? dvhost::scene::attributeObject(a->parent()) : MObject();
 }
@@ -65,7 +64,7 @@ MObject MFnAttribute::parent(MStatus* status) const
     MStatus MFnAttribute::method(bool state)                                \
     {                                                                       \
         DV_MAIN_THREAD_ONLY("MFnAttribute::" #method, MStatus::kFailure);  \
-        Attribute* a = attribute();                                         \
+        Attribute* a = attributeOf(m_object);                               \
         if (!a) return MStatus::kFailure;                                   \
         a->field = state;                                                   \
         return MStatus::kSuccess;                                           \
@@ -85,7 +84,7 @@ DV_ATTRIBUTE_SETTER(setUsesArrayDataBuilder, usesArrayDataBuilder)
 MStatus MFnAttribute::setArray(bool state)
 {
     DV_MAIN_THREAD_ONLY("MFnAttribute::setArray", MStatus::kFailure);
-    Attribute* a = attribute();
+    Attribute* a = attributeOf(m_object);
     if (!a) return MStatus::kFailure;
     // Data blocks are laid out from the type's attributes: an added attribute keeps its shape.
     if (a->owner()) return MStatus::kFailure;

@@ -7,6 +7,7 @@
 #include "api/Bridge.h"
 
 using dvhost::scene::Attribute;
+using dvhost::scene::attributeOf;
 
 namespace {
 
@@ -45,7 +46,7 @@ MObject MFnEnumAttribute::create(const MString& fullName, const MString& briefNa
 MStatus MFnEnumAttribute::addField(const MString& fieldName, short value)
 {
     DV_MAIN_THREAD_ONLY("MFnEnumAttribute::addField", MStatus::kFailure);
-    Attribute* a = attribute();
+    Attribute* a = attributeOf(m_object);
     if (!a) return MStatus::kFailure;
     if (fieldName.isEmpty() || fieldWhere(a, [&](const auto& f) { return f.name == fieldName.str() || f.value == value; }))
         return MStatus::kInvalidParameter;
@@ -56,7 +57,7 @@ MStatus MFnEnumAttribute::addField(const MString& fieldName, short value)
 MString MFnEnumAttribute::fieldName(short value, MStatus* status) const
 {
     DV_MAIN_THREAD_ONLY_STATUS("MFnEnumAttribute::fieldName", status, MString());
-    const Attribute::EnumField* field = fieldWhere(attribute(), [&](const auto& f) { return f.value == value; });
+    const Attribute::EnumField* field = fieldWhere(attributeOf(m_object), [&](const auto& f) { return f.value == value; });
     dvSetStatus(status, field ? MStatus::kSuccess : MStatus::kInvalidParameter);
     return field ? MString(field->name) : MString();
 }
@@ -64,7 +65,7 @@ MString MFnEnumAttribute::fieldName(short value, MStatus* status) const
 short MFnEnumAttribute::fieldIndex(const MString& fieldName, MStatus* status) const
 {
     DV_MAIN_THREAD_ONLY_STATUS("MFnEnumAttribute::fieldIndex", status, 0);
-    const Attribute::EnumField* field = fieldWhere(attribute(), [&](const auto& f) { return f.name == fieldName.str(); });
+    const Attribute::EnumField* field = fieldWhere(attributeOf(m_object), [&](const auto& f) { return f.name == fieldName.str(); });
     dvSetStatus(status, field ? MStatus::kSuccess : MStatus::kInvalidParameter);
     return field ? field->value : 0;
 }
@@ -72,7 +73,7 @@ short MFnEnumAttribute::fieldIndex(const MString& fieldName, MStatus* status) co
 MStatus MFnEnumAttribute::getMin(short& value) const
 {
     DV_MAIN_THREAD_ONLY("MFnEnumAttribute::getMin", MStatus::kFailure);
-    const Attribute* a = attribute();
+    const Attribute* a = attributeOf(m_object);
     if (!a || a->enumFields.empty()) return MStatus::kFailure;
     value = std::min_element(a->enumFields.begin(), a->enumFields.end(),
                              [](const auto& x, const auto& y) { return x.value < y.value; })->value;
@@ -82,7 +83,7 @@ MStatus MFnEnumAttribute::getMin(short& value) const
 MStatus MFnEnumAttribute::getMax(short& value) const
 {
     DV_MAIN_THREAD_ONLY("MFnEnumAttribute::getMax", MStatus::kFailure);
-    const Attribute* a = attribute();
+    const Attribute* a = attributeOf(m_object);
     if (!a || a->enumFields.empty()) return MStatus::kFailure;
     value = std::max_element(a->enumFields.begin(), a->enumFields.end(),
                              [](const auto& x, const auto& y) { return x.value < y.value; })->value;
@@ -92,7 +93,7 @@ MStatus MFnEnumAttribute::getMax(short& value) const
 MStatus MFnEnumAttribute::setDefault(short value)
 {
     DV_MAIN_THREAD_ONLY("MFnEnumAttribute::setDefault", MStatus::kFailure);
-    Attribute* a = attribute();
+    Attribute* a = attributeOf(m_object);
     if (!a) return MStatus::kFailure;
     return a->setDefault(value) ? MStatus::kSuccess : MStatus::kInvalidParameter;
 }
@@ -107,7 +108,7 @@ MStatus MFnEnumAttribute::setDefault(const MString& fieldName)
 MStatus MFnEnumAttribute::getDefault(short& value) const
 {
     DV_MAIN_THREAD_ONLY("MFnEnumAttribute::getDefault", MStatus::kFailure);
-    const Attribute* a = attribute();
+    const Attribute* a = attributeOf(m_object);
     if (!a) return MStatus::kFailure;
     value = static_cast<short>(dvhost::scene::toDouble(a->defaultValue()));
     return MStatus::kSuccess;

@@ -6,6 +6,7 @@
 
 using dvhost::scene::Attribute;
 using dvhost::scene::AttrKind;
+using dvhost::scene::attributeOf;
 
 namespace {
 
@@ -136,7 +137,7 @@ MObject MFnNumericAttribute::createColor(const MString& fullName, const MString&
 MFnNumericData::Type MFnNumericAttribute::unitType(MStatus* status) const
 {
     DV_MAIN_THREAD_ONLY_STATUS("MFnNumericAttribute::unitType", status, MFnNumericData::kInvalid);
-    Attribute* a = attribute();
+    Attribute* a = attributeOf(m_object);
     dvSetStatus(status, a ? MStatus::kSuccess : MStatus::kFailure);
     return a ? a->numericType() : MFnNumericData::kInvalid;
 }
@@ -154,31 +155,31 @@ MStatus setDefaultOn(Attribute* attribute, const dvhost::scene::DataValue& value
 MStatus MFnNumericAttribute::setDefault(bool value)
 {
     DV_MAIN_THREAD_ONLY("MFnNumericAttribute::setDefault", MStatus::kFailure);
-    return setDefaultOn(attribute(), value);
+    return setDefaultOn(attributeOf(m_object), value);
 }
 
 MStatus MFnNumericAttribute::setDefault(int value)
 {
     DV_MAIN_THREAD_ONLY("MFnNumericAttribute::setDefault", MStatus::kFailure);
-    return setDefaultOn(attribute(), value);
+    return setDefaultOn(attributeOf(m_object), value);
 }
 
 MStatus MFnNumericAttribute::setDefault(float value)
 {
     DV_MAIN_THREAD_ONLY("MFnNumericAttribute::setDefault", MStatus::kFailure);
-    return setDefaultOn(attribute(), value);
+    return setDefaultOn(attributeOf(m_object), value);
 }
 
 MStatus MFnNumericAttribute::setDefault(double value)
 {
     DV_MAIN_THREAD_ONLY("MFnNumericAttribute::setDefault", MStatus::kFailure);
-    return setDefaultOn(attribute(), value);
+    return setDefaultOn(attributeOf(m_object), value);
 }
 
 MStatus MFnNumericAttribute::setDefault(double x, double y, double z)
 {
     DV_MAIN_THREAD_ONLY("MFnNumericAttribute::setDefault", MStatus::kFailure);
-    Attribute* a = attribute();
+    Attribute* a = attributeOf(m_object);
     if (!a) return MStatus::kFailure;
     if (a->kind() != AttrKind::Compound || a->children().size() != 3) return MStatus::kInvalidParameter;
     const double values[] = {x, y, z};
@@ -190,7 +191,7 @@ MStatus MFnNumericAttribute::setDefault(double x, double y, double z)
 MStatus MFnNumericAttribute::getDefault(double& value) const
 {
     DV_MAIN_THREAD_ONLY("MFnNumericAttribute::getDefault", MStatus::kFailure);
-    Attribute* a = attribute();
+    Attribute* a = attributeOf(m_object);
     if (!a) return MStatus::kFailure;
     if (!dvhost::scene::isNumeric(a->defaultValue())) return MStatus::kInvalidParameter;
     value = dvhost::scene::toDouble(a->defaultValue());
@@ -200,7 +201,7 @@ MStatus MFnNumericAttribute::getDefault(double& value) const
 MStatus MFnNumericAttribute::setMin(double value)
 {
     DV_MAIN_THREAD_ONLY("MFnNumericAttribute::setMin", MStatus::kFailure);
-    Attribute* a = attribute();
+    Attribute* a = attributeOf(m_object);
     if (!a) return MStatus::kFailure;
     a->minimum = value;
     return MStatus::kSuccess;
@@ -209,7 +210,7 @@ MStatus MFnNumericAttribute::setMin(double value)
 MStatus MFnNumericAttribute::setMax(double value)
 {
     DV_MAIN_THREAD_ONLY("MFnNumericAttribute::setMax", MStatus::kFailure);
-    Attribute* a = attribute();
+    Attribute* a = attributeOf(m_object);
     if (!a) return MStatus::kFailure;
     a->maximum = value;
     return MStatus::kSuccess;
@@ -218,7 +219,7 @@ MStatus MFnNumericAttribute::setMax(double value)
 bool MFnNumericAttribute::hasMin(MStatus* status) const
 {
     DV_MAIN_THREAD_ONLY_STATUS("MFnNumericAttribute::hasMin", status, false);
-    Attribute* a = attribute();
+    Attribute* a = attributeOf(m_object);
     dvSetStatus(status, a ? MStatus::kSuccess : MStatus::kFailure);
     return a && a->minimum.has_value();
 }
@@ -226,7 +227,7 @@ bool MFnNumericAttribute::hasMin(MStatus* status) const
 bool MFnNumericAttribute::hasMax(MStatus* status) const
 {
     DV_MAIN_THREAD_ONLY_STATUS("MFnNumericAttribute::hasMax", status, false);
-    Attribute* a = attribute();
+    Attribute* a = attributeOf(m_object);
     dvSetStatus(status, a ? MStatus::kSuccess : MStatus::kFailure);
     return a && a->maximum.has_value();
 }
@@ -234,7 +235,7 @@ bool MFnNumericAttribute::hasMax(MStatus* status) const
 MStatus MFnNumericAttribute::getMin(double& value) const
 {
     DV_MAIN_THREAD_ONLY("MFnNumericAttribute::getMin", MStatus::kFailure);
-    Attribute* a = attribute();
+    Attribute* a = attributeOf(m_object);
     if (!a || !a->minimum) return MStatus::kFailure;
     value = *a->minimum;
     return MStatus::kSuccess;
@@ -243,7 +244,7 @@ MStatus MFnNumericAttribute::getMin(double& value) const
 MStatus MFnNumericAttribute::getMax(double& value) const
 {
     DV_MAIN_THREAD_ONLY("MFnNumericAttribute::getMax", MStatus::kFailure);
-    Attribute* a = attribute();
+    Attribute* a = attributeOf(m_object);
     if (!a || !a->maximum) return MStatus::kFailure;
     value = *a->maximum;
     return MStatus::kSuccess;

@@ -7,6 +7,7 @@
 
 using dvhost::scene::Attribute;
 using dvhost::scene::AttrKind;
+using dvhost::scene::attributeOf;
 
 MFnTypedAttribute::MFnTypedAttribute(const MObject& attribute, MStatus* status)
 {
@@ -53,7 +54,7 @@ MObject MFnTypedAttribute::create(const MString& fullName, const MString& briefN
 MFnData::Type MFnTypedAttribute::attrType(MStatus* status) const
 {
     DV_MAIN_THREAD_ONLY_STATUS("MFnTypedAttribute::attrType", status, MFnData::kInvalid);
-    Attribute* a = attribute();
+    Attribute* a = attributeOf(m_object);
     dvSetStatus(status, a ? MStatus::kSuccess : MStatus::kFailure);
     if (!a) return MFnData::kInvalid;
     return a->kind() == AttrKind::String ? MFnData::kString : a->kind() == AttrKind::Matrix ? MFnData::kMatrix : MFnData::kInvalid;

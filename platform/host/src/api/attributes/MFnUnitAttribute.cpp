@@ -5,6 +5,7 @@
 #include "api/Bridge.h"
 
 using dvhost::scene::Attribute;
+using dvhost::scene::attributeOf;
 
 MFnUnitAttribute::MFnUnitAttribute(const MObject& attribute, MStatus* status)
 {
@@ -35,7 +36,7 @@ MObject MFnUnitAttribute::create(const MString& fullName, const MString& briefNa
 MFnUnitAttribute::Type MFnUnitAttribute::unitType(MStatus* status) const
 {
     DV_MAIN_THREAD_ONLY_STATUS("MFnUnitAttribute::unitType", status, kInvalid);
-    const Attribute* a = attribute();
+    const Attribute* a = attributeOf(m_object);
     dvSetStatus(status, a ? MStatus::kSuccess : MStatus::kFailure);
     if (!a) return kInvalid;
     return a->isAngle() ? kAngle : a->isDistance() ? kDistance : a->time ? kTime : kInvalid;
@@ -44,7 +45,7 @@ MFnUnitAttribute::Type MFnUnitAttribute::unitType(MStatus* status) const
 MStatus MFnUnitAttribute::setDefault(double value)
 {
     DV_MAIN_THREAD_ONLY("MFnUnitAttribute::setDefault", MStatus::kFailure);
-    Attribute* a = attribute();
+    Attribute* a = attributeOf(m_object);
     if (!a) return MStatus::kFailure;
     return a->setDefault(value) ? MStatus::kSuccess : MStatus::kInvalidParameter;
 }
@@ -52,7 +53,7 @@ MStatus MFnUnitAttribute::setDefault(double value)
 MStatus MFnUnitAttribute::getDefault(double& value) const
 {
     DV_MAIN_THREAD_ONLY("MFnUnitAttribute::getDefault", MStatus::kFailure);
-    const Attribute* a = attribute();
+    const Attribute* a = attributeOf(m_object);
     if (!a) return MStatus::kFailure;
     value = dvhost::scene::toDouble(a->defaultValue());
     return MStatus::kSuccess;
@@ -61,7 +62,7 @@ MStatus MFnUnitAttribute::getDefault(double& value) const
 MStatus MFnUnitAttribute::setMin(double value)
 {
     DV_MAIN_THREAD_ONLY("MFnUnitAttribute::setMin", MStatus::kFailure);
-    Attribute* a = attribute();
+    Attribute* a = attributeOf(m_object);
     if (!a) return MStatus::kFailure;
     a->minimum = value;
     return MStatus::kSuccess;
@@ -70,7 +71,7 @@ MStatus MFnUnitAttribute::setMin(double value)
 MStatus MFnUnitAttribute::setMax(double value)
 {
     DV_MAIN_THREAD_ONLY("MFnUnitAttribute::setMax", MStatus::kFailure);
-    Attribute* a = attribute();
+    Attribute* a = attributeOf(m_object);
     if (!a) return MStatus::kFailure;
     a->maximum = value;
     return MStatus::kSuccess;

@@ -31,7 +31,7 @@ std::string describe(const MPlug& plug)
     Attribute* attribute = attributeOf(plug.attribute());
     std::string text = node ? describe(*node) : std::string("a deleted node");
     text += "." + (attribute ? attribute->longName() : std::string("?"));
-    for (unsigned index : plug.indices()) text += "[" + std::to_string(index) + "]";
+    for (unsigned index : dvhost::indicesOf(plug)) text += "[" + std::to_string(index) + "]";
     return text;
 }
 

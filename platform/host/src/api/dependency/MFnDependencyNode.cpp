@@ -18,8 +18,6 @@ MFnDependencyNode::MFnDependencyNode(const MObject& node, MStatus* status)
 
 MFn::Type MFnDependencyNode::type() const { return MFn::kDependencyNode; }
 
-Node* MFnDependencyNode::node() const { return liveNodeOf(m_object); }
-
 MObject MFnDependencyNode::create(const MString& typeName, MStatus* status) { return create(typeName, MString(), status); }
 
 MObject MFnDependencyNode::create(const MString& typeName, const MString& name, MStatus* status)
@@ -39,7 +37,7 @@ MObject MFnDependencyNode::create(const MString& typeName, const MString& name, 
 MString MFnDependencyNode::name(MStatus* status) const
 {
     DV_MAIN_THREAD_ONLY_STATUS("MFnDependencyNode::name", status, MString());
-    Node* n = node();
+    Node* n = liveNodeOf(m_object);
     dvSetStatus(status, n ? MStatus::kSuccess : MStatus::kFailure);
     return n ? MString(n->name()) : MString();
 }
@@ -47,7 +45,7 @@ MString MFnDependencyNode::name(MStatus* status) const
 MString MFnDependencyNode::setName(const MString& name, MStatus* status)
 {
     DV_MAIN_THREAD_ONLY_STATUS("MFnDependencyNode::setName", status, MString());
-    Node* n = node();
+    Node* n = liveNodeOf(m_object);
     if (!n) {
         dvSetStatus(status, MStatus::kFailure);
         return MString();
@@ -65,7 +63,7 @@ MString MFnDependencyNode::setName(const MString& name, MStatus* status)
 MString MFnDependencyNode::typeName(MStatus* status) const
 {
     DV_MAIN_THREAD_ONLY_STATUS("MFnDependencyNode::typeName", status, MString());
-    Node* n = node();
+    Node* n = liveNodeOf(m_object);
     dvSetStatus(status, n ? MStatus::kSuccess : MStatus::kFailure);
     return n ? MString(n->type().name()) : MString();
 }
@@ -73,7 +71,7 @@ MString MFnDependencyNode::typeName(MStatus* status) const
 MTypeId MFnDependencyNode::typeId(MStatus* status) const
 {
     DV_MAIN_THREAD_ONLY_STATUS("MFnDependencyNode::typeId", status, MTypeId());
-    Node* n = node();
+    Node* n = liveNodeOf(m_object);
     dvSetStatus(status, n ? MStatus::kSuccess : MStatus::kFailure);
     return n ? MTypeId(n->type().id()) : MTypeId();
 }
@@ -81,7 +79,7 @@ MTypeId MFnDependencyNode::typeId(MStatus* status) const
 MPlug MFnDependencyNode::findPlug(const MString& attributeName, MStatus* status) const
 {
     DV_MAIN_THREAD_ONLY_STATUS("MFnDependencyNode::findPlug", status, MPlug());
-    Node* n = node();
+    Node* n = liveNodeOf(m_object);
     if (!n) {
         dvSetStatus(status, MStatus::kFailure);
         return MPlug();
@@ -112,7 +110,7 @@ MPlug MFnDependencyNode::findPlug(const MString& attributeName, bool, MStatus* s
 MPlug MFnDependencyNode::findPlug(const MObject& attribute, MStatus* status) const
 {
     DV_MAIN_THREAD_ONLY_STATUS("MFnDependencyNode::findPlug", status, MPlug());
-    Node* n = node();
+    Node* n = liveNodeOf(m_object);
     if (!n) {
         dvSetStatus(status, MStatus::kFailure);
         return MPlug();
@@ -136,7 +134,7 @@ MStatus MFnDependencyNode::getConnections(MPlugArray& plugs) const
 {
     DV_MAIN_THREAD_ONLY("MFnDependencyNode::getConnections", MStatus::kFailure);
     plugs.clear();
-    Node* n = node();
+    Node* n = liveNodeOf(m_object);
     if (!n) return MStatus::kFailure;
     std::vector<PlugRef> seen;
     auto add = [&](const PlugRef& plug) {
@@ -154,7 +152,7 @@ MStatus MFnDependencyNode::getConnections(MPlugArray& plugs) const
 unsigned int MFnDependencyNode::attributeCount(MStatus* status) const
 {
     DV_MAIN_THREAD_ONLY_STATUS("MFnDependencyNode::attributeCount", status, 0u);
-    Node* n = node();
+    Node* n = liveNodeOf(m_object);
     dvSetStatus(status, n ? MStatus::kSuccess : MStatus::kFailure);
     return n ? static_cast<unsigned int>(n->attributes().size()) : 0u;
 }
@@ -162,7 +160,7 @@ unsigned int MFnDependencyNode::attributeCount(MStatus* status) const
 MObject MFnDependencyNode::attribute(unsigned int index, MStatus* status) const
 {
     DV_MAIN_THREAD_ONLY_STATUS("MFnDependencyNode::attribute", status, MObject());
-    Node* n = node();
+    Node* n = liveNodeOf(m_object);
     if (!n || index >= n->attributes().size()) {
         dvSetStatus(status, n ? MStatus::kInvalidParameter : MStatus::kFailure);
         return MObject();
@@ -174,7 +172,7 @@ MObject MFnDependencyNode::attribute(unsigned int index, MStatus* status) const
 MObject MFnDependencyNode::attribute(const MString& name, MStatus* status) const
 {
     DV_MAIN_THREAD_ONLY_STATUS("MFnDependencyNode::attribute", status, MObject());
-    Node* n = node();
+    Node* n = liveNodeOf(m_object);
     const Attribute* a = n ? n->findAttribute(name.str()) : nullptr;
     dvSetStatus(status, a ? MStatus::kSuccess : n ? MStatus::kInvalidParameter : MStatus::kFailure);
     return attributeObject(a);
@@ -183,7 +181,7 @@ MObject MFnDependencyNode::attribute(const MString& name, MStatus* status) const
 bool MFnDependencyNode::hasAttribute(const MString& name, MStatus* status) const
 {
     DV_MAIN_THREAD_ONLY_STATUS("MFnDependencyNode::hasAttribute", status, false);
-    Node* n = node();
+    Node* n = liveNodeOf(m_object);
     dvSetStatus(status, n ? MStatus::kSuccess : MStatus::kFailure);
     return n && n->findAttribute(name.str());
 }
@@ -191,7 +189,7 @@ bool MFnDependencyNode::hasAttribute(const MString& name, MStatus* status) const
 MPxNode* MFnDependencyNode::userNode(MStatus* status) const
 {
     DV_MAIN_THREAD_ONLY_STATUS("MFnDependencyNode::userNode", status, nullptr);
-    Node* n = node();
+    Node* n = liveNodeOf(m_object);
     MPxNode* user = n ? n->userNode() : nullptr;
     dvSetStatus(status, user ? MStatus::kSuccess : MStatus::kFailure);
     return user;
@@ -200,6 +198,6 @@ MPxNode* MFnDependencyNode::userNode(MStatus* status) const
 bool MFnDependencyNode::isFromReferencedFile(MStatus* status) const
 {
     DV_MAIN_THREAD_ONLY_STATUS("MFnDependencyNode::isFromReferencedFile", status, false);
-    dvSetStatus(status, node() ? MStatus::kSuccess : MStatus::kFailure);
+    dvSetStatus(status, liveNodeOf(m_object) ? MStatus::kSuccess : MStatus::kFailure);
     return false;
 }

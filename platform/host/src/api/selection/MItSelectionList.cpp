@@ -7,6 +7,7 @@ MItSelectionList::MItSelectionList(const MSelectionList& list, MFn::Type filter,
     : m_list(list), m_filter(filter)
 {
     DV_MAIN_THREAD_ONLY_STATUS("MItSelectionList::MItSelectionList", status, );
+    m_list.closeHoles(); // the iterator's place is the list's index
     skipToMatch();
     dvSetStatus(status, MStatus::kSuccess);
 }

@@ -46,21 +46,65 @@ bool MSelectionList::Item::operator==(const Item& other) const
 MStatus MSelectionList::clear()
 {
     m_items.clear();
+    m_holes.clear();
     m_itemsOf.clear();
     return MStatus::kSuccess;
 }
 
 void MSelectionList::append(const Item& item)
 {
+    Listing& listing = m_itemsOf[dvhost::objectOf(item.node).get()];
+    ++listing.items;
+    if (item.component.isNull()) listing.whole = static_cast<unsigned>(m_items.size());
     m_items.push_back(item);
-    ++m_itemsOf[dvhost::objectOf(item.node).get()];
 }
 
-void MSelectionList::erase(std::vector<Item>::iterator it)
+void MSelectionList::erase(unsigned slot)
 {
-    auto count = m_itemsOf.find(dvhost::objectOf(it->node).get());
-    if (count != m_itemsOf.end() && --count->second == 0) m_itemsOf.erase(count);
-    m_items.erase(it);
+    Item& item = m_items[slot];
+    auto listing = m_itemsOf.find(dvhost::objectOf(item.node).get());
+    if (listing != m_itemsOf.end()) {
+        if (item.component.isNull()) listing->second.whole = kNoSlot;
+        if (--listing->second.items == 0) m_itemsOf.erase(listing);
+    }
+    if (slot + 1 < m_items.size()) {
+        item = Item{};
+        m_holes.insert(std::lower_bound(m_holes.begin(), m_holes.end(), slot), slot);
+        if (m_holes.size() * 2 > m_items.size()) closeHoles();
+        return;
+    }
+    // The last item: the holes it leaves at the end go with it.
+    m_items.pop_back();
+    while (!m_holes.empty() && m_holes.back() + 1 == m_items.size()) {
+        m_items.pop_back();
+        m_holes.pop_back();
+    }
+}
+
+unsigned MSelectionList::slotOf(unsigned index) const
+{
+    if (!m_holes.empty() && index >= m_holes.front()) closeHoles();
+    return index;
+}
+
+unsigned MSelectionList::indexOf(unsigned slot) const
+{
+    return slot - static_cast<unsigned>(std::lower_bound(m_holes.begin(), m_holes.end(), slot) - m_holes.begin());
+}
+
+void MSelectionList::closeHoles() const
+{
+    if (m_holes.empty()) return;
+    unsigned to = m_holes.front();
+    for (unsigned from = to; from < m_items.size(); ++from) {
+        Item& item = m_items[from];
+        if (item.node.isNull()) continue;
+        if (item.component.isNull()) m_itemsOf[dvhost::objectOf(item.node).get()].whole = to;
+        if (from != to) m_items[to] = std::move(item);
+        ++to;
+    }
+    m_items.resize(to);
+    m_holes.clear();
 }
 
 bool MSelectionList::listed(const MObject& node) const { return m_itemsOf.count(dvhost::objectOf(node).get()) != 0; }
@@ -68,13 +112,13 @@ bool MSelectionList::listed(const MObject& node) const { return m_itemsOf.count(
 bool MSelectionList::isEmpty(MStatus* status) const
 {
     dvSetStatus(status, MStatus::kSuccess);
-    return m_items.empty();
+    return m_items.size() == m_holes.size();
 }
 
 unsigned int MSelectionList::length(MStatus* status) const
 {
     dvSetStatus(status, MStatus::kSuccess);
-    return static_cast<unsigned int>(m_items.size());
+    return static_cast<unsigned int>(m_items.size() - m_holes.size());
 }
 
 MStatus MSelectionList::add(const MString& matchString, bool)
@@ -105,8 +149,8 @@ MStatus MSelectionList::add(const MDagPath& path, const MObject& component, bool
 
 MStatus MSelectionList::remove(unsigned int index)
 {
-    if (index >= m_items.size()) return MStatus::kInvalidParameter;
-    erase(m_items.begin() + index);
+    if (index >= length()) return MStatus::kInvalidParameter;
+    erase(slotOf(index));
     return MStatus::kSuccess;
 }
 
@@ -114,9 +158,10 @@ MStatus MSelectionList::getDependNode(unsigned int index, MObject& node) const
 {
     DV_MAIN_THREAD_ONLY("MSelectionList::getDependNode", MStatus::kFailure);
     node = MObject();
-    if (index >= m_items.size()) return MStatus::kInvalidParameter;
-    if (!sc::nodeOf(m_items[index].node)) return MStatus::kFailure;
-    node = m_items[index].node;
+    if (index >= length()) return MStatus::kInvalidParameter;
+    const Item& item = m_items[slotOf(index)];
+    if (!sc::nodeOf(item.node)) return MStatus::kFailure;
+    node = item.node;
     return MStatus::kSuccess;
 }
 
@@ -131,8 +176,8 @@ MStatus MSelectionList::getDagPath(unsigned int index, MDagPath& path, MObject& 
     DV_MAIN_THREAD_ONLY("MSelectionList::getDagPath", MStatus::kFailure);
     path = MDagPath();
     component = MObject();
-    if (index >= m_items.size()) return MStatus::kInvalidParameter;
-    const Item& item = m_items[index];
+    if (index >= length()) return MStatus::kInvalidParameter;
+    const Item& item = m_items[slotOf(index)];
     if (!sc::dagNodeOf(item.node)) return MStatus::kFailure; // a dependency node, or deleted
     MDagPath::getAPathTo(item.node, path);
     component = item.component;
@@ -147,11 +192,11 @@ void MSelectionList::mergeItem(const Item& item, MergeStrategy strategy)
         return;
     }
     if (!incoming) {
-        auto it = std::find(m_items.begin(), m_items.end(), item);
+        const unsigned whole = m_itemsOf.at(dvhost::objectOf(item.node).get()).whole;
         if (strategy == kMergeNormal) {
-            if (it == m_items.end()) append(item);
-        } else if (it != m_items.end()) {
-            erase(it);
+            if (whole == kNoSlot) append(item);
+        } else if (whole != kNoSlot) {
+            erase(whole);
         } else if (strategy == kXORWithList) {
             append(item);
         }
@@ -171,7 +216,7 @@ void MSelectionList::mergeItem(const Item& item, MergeStrategy strategy)
     const sc::ComponentPtr combined = strategy == kXORWithList    ? sc::symmetricDifference(current, *incoming)
                                       : strategy == kRemoveFromList ? sc::subtract(current, *incoming)
                                                                     : sc::unite(current, *incoming);
-    if (combined->empty()) erase(it);
+    if (combined->empty()) erase(static_cast<unsigned>(it - m_items.begin()));
     else it->component = dvhost::handleOf(combined);
 }
 
@@ -179,8 +224,12 @@ MStatus MSelectionList::merge(const MSelectionList& other, MergeStrategy strateg
 {
     DV_MAIN_THREAD_ONLY("MSelectionList::merge", MStatus::kFailure);
     if (strategy < kMergeNormal || strategy > kRemoveFromList) return MStatus::kInvalidParameter;
-    const std::vector<Item> items = other.m_items; // other may be this list
-    for (const Item& item : items) mergeItem(item, strategy);
+    if (&other == this) {
+        const MSelectionList copy = other;
+        return merge(copy, strategy);
+    }
+    for (const Item& item : other.m_items)
+        if (!item.node.isNull()) mergeItem(item, strategy);
     return MStatus::kSuccess;
 }
 
@@ -211,14 +260,15 @@ MStatus MSelectionList::toggle(const MDagPath& path, const MObject& component)
 bool MSelectionList::hasItem(const MObject& item, MStatus* status) const
 {
     dvSetStatus(status, MStatus::kSuccess);
-    if (!listed(item)) return false;
-    return std::find(m_items.begin(), m_items.end(), Item{item, MObject()}) != m_items.end();
+    const auto listing = m_itemsOf.find(dvhost::objectOf(item).get());
+    return listing != m_itemsOf.end() && listing->second.whole != kNoSlot;
 }
 
 bool MSelectionList::hasItem(const MDagPath& path, const MObject& component, MStatus* status) const
 {
     dvSetStatus(status, MStatus::kSuccess);
     const MObject node = path.node();
+    if (node.isNull()) return false; // would match the holes
     const sc::Component* wanted = componentOf(component);
     for (const Item& item : m_items) {
         if (item.node != node) continue;
@@ -239,6 +289,7 @@ bool MSelectionList::hasItemPartly(const MDagPath& path, const MObject& componen
 {
     dvSetStatus(status, MStatus::kSuccess);
     const MObject node = path.node();
+    if (node.isNull()) return false; // would match the holes
     const sc::Component* wanted = componentOf(component);
     for (const Item& item : m_items) {
         if (item.node != node) continue;
@@ -255,7 +306,7 @@ MStatus MSelectionList::getSelectionStrings(MStringArray& strings) const
 {
     DV_MAIN_THREAD_ONLY("MSelectionList::getSelectionStrings", MStatus::kFailure);
     strings.clear();
-    for (unsigned int i = 0; i < m_items.size(); ++i) {
+    for (unsigned int i = 0; i < length(); ++i) {
         MStringArray one;
         getSelectionStrings(i, one);
         for (unsigned int k = 0; k < one.length(); ++k) strings.append(one[k]);
@@ -267,8 +318,8 @@ MStatus MSelectionList::getSelectionStrings(unsigned int index, MStringArray& st
 {
     DV_MAIN_THREAD_ONLY("MSelectionList::getSelectionStrings", MStatus::kFailure);
     strings.clear();
-    if (index >= m_items.size()) return MStatus::kInvalidParameter;
-    const Item& item = m_items[index];
+    if (index >= length()) return MStatus::kInvalidParameter;
+    const Item& item = m_items[slotOf(index)];
     sc::Node* node = sc::nodeOf(item.node);
     if (!node) return MStatus::kFailure;
     const sc::Component* component = componentOf(item.component);
@@ -281,4 +332,10 @@ MStatus MSelectionList::getSelectionStrings(unsigned int index, MStringArray& st
     return MStatus::kSuccess;
 }
 
-bool MSelectionList::operator==(const MSelectionList& other) const { return m_items == other.m_items; }
+bool MSelectionList::operator==(const MSelectionList& other) const
+{
+    if (length() != other.length()) return false;
+    closeHoles();
+    other.closeHoles();
+    return m_items == other.m_items;
+}

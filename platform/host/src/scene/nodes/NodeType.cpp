@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "plugins/PluginCode.h"
 #include "scene/nodes/Node.h"
 #include "scene/nodes/PluginNode.h"
 #include "scene/SceneError.h"
@@ -218,7 +219,9 @@ std::shared_ptr<Node> NodeType::instantiate() const
 {
     if (m_abstract) throw SceneError("node type \"" + m_name + "\" is abstract; no node of it can be created");
     if (m_creator) {
-        MPxNode* user = static_cast<MPxNode*>(m_creator());
+        MPxNode* user = nullptr;
+        const std::string thrown = plugins::thrownBy([&] { user = static_cast<MPxNode*>(m_creator()); });
+        if (!thrown.empty()) throw SceneError("the creator of node type \"" + m_name + "\" failed: " + thrown);
         if (!user) throw SceneError("the creator of node type \"" + m_name + "\" returned no node");
         return std::make_shared<PluginNode>(*this, user);
     }

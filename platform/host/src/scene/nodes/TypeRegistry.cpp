@@ -1,6 +1,7 @@
 #include <algorithm>
 
 #include "scene/nodes/TypeRegistry.h"
+#include "plugins/PluginCode.h"
 #include "scene/Scene.h"
 #include "scene/SceneError.h"
 
@@ -74,8 +75,12 @@ bool TypeRegistry::addPlugin(const PluginTypeSpec& spec, std::string* error)
     type->m_creator = spec.creator;
 
     m_initializing = type;
-    MStatus status = spec.initialize ? spec.initialize() : MStatus(MStatus::kSuccess);
+    MStatus status;
+    const std::string thrown = spec.initialize ? plugins::thrownBy([&] { status = spec.initialize(); }) : std::string();
     m_initializing = nullptr;
+    if (!thrown.empty())
+        return fail("the initializer of node type \"" + spec.name + "\" failed: " + thrown +
+                    "; the type is not registered");
     if (!status)
         return fail("the initializer of node type \"" + spec.name + "\" failed; the type is not registered");
     type->close();

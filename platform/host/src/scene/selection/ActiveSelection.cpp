@@ -4,6 +4,7 @@
 #include <unordered_set>
 
 #include "api/HandleAccess.h"
+#include "api/selection/SelectionListAccess.h"
 #include "core/Idle.h"
 #include "core/Init.h"
 #include "scene/events/Events.h"
@@ -88,20 +89,23 @@ bool editSelectionInPlace(const MSelectionList& list, MGlobal::ListAdjustment mo
             done.objects.push_back(node);
         }
     } else {
-        std::unordered_set<const Object*> leaving;
+        // Every place is taken before anything leaves: the undo puts them back
+        // by the indices they had in the selection as it was.
+        std::vector<std::pair<unsigned, MObject>> leaving;
         for (unsigned int i = 0; i < list.length(); ++i) {
             MObject node;
-            if (list.getDependNode(i, node) && g_active.hasItem(node)) leaving.insert(objectOf(node).get());
+            if (!list.getDependNode(i, node)) continue;
+            if (const auto place = SelectionListAccess::placeOfWhole(g_active, node)) leaving.emplace_back(*place, node);
         }
-        for (unsigned int i = g_active.length(); i-- > 0 && done.objects.size() < leaving.size();) {
-            MObject item;
-            if (!g_active.getDependNode(i, item) || !leaving.count(objectOf(item).get()) || isComponent(g_active, i)) continue;
-            g_active.remove(i);
-            done.objects.push_back(item);
-            done.places.push_back(i);
+        std::sort(leaving.begin(), leaving.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+        leaving.erase(std::unique(leaving.begin(), leaving.end(),
+                                  [](const auto& a, const auto& b) { return a.first == b.first; }),
+                      leaving.end());
+        for (const auto& [place, node] : leaving) {
+            SelectionListAccess::takeOutWhole(g_active, node);
+            done.objects.push_back(node);
+            done.places.push_back(place);
         }
-        std::reverse(done.objects.begin(), done.objects.end());
-        std::reverse(done.places.begin(), done.places.end());
     }
     if (done.changed()) events::fire("SelectionChanged");
     if (edit) *edit = std::move(done);

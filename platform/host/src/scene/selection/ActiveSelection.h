@@ -28,8 +28,7 @@ void dropFromSelection(const std::vector<NodePtr>& nodes);
 
 // An edit of the active selection by whole objects, made in place: added at its
 // end (kAddToList) or taken out (kRemoveFromList). It costs what the listed objects
-// do, not a copy and comparison of the whole selection (a removal looks for its
-// items from the end, where the latest selected are). "SelectionChanged" fires
+// do, not a copy and comparison of the whole selection. "SelectionChanged" fires
 // once when anything changed. `edit` (may be null) says what changed.
 struct SelectionEdit {
     bool added = true;            // or taken out
