@@ -1,8 +1,12 @@
-// API value classes plug-ins written for other hosts use: MTime, the value
-// arrays, and MArgDatabase reading words against an MSyntax.
+// API value classes plug-ins written for other hosts use: MTime, MAngle,
+// MDistance, the value arrays, and MArgDatabase reading words against an MSyntax.
 #include <gtest/gtest.h>
 
+#include <numbers>
+
+#include <maya/MAngle.h>
 #include <maya/MArgDatabase.h>
+#include <maya/MDistance.h>
 #include <maya/MDoubleArray.h>
 #include <maya/MIntArray.h>
 #include <maya/MPointArray.h>
@@ -160,6 +164,57 @@ TEST(MArgDatabaseTest, QueryFlagOnlyWhenEnabled)
     MArgDatabase refused(plain, words({"-q"}), &status);
     EXPECT_EQ(status, MStatus::kInvalidParameter);
     EXPECT_EQ(capture.err(), "// Error: MArgDatabase: unknown flag \"-q\" //\n");
+}
+
+TEST(UnitValueTest, AnglesAndDistancesConvertThroughTheirUnits)
+{
+    EXPECT_DOUBLE_EQ(MAngle(90.0, MAngle::kDegrees).asRadians(), std::numbers::pi / 2.0);
+    EXPECT_DOUBLE_EQ(MAngle(1.0, MAngle::kDegrees).asAngMinutes(), 60.0);
+    EXPECT_DOUBLE_EQ(MAngle(0.5, MAngle::kAngMinutes).asAngSeconds(), 30.0);
+    EXPECT_DOUBLE_EQ(MAngle::internalToUI(std::numbers::pi), 180.0);
+    EXPECT_DOUBLE_EQ(MDistance(1.0, MDistance::kInches).asCentimeters(), 2.54);
+    EXPECT_DOUBLE_EQ(MDistance(1.0, MDistance::kMiles).asFeet(), 5280.0);
+    EXPECT_DOUBLE_EQ(MDistance(3.0, MDistance::kFeet).asYards(), 1.0);
+    EXPECT_DOUBLE_EQ(MDistance(2.5, MDistance::kKilometers).asMeters(), 2500.0);
+    MDistance d(12.0, MDistance::kMillimeters);
+    EXPECT_EQ(d.setUnit(MDistance::kCentimeters), MStatus::kSuccess);
+    EXPECT_DOUBLE_EQ(d.value(), 1.2);
+    EXPECT_EQ(d.setUnit(MDistance::kInvalid), MStatus::kInvalidParameter);
+    EXPECT_EQ(d.unit(), MDistance::kCentimeters);
+    MAngle a(1.0);
+    EXPECT_EQ(a.setUnit(MAngle::kLast), MStatus::kInvalidParameter);
+    EXPECT_DOUBLE_EQ(a.asDegrees(), 180.0 / std::numbers::pi);
+}
+
+TEST(MArgDatabaseTest, DistanceAngleAndTimeArgumentsAreReadInTheUIUnits)
+{
+    ASSERT_EQ(MTime::setUIUnit(MTime::kFilm), MStatus::kSuccess);
+    MSyntax syntax;
+    syntax.addFlag("-a", "-angle", MSyntax::kAngle);
+    syntax.addFlag("-d", "-distance", MSyntax::kDistance);
+    syntax.addFlag("-t", "-time", MSyntax::kTime);
+    syntax.addArg(MSyntax::kAngle);
+    MStatus status;
+    MArgDatabase db(syntax, words({"-a", "90", "-d", "12", "-t", "48", "45"}), &status);
+    ASSERT_EQ(status, MStatus::kSuccess);
+    MAngle angle;
+    MDistance distance;
+    MTime time;
+    ASSERT_EQ(db.getFlagArgument("-a", 0, angle), MStatus::kSuccess);
+    ASSERT_EQ(db.getFlagArgument("distance", 0, distance), MStatus::kSuccess);
+    ASSERT_EQ(db.getFlagArgument("-t", 0, time), MStatus::kSuccess);
+    EXPECT_DOUBLE_EQ(angle.asRadians(), std::numbers::pi / 2.0);
+    EXPECT_DOUBLE_EQ(distance.asMeters(), 0.12);
+    // 48 film frames are two seconds.
+    EXPECT_DOUBLE_EQ(time.as(MTime::kSeconds), 2.0);
+    ASSERT_EQ(db.getCommandArgument(0, angle), MStatus::kSuccess);
+    EXPECT_DOUBLE_EQ(angle.asDegrees(), 45.0);
+
+    // A word that is no number fails and leaves the value as it was.
+    const MArgList far = words({"far"});
+    MDistance kept(7.0, MDistance::kCentimeters);
+    EXPECT_NE(far.get(0, kept), MStatus::kSuccess);
+    EXPECT_DOUBLE_EQ(kept.asCentimeters(), 7.0);
 }
 
 } // namespace

@@ -69,14 +69,7 @@ TEST_F(FilesRoundTrip, EveryBuiltInTypeRoundTrips)
         made += r.ok;
     }
     EXPECT_GE(made, 2);
-    auto before = sceneLines();
-    fs::path file = folder / "types.ma";
-    dvhost::scene::files::saveScene(file.string());
-    melValue("file -f -new");
-    auto r = runMel("file -o " + melPath(file));
-    ASSERT_TRUE(r.ok) << r.err;
-    EXPECT_EQ(r.err, "");
-    EXPECT_EQ(sceneLines(), before);
+    saveNewAndReopen("types.ma");
 }
 
 // A lock is written after the values ("setAttr -l on"), and read back after them:

@@ -57,6 +57,19 @@ protected:
         fs::remove_all(folder);
         graphtest::GraphTest::TearDown();
     }
+    // Saves the scene as `name` in the folder, makes a new scene and opens the file
+    // again, expecting no error and the same scene.
+    void saveNewAndReopen(const std::string& name)
+    {
+        const auto before = sceneLines();
+        const fs::path file = folder / name;
+        dvhost::scene::files::saveScene(file.string());
+        dvtest::melValue("file -f -new");
+        auto r = dvtest::runMel("file -o " + melPath(file));
+        ASSERT_TRUE(r.ok) << r.err;
+        EXPECT_EQ(r.err, "");
+        EXPECT_EQ(sceneLines(), before);
+    }
     fs::path folder;
 };
 

@@ -41,6 +41,10 @@ public:
     MStatus getFlagArgument(const char* flag, unsigned int index, unsigned int& value) const;
     MStatus getFlagArgument(const char* flag, unsigned int index, double& value) const;
     MStatus getFlagArgument(const char* flag, unsigned int index, MString& value) const;
+    // Numbers in the UI units (MArgList::get).
+    MStatus getFlagArgument(const char* flag, unsigned int index, MDistance& value) const;
+    MStatus getFlagArgument(const char* flag, unsigned int index, MAngle& value) const;
+    MStatus getFlagArgument(const char* flag, unsigned int index, MTime& value) const;
     // The arguments of the use-th use of the flag (counting from 0).
     MStatus getFlagArgumentList(const char* flag, unsigned int use, MArgList& args) const;
 
@@ -48,6 +52,9 @@ public:
     MStatus getCommandArgument(unsigned int index, int& value) const;
     MStatus getCommandArgument(unsigned int index, double& value) const;
     MStatus getCommandArgument(unsigned int index, MString& value) const;
+    MStatus getCommandArgument(unsigned int index, MDistance& value) const;
+    MStatus getCommandArgument(unsigned int index, MAngle& value) const;
+    MStatus getCommandArgument(unsigned int index, MTime& value) const;
 
     MStatus getObjects(MStringArray& names) const;
     MStatus getObjects(MSelectionList& list) const;

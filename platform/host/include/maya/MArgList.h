@@ -18,7 +18,10 @@
 
 #include <vector>
 
+#include <maya/MAngle.h>
 #include <maya/MApiExport.h>
+#include <maya/MDistance.h>
+#include <maya/MTime.h>
 #include <maya/MPoint.h>
 #include <maya/MStatus.h>
 #include <maya/MString.h>
@@ -43,6 +46,13 @@ public:
     MStatus get(unsigned int index, MString& value) const;
     MStatus get(unsigned int& index, MVector& value) const;
     MStatus get(unsigned int& index, MPoint& value) const;
+    // A number in the UI unit: centimetres, degrees, the UI time unit.
+    MStatus get(unsigned int index, MDistance& value) const;
+    MStatus get(unsigned int index, MAngle& value) const;
+    MStatus get(unsigned int index, MTime& value) const;
+    MDistance asDistance(unsigned int index, MStatus* status = nullptr) const;
+    MAngle asAngle(unsigned int index, MStatus* status = nullptr) const;
+    MTime asTime(unsigned int index, MStatus* status = nullptr) const;
 
     void addArg(const MString& word) { m_words.push_back(word); }
 

@@ -109,6 +109,7 @@ int32_t Device::connect(const char* api)
     {
         std::lock_guard events(events_);
         accepting_ = true;
+        sourceName_ = source->describe();
         linkUp_ = false;
         moving_ = false;
         recorder_ = std::move(recorder);
@@ -118,12 +119,6 @@ int32_t Device::connect(const char* api)
         accepting_ = false;
         recorder_.reset();
         return fail(QM_ERR_SOURCE, say(api, "cannot open the source (" + source->describe() + ")"));
-    }
-    {
-        // Named after open: a source finds its path there (SPNAV_SOCKET, the
-        // runtime folder), and the status and link messages show that path.
-        std::lock_guard events(events_);
-        sourceName_ = source->describe();
     }
     source_ = std::move(source);
     state_ = State::Connected;

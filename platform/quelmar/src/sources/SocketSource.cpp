@@ -78,15 +78,18 @@ bool SocketSource::clearStale() const
     return true;
 }
 
+SocketSource::SocketSource(std::string path) : path_(std::move(path))
+{
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    if (path_.empty() && runtime && *runtime)
+        path_ = std::string(runtime) + "/quelmar.sock";
+}
+
 bool SocketSource::open(SourceSink& sink)
 {
     if (path_.empty()) {
-        const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-        if (!runtime || !*runtime) {
-            error("socket source: no path (set [source] path, or XDG_RUNTIME_DIR for the default)");
-            return false;
-        }
-        path_ = std::string(runtime) + "/quelmar.sock";
+        error("socket source: no path (set [source] path, or XDG_RUNTIME_DIR for the default)");
+        return false;
     }
     sockaddr_un address;
     if (!makeAddress(path_, address)) {

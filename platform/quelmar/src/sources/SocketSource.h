@@ -18,7 +18,9 @@ public:
     static constexpr size_t kMaxLine = 4096;
     static constexpr size_t kMaxPeers = 16;
 
-    explicit SocketSource(std::string path) : path_(std::move(path)) {}
+    // An empty path is the runtime folder's quelmar.sock, settled here so a
+    // recording's header and the status name it; without that folder, open fails.
+    explicit SocketSource(std::string path);
 
     bool open(SourceSink& sink) override;
     Wait read(SourceSink& sink) override;

@@ -21,10 +21,14 @@ enum PacketType : int32_t { kMotion = 0, kPress = 1, kRelease = 2 };
 
 double SpacenavSource::now() const { return std::chrono::duration<double>(Clock::now() - opened_).count(); }
 
-bool SpacenavSource::open(SourceSink& sink)
+SpacenavSource::SpacenavSource()
 {
     const char* env = std::getenv("SPNAV_SOCKET");
     path_ = env && *env ? env : kDefaultSocket;
+}
+
+bool SpacenavSource::open(SourceSink& sink)
+{
     sockaddr_un address{};
     if (path_.size() >= sizeof address.sun_path) {
         error("spacenav daemon " + path_ + ": the socket path is too long");

@@ -20,6 +20,10 @@ public:
     static constexpr auto kRetry = std::chrono::seconds(1);
     static constexpr int32_t kMaxButton = 255;
 
+    // The socket is settled here, so a recording's header and the status name
+    // it before the first connection is tried.
+    SpacenavSource();
+
     bool open(SourceSink& sink) override;
     Wait read(SourceSink& sink) override;
     int descriptor() const override { return fd_.get(); }

@@ -116,6 +116,23 @@ MStatus MArgDatabase::getCommandArgument(unsigned int index, int& value) const {
 MStatus MArgDatabase::getCommandArgument(unsigned int index, double& value) const { return m_commandArgs.get(index, value); }
 MStatus MArgDatabase::getCommandArgument(unsigned int index, MString& value) const { return m_commandArgs.get(index, value); }
 
+#define DV_UNIT_ARGUMENTS(Type)                                                                        \
+    MStatus MArgDatabase::getFlagArgument(const char* flag, unsigned int index, Type& value) const     \
+    {                                                                                                  \
+        const Use* use = firstUse(flag);                                                               \
+        return use ? use->args.get(index, value) : MStatus(MStatus::kFailure);                         \
+    }                                                                                                  \
+    MStatus MArgDatabase::getCommandArgument(unsigned int index, Type& value) const                    \
+    {                                                                                                  \
+        return m_commandArgs.get(index, value);                                                        \
+    }
+
+DV_UNIT_ARGUMENTS(MDistance)
+DV_UNIT_ARGUMENTS(MAngle)
+DV_UNIT_ARGUMENTS(MTime)
+
+#undef DV_UNIT_ARGUMENTS
+
 MStatus MArgDatabase::getObjects(MStringArray& names) const
 {
     if (m_syntax.objectFormat() == MSyntax::kNone) return MStatus::kFailure;

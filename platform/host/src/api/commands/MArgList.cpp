@@ -125,6 +125,33 @@ MStatus MArgList::get(unsigned int index, double& value) const
     return status;
 }
 
+MDistance MArgList::asDistance(unsigned int index, MStatus* status) const
+{
+    return MDistance(MDistance::uiToInternal(asDouble(index, status)), MDistance::internalUnit());
+}
+
+MAngle MArgList::asAngle(unsigned int index, MStatus* status) const
+{
+    return MAngle(MAngle::uiToInternal(asDouble(index, status)), MAngle::internalUnit());
+}
+
+MTime MArgList::asTime(unsigned int index, MStatus* status) const { return MTime(asDouble(index, status), MTime::uiUnit()); }
+
+#define DV_ARG_GET(Type, reader)                                     \
+    MStatus MArgList::get(unsigned int index, Type& value) const     \
+    {                                                                \
+        MStatus status;                                              \
+        Type read = reader(index, &status);                          \
+        if (status) value = read;                                    \
+        return status;                                               \
+    }
+
+DV_ARG_GET(MDistance, asDistance)
+DV_ARG_GET(MAngle, asAngle)
+DV_ARG_GET(MTime, asTime)
+
+#undef DV_ARG_GET
+
 MStatus MArgList::get(unsigned int index, MString& value) const
 {
     MStatus status;

@@ -51,14 +51,17 @@ void addAttributeNames(const Attribute& attribute, std::vector<std::string>& nam
     for (const auto& child : attribute.children()) addAttributeNames(*child, names);
 }
 
-// listAttr NODE: the long names of the node's attributes, each compound
-// followed by its children, in the type's order.
+// listAttr [-ud] NODE: the long names of the node's attributes, each compound
+// followed by its children, in the type's order, then those addAttr added to
+// the node; with -ud only the latter.
 void listAttrCommand(CommandCall& call)
 {
     guarded(call, [&] {
         std::vector<std::string> names;
-        for (const Attribute* attribute : namedNode(call.args[0].asString()).attributes())
-            if (!attribute->parent()) addAttributeNames(*attribute, names);
+        const Node& node = namedNode(call.args[0].asString());
+        const bool userDefined = call.has("userDefined");
+        for (const Attribute* attribute : node.attributes())
+            if (!attribute->parent() && (!userDefined || node.isDynamic(*attribute))) addAttributeNames(*attribute, names);
         call.result = names;
     });
 }
@@ -102,7 +105,7 @@ const InitHook registerRows(InitStage::Commands, [] {
                .handler = objExistsCommand});
     table.add({.name = "nodeType", .usage = "nodeType NAME", .flags = {}, .minArgs = 1, .maxArgs = 1,
                .handler = nodeTypeCommand});
-    table.add({.name = "listAttr", .usage = "listAttr NODE", .flags = {}, .minArgs = 1, .maxArgs = 1,
+    table.add({.name = "listAttr", .usage = "listAttr [-ud] NODE", .flags = {{"ud", "userDefined", {}}}, .minArgs = 1, .maxArgs = 1,
                .handler = listAttrCommand});
     table.add({.name = "listRelatives",
                .usage = "listRelatives [-c | -p | -ad] [-s] [-f] NODE",

@@ -13,14 +13,12 @@
 // lookThru CAMERA       lookThru -q
 //   The active view looks through the camera (its transform or its shape). The
 //   query gives the camera's transform name. Not undoable, as view changes are not.
-#include <maya/MEulerRotation.h>
-#include <maya/MTransformationMatrix.h>
-
 #include "core/Init.h"
 #include "mel/MelError.h"
 #include "scene/Scene.h"
 #include "scene/dag/TransformNode.h"
 #include "scene/dagcommands/DagCommandArgs.h"
+#include "scene/dagcommands/Reparenting.h"
 #include "scene/undo/DagUndo.h"
 #include "scene/view/ActiveView.h"
 
@@ -37,36 +35,6 @@ Node& named(const CommandCall& call, const std::string& name)
     return *node;
 }
 
-size_t childIndex(const Node& node)
-{
-    const auto& siblings = node.parent()->children();
-    return static_cast<size_t>(std::find(siblings.begin(), siblings.end(), &node) - siblings.begin());
-}
-
-// The node's parent; null for the world.
-NodePtr parentNode(const Node& node)
-{
-    return node.parent() && !node.parent()->isWorld() ? Scene::instance().shared(*node.parent()) : nullptr;
-}
-
-// The transform values that give `world` under a parent whose world matrix is
-// `parentWorld`, keeping the node's pivots, rotate axis and rotate order.
-MTransformationMatrix valuesUnder(const CommandCall& call, Node& node, const MMatrix& world, const MMatrix& parentWorld)
-{
-    MStatus inverted;
-    const MMatrix parentInverse = parentWorld.inverse(&inverted);
-    if (!inverted)
-        throw MelError(call.name + ": " + node.name() +
-                       " cannot keep its place in the world under a parent with a scale of 0 (use -r)");
-    const MTransformationMatrix old = readTransformation(node);
-    MTransformationMatrix x(world * parentInverse);
-    x.setRotateOrientation(old.rotateOrientation(MSpace::kTransform), MSpace::kTransform, true);
-    x.reorderRotation(old.rotationOrder());
-    x.setScalePivot(old.scalePivot(MSpace::kTransform), MSpace::kTransform, true);
-    x.setRotatePivot(old.rotatePivot(MSpace::kTransform), MSpace::kTransform, true);
-    return x;
-}
-
 void parentCommand(CommandCall& call)
 {
     std::vector<std::string> names = wordsFrom(call, 0);
@@ -81,7 +49,6 @@ void parentCommand(CommandCall& call)
             throw MelError("parent: " + target->name() + " is not a transform; only transforms can be parents");
     }
     Scene& scene = Scene::instance();
-    const MMatrix targetWorld = target ? inclusiveMatrix(*target) : MMatrix();
 
     std::vector<ParentUndo::Change> changes;
     std::vector<Node*> moving;
@@ -98,15 +65,8 @@ void parentCommand(CommandCall& call)
             continue;
         }
         if (std::find(moving.begin(), moving.end(), &child) != moving.end()) continue;
-        ParentUndo::Change c;
-        c.node = scene.shared(child);
-        c.transform = transform;
-        c.before = {parentNode(child), childIndex(child), transform ? readTransformation(child) : MTransformationMatrix()};
-        c.after.parent = target ? scene.shared(*target) : nullptr;
-        c.after.index = (target ? target : &scene.world())->children().size() + changes.size();
-        if (transform)
-            c.after.values = call.has("relative") ? c.before.values
-                                                  : valuesUnder(call, child, inclusiveMatrix(child), targetWorld);
+        const size_t index = (target ? target : &scene.world())->children().size() + changes.size();
+        ParentUndo::Change c = reparentChange(call, child, target, index, call.has("relative"));
         changes.push_back(std::move(c));
         moving.push_back(&child);
     }

@@ -16,6 +16,7 @@
 #include "scene/nodes/Placeholder.h"
 #include "scene/graph/PlugPath.h"
 #include "scene/nodes/TypeRegistry.h"
+#include "scene/values/DynamicAttributes.h"
 #include "scene/values/SavedValues.h"
 #include "scene/Scene.h"
 #include "scene/SceneError.h"
@@ -85,6 +86,7 @@ public:
             if (command == "requires") return;
             if (command == "createNode") return createNode(statement, formOf(statement));
             if (command == "setAttr") return setAttr(statement, formOf(statement));
+            if (command == "addAttr") return addAttr(statement, formOf(statement));
             if (command == "connectAttr") return connectAttr(formOf(statement));
             if (command == "currentUnit") return currentUnit(formOf(statement));
             if (command == "parent") return parent(formOf(statement));
@@ -203,6 +205,40 @@ private:
             }
         }
         return word.text;
+    }
+
+    // An attribute of the node made last, as a compound's children follow it.
+    void addAttr(const Statement& statement, const Form& form)
+    {
+        if (!m_current) return; // the node was skipped, with its warning
+        if (PlaceholderNode* placeholder = asPlaceholder(m_current.get())) {
+            placeholder->valueLines.push_back(statementLine(statement));
+            return;
+        }
+        auto text = [&](const char* flag) { return form.flag(flag) ? form.flag(flag)->text : std::string(); };
+        auto number = [&](const char* flag) -> std::optional<double> {
+            if (!form.flag(flag)) return std::nullopt;
+            const std::string& word = form.flag(flag)->text;
+            try {
+                size_t used = 0;
+                const double value = std::stod(word, &used);
+                if (used == word.size()) return value;
+            } catch (const std::exception&) {
+            }
+            throw SceneError("addAttr: -" + std::string(flag) + " takes a number, not \"" + word + "\"");
+        };
+        DynamicAttrSpec spec;
+        spec.longName = text("ln");
+        spec.shortName = text("sn");
+        spec.attributeType = text("at");
+        spec.dataType = text("dt");
+        spec.enumNames = text("en");
+        spec.parent = text("p");
+        spec.minimum = number("min");
+        spec.maximum = number("max");
+        spec.defaultValue = number("dv");
+        spec.keyable = text("k") == "true" || text("k") == "1";
+        if (AttributePtr attribute = makeDynamicAttribute(*m_current, spec)) m_current->addDynamicAttribute(attribute);
     }
 
     void setAttr(const Statement& statement, const Form& form)

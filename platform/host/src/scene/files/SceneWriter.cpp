@@ -11,6 +11,7 @@
 #include "scene/graph/Graph.h"
 #include "scene/graph/PlugPath.h"
 #include "scene/nodes/Placeholder.h"
+#include "scene/values/DynamicAttributes.h"
 #include "scene/values/SavedValues.h"
 #include "scene/Scene.h"
 #include "scene/SceneError.h"
@@ -43,6 +44,7 @@ void writeNode(std::string& out, Node& node)
     if (placeholder) {
         for (const std::string& line : placeholder->valueLines) out += line;
     } else {
+        for (const auto& attribute : node.dynamicAttributes()) out += addAttrLines(*attribute);
         std::vector<SavedValue> values = collectValues(node, ValueFilter::Saved);
         std::erase_if(values, [&](const SavedValue& value) { return isWrittenAsGeometry(node, value); });
         out += setAttrLines(scene.shared(node), values);

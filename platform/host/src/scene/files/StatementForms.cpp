@@ -59,6 +59,21 @@ const std::map<std::string, CommandRule>& rules()
           2}},
         // currentUnit [-l LINEAR] [-a ANGULAR] [-t TIME]
         {"currentUnit", {{{"l", "linear", true}, {"a", "angle", true}, {"t", "time", true}}, 0, 0}},
+        // addAttr [-ci B] [-k B] -sn SHORT -ln LONG [-at TYPE | -dt TYPE] [-en NAMES] [-min V] [-max V] [-dv V] [-p PARENT]
+        {"addAttr",
+         {{{"ci", "cachedInternally", true},
+           {"k", "keyable", true},
+           {"sn", "shortName", true},
+           {"ln", "longName", true},
+           {"at", "attributeType", true},
+           {"dt", "dataType", true},
+           {"en", "enumName", true},
+           {"min", "minValue", true},
+           {"max", "maxValue", true},
+           {"dv", "defaultValue", true},
+           {"p", "parent", true}},
+          0,
+          0}},
         // select [-ne] [-r] [-add] NAME...
         {"select", {{{"ne", "noExpand", false}, {"r", "replace", false}, {"add", "add", false}}, 0, SIZE_MAX}},
     };

@@ -1,5 +1,7 @@
 #include "scene/nodes/Node.h"
 
+#include <algorithm>
+
 #include "api/base/ApiTypeNames.h"
 
 namespace dvhost::scene {
@@ -33,9 +35,43 @@ bool Node::isAncestorOf(const Node& other) const
     return false;
 }
 
-const Attribute* Node::findAttribute(std::string_view name) const { return m_type->findAttribute(name); }
+const Attribute* Node::findAttribute(std::string_view name) const
+{
+    if (const Attribute* attribute = m_type->findAttribute(name)) return attribute;
+    for (size_t i = m_type->attributes().size(); i < m_allAttributes.size(); ++i)
+        if (m_allAttributes[i]->isNamed(name)) return m_allAttributes[i];
+    return nullptr;
+}
 
-bool Node::hasAttribute(const Attribute* attribute) const { return m_type->hasAttribute(attribute); }
+bool Node::hasAttribute(const Attribute* attribute) const
+{
+    return m_type->hasAttribute(attribute) || (attribute && !m_dynamic.empty() && isDynamic(*attribute));
+}
+
+bool Node::isDynamic(const Attribute& attribute) const
+{
+    const Attribute* top = &attribute;
+    while (top->parent()) top = top->parent();
+    return std::any_of(m_dynamic.begin(), m_dynamic.end(), [&](const AttributePtr& a) { return a.get() == top; });
+}
+
+void Node::addDynamicAttribute(const AttributePtr& attribute)
+{
+    m_dynamic.push_back(attribute);
+    m_data.addDynamic(*attribute);
+    if (m_allAttributes.empty()) m_allAttributes = m_type->attributes();
+    m_allAttributes.push_back(attribute.get());
+    if (!attribute->isLeaf())
+        for (const auto& child : attribute->children()) m_allAttributes.push_back(child.get());
+}
+
+void Node::removeDynamicAttribute(const Attribute& attribute)
+{
+    m_data.removeDynamic(attribute);
+    std::erase_if(m_allAttributes, [&](const Attribute* a) { return a == &attribute || a->parent() == &attribute; });
+    std::erase_if(m_dynamic, [&](const AttributePtr& a) { return a.get() == &attribute; });
+    if (m_dynamic.empty()) m_allAttributes.clear();
+}
 
 PlugRef Node::plug(const Attribute& attribute, std::vector<unsigned> indices)
 {

@@ -71,10 +71,21 @@ public:
     bool isAncestorOf(const Node& other) const;
 
     // The type's attributes (inherited first), fixed for the node's life.
-    const std::vector<Attribute*>& attributes() const { return m_type->attributes(); }
+    const std::vector<Attribute*>& attributes() const { return m_dynamic.empty() ? m_type->attributes() : m_allAttributes; }
     // By long or short name, compound children included.
     const Attribute* findAttribute(std::string_view name) const;
     bool hasAttribute(const Attribute* attribute) const;
+
+    // Attributes this node alone has (addAttr), top-level ones in the order added;
+    // attributes() lists them, children included, after the type's. They have no
+    // affects and a slot of their own in the data block.
+    const std::vector<AttributePtr>& dynamicAttributes() const { return m_dynamic; }
+    // True for such an attribute and for the children of one.
+    bool isDynamic(const Attribute& attribute) const;
+    // A top-level attribute made for this node, its names free on it.
+    void addDynamicAttribute(const AttributePtr& attribute);
+    // Takes one away with its value; its connections must be broken first.
+    void removeDynamicAttribute(const Attribute& attribute);
     PlugRef plug(const Attribute& attribute, std::vector<unsigned> indices = {});
 
     DataBlock& data() { return m_data; }
@@ -128,6 +139,8 @@ private:
     size_t m_childIndex = 0; // in m_parent->m_children
     size_t m_listIndex = 0;  // in the scene's NodeList
     DataBlock m_data;
+    std::vector<AttributePtr> m_dynamic;
+    std::vector<Attribute*> m_allAttributes; // the type's, then the dynamic ones (empty while there are none)
     std::vector<std::shared_ptr<Connection>> m_connections;
     // Plugs locked against edits (setAttr -l), by attribute and indices; few
     // nodes have any, so edits of the others pay one emptiness test.

@@ -1,5 +1,7 @@
 #include "scene/values/DataBlock.h"
 
+#include <algorithm>
+
 #include "scene/nodes/NodeType.h"
 #include "scene/graph/PlugRef.h"
 
@@ -65,14 +67,18 @@ DataSlot* DataBlock::resolve(const Attribute& attribute, const std::vector<unsig
         current = &current->children[child];
     } else {
         const auto index = static_cast<size_t>(attribute.rootIndex());
-        if (attribute.rootIndex() < 0 || index >= m_rootAttributes->size() || (*m_rootAttributes)[index] != &attribute)
-            return nullptr;
-        if (index >= m_roots.size() || !m_roots[index]) {
-            if (!make) return nullptr;
-            if (m_roots.empty()) m_roots.resize(m_rootAttributes->size());
-            m_roots[index] = std::make_unique<DataSlot>(makeSlot(attribute));
+        if (attribute.rootIndex() >= 0 && index < m_rootAttributes->size() && (*m_rootAttributes)[index] == &attribute) {
+            if (index >= m_roots.size() || !m_roots[index]) {
+                if (!make) return nullptr;
+                if (m_roots.empty()) m_roots.resize(m_rootAttributes->size());
+                m_roots[index] = std::make_unique<DataSlot>(makeSlot(attribute));
+            }
+            current = m_roots[index].get();
+        } else {
+            auto own = std::find_if(m_dynamic.begin(), m_dynamic.end(), [&](const auto& d) { return d.first == &attribute; });
+            if (own == m_dynamic.end()) return nullptr;
+            current = &own->second;
         }
-        current = m_roots[index].get();
     }
     if (!attribute.array) return current;
     if (used >= indices.size()) {
@@ -116,6 +122,13 @@ const DataSlot* DataBlock::slot(const PlugRef& plug) const
     bool wholeArray = false;
     // Makes nothing: the cast only shares the walk.
     return const_cast<DataBlock*>(this)->resolve(*plug.attribute, plug.indices, false, false, used, wholeArray);
+}
+
+void DataBlock::addDynamic(const Attribute& attribute) { m_dynamic.emplace_back(&attribute, makeSlot(attribute)); }
+
+void DataBlock::removeDynamic(const Attribute& attribute)
+{
+    std::erase_if(m_dynamic, [&](const auto& d) { return d.first == &attribute; });
 }
 
 } // namespace dvhost::scene

@@ -12,6 +12,7 @@
 // Internal attributes have slots too, but their values come from the node
 // (Node::getInternal / setInternal); the slot keeps only their dirty flags.
 
+#include <list>
 #include <map>
 #include <memory>
 #include <vector>
@@ -57,6 +58,10 @@ public:
     // A fresh slot of one value of the attribute (for an array: one element).
     static DataSlot makeValueSlot(const Attribute& attribute);
 
+    // The slot of an attribute a node alone has (Node::addDynamicAttribute).
+    void addDynamic(const Attribute& attribute);
+    void removeDynamic(const Attribute& attribute);
+
 private:
     // `make`: make the top-level slot when missing; `create`: the same for array elements.
     DataSlot* resolve(const Attribute& attribute, const std::vector<unsigned>& indices, bool make, bool create,
@@ -66,6 +71,7 @@ private:
     // their slots, by root index; empty until the first slot is made, null where none is.
     const std::vector<const Attribute*>* m_rootAttributes;
     std::vector<std::unique_ptr<DataSlot>> m_roots;
+    std::list<std::pair<const Attribute*, DataSlot>> m_dynamic; // a list: handles keep pointing at their slots
 };
 
 } // namespace dvhost::scene

@@ -1,0 +1,67 @@
+// Attributes added to one node (addAttr): each node keeps its own, scene files
+// save and reopen them with their values and connections, a deleted node comes
+// back with them, and function sets see them as any other attribute.
+#include <maya/MFnDependencyNode.h>
+
+#include "scene/files/SceneFile.h"
+#include "test_files_support.h"
+
+namespace {
+
+using namespace filestest;
+using dvtest::melValue;
+using dvtest::runMel;
+using graphtest::contains;
+using graphtest::nodeNamed;
+
+class DynamicAttributes : public FilesTest {};
+
+TEST_F(DynamicAttributes, EachNodeKeepsItsOwn)
+{
+    melValue("createNode transform -n a; createNode transform -n b;"
+             "addAttr -ln extra -at long a; addAttr -ln extra -dt \"string\" b; setAttr a.extra 3;"
+             "setAttr -type \"string\" b.extra \"three\"");
+    EXPECT_EQ(melValue("getAttr a.extra").asInt(), 3);
+    EXPECT_EQ(melValue("getAttr b.extra").asString(), "three");
+    EXPECT_FALSE(runMel("getAttr persp.extra").ok);
+    // Function sets find it by name, and count it.
+    MFnDependencyNode a(nodeNamed("a"));
+    MFnDependencyNode persp(nodeNamed("persp"));
+    EXPECT_EQ(a.attributeCount(), persp.attributeCount() + 1);
+    MStatus status;
+    EXPECT_EQ(a.findPlug("extra", &status).asInt(), 3);
+    EXPECT_EQ(status, MStatus::kSuccess);
+    // A deleted node comes back with its attributes and their values.
+    melValue("delete a; undo");
+    EXPECT_EQ(melValue("getAttr a.extra").asInt(), 3);
+}
+
+TEST_F(DynamicAttributes, AreSavedWithTheirValuesAndConnectionsAndReopened)
+{
+    melValue("createNode transform -n rig;"
+             "addAttr -ln weight -at double -dv 0.5 -min 0 -max 1 -k true rig;"
+             "addAttr -ln mode -at enum -en \"off:low=3:high\" rig;"
+             "addAttr -ln offset -at float3 rig;"
+             "addAttr -ln note -dt \"string\" rig;"
+             "setAttr rig.weight 0.75; setAttr rig.mode 4; setAttr rig.offset 1 2 3;"
+             "setAttr -type \"string\" rig.note \"left arm\";"
+             "createNode transform -n f; connectAttr rig.weight f.tx");
+    const std::string text = dvhost::scene::files::sceneText("dyn.ma");
+    // "high" counts on from low=3.
+    for (const char* line : {"\taddAttr -ci true -k true -sn \"weight\" -ln \"weight\" -at \"double\" -min 0 -max 1 -dv 0.5;\n",
+                             "\taddAttr -ci true -sn \"mode\" -ln \"mode\" -at \"enum\" -en \"off=0:low=3:high=4\";\n",
+                             "\taddAttr -ci true -sn \"offset\" -ln \"offset\" -at \"float3\";\n",
+                             "\taddAttr -ci true -sn \"offsetX\" -ln \"offsetX\" -at \"float\" -p \"offset\";\n",
+                             "\taddAttr -ci true -sn \"note\" -ln \"note\" -dt \"string\";\n"})
+        EXPECT_TRUE(contains(text, line)) << line << "\n" << text;
+    saveNewAndReopen("dyn.ma");
+    EXPECT_DOUBLE_EQ(melValue("getAttr f.tx").asFloat(), 0.75);
+    EXPECT_EQ(melValue("getAttr rig.mode").asInt(), 4);
+    EXPECT_EQ(melValue("getAttr rig.offset").asFloatArray(), (std::vector<double>{1, 2, 3}));
+    EXPECT_EQ(melValue("getAttr rig.note").asString(), "left arm");
+    // The limits came back too.
+    melValue("setAttr rig.weight -2");
+    EXPECT_DOUBLE_EQ(melValue("getAttr rig.weight").asFloat(), 0.0);
+}
+
+} // namespace
