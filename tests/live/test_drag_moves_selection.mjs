@@ -58,5 +58,9 @@ await withLiveView(async (live) => {
   await waitForFrame(live, 'the moved cube on the page', (m) => m.type === 'delta' && m.transforms.some(atHostPlace));
   const after = await findPixels(live.browser, await viewShot(live.page), leadGreen);
   assert.ok(before.count >= 40 && after.count >= 40, `the cube shows before (${before.count}) and after (${after.count})`);
-  assert.ok(after.x > before.x + 20, `the cube is drawn further right: from x ${before.x} to ${after.x}`);
+  // Where the host has the cube is checked to 2e-5 above; here only that the
+  // page draws it moved right. A cube that stays gives the same centroid to
+  // the pixel, and the lightest push this drag can make (8 reports) moves it
+  // about 15-25 pixels, so 5 pixels tells a move from none on any machine.
+  assert.ok(after.x > before.x + 5, `the cube is drawn further right: from x ${before.x} to ${after.x}`);
 });
