@@ -228,7 +228,10 @@ void BM_OpenFile(benchmark::State& state, bool selected)
     perObject(state, count);
 }
 
-void BM_NewSceneWithAllSelected(benchmark::State& state)
+// Times one MEL command on a scene of `count` transforms, every one selected,
+// made again (untimed) before each run; the command must leave only the
+// default cameras' transforms.
+void timeOnAllSelected(benchmark::State& state, const std::string& command, const char* whatFailed)
 {
     const int64_t count = state.range(0);
     for (auto _ : state) {
@@ -236,24 +239,20 @@ void BM_NewSceneWithAllSelected(benchmark::State& state)
         fill(count);
         selectAll();
         state.ResumeTiming();
-        mel("file -f -new");
+        mel(command);
     }
-    require(transformsInScene() == 4, "the new scene kept nodes"); // the default cameras' transforms
+    require(transformsInScene() == 4, whatFailed);
     perObject(state, count);
+}
+
+void BM_NewSceneWithAllSelected(benchmark::State& state)
+{
+    timeOnAllSelected(state, "file -f -new", "the new scene kept nodes");
 }
 
 void BM_DeleteSelected(benchmark::State& state)
 {
-    const int64_t count = state.range(0);
-    for (auto _ : state) {
-        state.PauseTiming();
-        fill(count);
-        selectAll();
-        state.ResumeTiming();
-        mel("delete");
-    }
-    require(transformsInScene() == 4, "not every selected node was deleted");
-    perObject(state, count);
+    timeOnAllSelected(state, "delete", "not every selected node was deleted");
 }
 
 // Deletes 1,000 of `count` transforms, the oldest (the far end of the scene's list).
