@@ -98,7 +98,9 @@ TEST_F(UnitConversions, ListConnectionsSeesTheNodeAndLooksPastItWhenAsked)
 
 TEST_F(UnitConversions, TheNodeGoesWithEitherEndOrItsPairAndUndoBringsItBack)
 {
-    const char* removals[] = {"disconnectAttr a.rx b.tx", "delete a", "delete b"};
+    // Either side of the node disconnected leaves it converting for nobody: it goes too.
+    const char* removals[] = {"disconnectAttr a.rx b.tx", "disconnectAttr unitConversion1.output b.tx",
+                              "disconnectAttr a.rx unitConversion1.input", "delete a", "delete b"};
     for (const char* removal : removals) {
         SCOPED_TRACE(removal);
         melValue("file -f -new; createNode transform -n a; createNode transform -n b; connectAttr a.rx b.tx; setAttr a.rx 10");
@@ -120,6 +122,26 @@ TEST_F(UnitConversions, TheNodeGoesWithEitherEndOrItsPairAndUndoBringsItBack)
     melValue("redo; setAttr a.rx 45");
     EXPECT_EQ(melValue("listConnections -s 1 -d 0 b").asStringArray(), Names{"unitConversion1"});
     EXPECT_NEAR(get("b.tx"), 45, 1e-9);
+}
+
+// A conversion node that still converts for another plug stays when one of its
+// outputs is disconnected; the last one takes it away.
+TEST_F(UnitConversions, ANodeFeedingAnotherPlugStays)
+{
+    melValue("createNode transform -n c; connectAttr a.rx b.tx; connectAttr unitConversion1.output c.ty; setAttr a.rx 15");
+    melValue("disconnectAttr unitConversion1.output b.tx");
+    EXPECT_EQ(conversions(), Names{"unitConversion1"});
+    EXPECT_EQ(melValue("listConnections -s 0 -d 1 -p 1 unitConversion1").asStringArray(), Names{"c.translateY"});
+    melValue("setAttr a.rx 25");
+    EXPECT_NEAR(get("c.ty"), 25, 1e-9);
+    EXPECT_NEAR(get("b.tx"), 15, 1e-9) << "a broken link leaves the value it last took";
+    melValue("disconnectAttr a.rx c.ty");
+    EXPECT_EQ(conversions(), Names{});
+    melValue("undo; undo; undo"); // the last disconnection, the setAttr, the first disconnection
+    EXPECT_EQ(melValue("listConnections -s 0 -d 1 -p 1 unitConversion1").asStringArray(), (Names{"c.translateY", "b.translateX"}));
+    melValue("setAttr a.rx 35");
+    EXPECT_NEAR(get("b.tx"), 35, 1e-9);
+    EXPECT_NEAR(get("c.ty"), 35, 1e-9);
 }
 
 // Forcing another input onto a plug fed through a conversion node leaves that node

@@ -603,15 +603,20 @@ std::vector<PlugRef> lockedPlugs(Node& node)
     return out;
 }
 
-void checkEditable(const PlugRef& plug)
+void checkUnlocked(const PlugRef& plug, const char* refused)
 {
     requireLive(plug);
-    Node& node = *plug.node;
-    for (const auto& lock : GraphAccess::locks(node)) {
+    for (const auto& lock : GraphAccess::locks(*plug.node)) {
         const PlugRef locked{plug.node, lock.attribute, lock.indices};
         if (overlaps(plug, locked))
-            throw SceneError("\"" + (plug.isWithin(locked) ? plug : locked).name() + "\" is locked and cannot be set");
+            throw SceneError("\"" + (plug.isWithin(locked) ? plug : locked).name() + "\" is locked and cannot be " + refused);
     }
+}
+
+void checkEditable(const PlugRef& plug)
+{
+    checkUnlocked(plug, "set");
+    Node& node = *plug.node;
     if (GraphAccess::list(node).empty()) return;
     for (const PlugRef& leaf : expandedLeaves(plug))
         if (PlugRef source = sourceOf(leaf); !source.isNull())

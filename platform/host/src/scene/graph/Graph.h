@@ -58,8 +58,11 @@ bool isLocked(const PlugRef& plug); // the plug or one above it is locked
 void setLocked(const PlugRef& plug, bool locked);
 // The locked plugs of the node, in the order they were locked.
 std::vector<PlugRef> lockedPlugs(Node& node);
+// Throws SceneError naming the plug (or the lock below it) when a locked plug lies
+// at, above or below it; `refused` says what it cannot be ("set", "connected").
+void checkUnlocked(const PlugRef& plug, const char* refused);
 // Throws SceneError naming the plug when an edit of its value must be refused:
-// a locked plug lies at, above or below it, or a connection feeds one of its leaves.
+// it is not unlocked (checkUnlocked), or a connection feeds one of its leaves.
 void checkEditable(const PlugRef& plug);
 
 // The node's place in the world changed (it moved under another parent): its

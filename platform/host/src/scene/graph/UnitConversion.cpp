@@ -116,6 +116,13 @@ std::vector<Node*> conversionsOf(const Node& node)
     return out;
 }
 
+bool convertsNothing(const Node& node)
+{
+    if (!isUnitConversion(node) || !node.alive()) return false;
+    Node& self = const_cast<Node&>(node);
+    return !inputOf(self.plug(*g_input)) || outputsOf(self.plug(*g_output)).empty();
+}
+
 std::vector<PlugRef> pastConversion(const PlugRef& end)
 {
     if (!isUnitConversion(*end.node)) return {end};

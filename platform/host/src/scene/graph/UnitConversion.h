@@ -39,6 +39,10 @@ Node* conversionBetween(const PlugRef& source, const PlugRef& destination);
 // The conversion nodes connected to the node (the ones that go when it goes).
 std::vector<Node*> conversionsOf(const Node& node);
 
+// A conversion node exists for the connection it stands in: one whose input is
+// not fed, or whose output feeds nothing, converts for nobody and goes.
+bool convertsNothing(const Node& node);
+
 // The far end of a connection, looking past a conversion node: for a plug of a
 // conversion node, what its input comes from (asked of its output) or what its
 // output goes to (asked of its input); any other plug as it is.
