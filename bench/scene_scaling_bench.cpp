@@ -13,6 +13,7 @@
 #include <maya/MFnDependencyNode.h>
 #include <maya/MFnMatrixData.h>
 #include <maya/MGlobal.h>
+#include <maya/MItSelectionList.h>
 #include <maya/MPlug.h>
 #include <maya/MSelectionList.h>
 
@@ -206,6 +207,29 @@ void BM_SelectEditOne(benchmark::State& state, const char* timed, const char* ba
     perObject(state, 1);
 }
 
+// What a motion report's walk starts with: a copy of the active selection of
+// `count` objects and an iterator over it, not the walk itself. Copies share the
+// selection's items, so this costs the same at any size.
+void BM_ReadActiveSelection(benchmark::State& state)
+{
+    const int64_t count = state.range(0);
+    fill(count);
+    selectFirst(count);
+    MSelectionList list;
+    MGlobal::getActiveSelectionList(list);
+    MObject first;
+    require(list.length() == static_cast<unsigned>(count) && list.getDependNode(0, first), "nothing is selected");
+    for (auto _ : state) {
+        MGlobal::getActiveSelectionList(list);
+        MItSelectionList it(list);
+        MObject node;
+        it.getDependNode(node);
+        benchmark::DoNotOptimize(node);
+        if (node != first) state.SkipWithError("the walk does not start at the first selected");
+    }
+    perObject(state, count);
+}
+
 // Opens a saved scene of `count` transforms, all selected or none (the file's
 // last line selects them).
 void BM_OpenFile(benchmark::State& state, bool selected)
@@ -298,6 +322,7 @@ BENCHMARK(BM_AddOneToSelection)->Apply(sizes)->Iterations(200);
 BENCHMARK(BM_TakeOutFirstOfSelection)->Apply(sizes)->Iterations(200);
 BENCHMARK_CAPTURE(BM_SelectEditOne, add, "-add", "-d")->Apply(sizes)->Iterations(200);
 BENCHMARK_CAPTURE(BM_SelectEditOne, deselect, "-d", "-af")->Apply(sizes)->Iterations(200);
+BENCHMARK(BM_ReadActiveSelection)->Apply(sizes);
 BENCHMARK_CAPTURE(BM_OpenFile, none_selected, false)->Apply(sizes)->Iterations(2);
 BENCHMARK_CAPTURE(BM_OpenFile, all_selected, true)->Apply(sizes)->Iterations(2);
 BENCHMARK(BM_NewSceneWithAllSelected)->Apply(sizes)->Iterations(2);

@@ -1,6 +1,7 @@
 // Selection lists and their iterator, the active selection through MGlobal and
 // MEL, and the "SelectionChanged" event: once per real change, never for a no-op.
 #include <algorithm>
+#include <functional>
 
 #include <maya/MFnDependencyNode.h>
 #include <maya/MGlobal.h>
@@ -389,6 +390,75 @@ TEST_F(SelectionListsTest, TakingItemsOutKeepsTheOrderOfTheRest)
     EXPECT_EQ(active(), (Names{"n0", "n2", "n3", "n4", "n5", "n6", "n7"}));
     melOk("undo");
     EXPECT_EQ(active(), (Names{"n0", "n1", "n2", "n3", "n4", "n5", "n6", "n7"}));
+}
+
+// Copies share their items until one of them is edited: an edit of a list, of a
+// copy of it or of the active selection leaves the others, and an iterator made
+// before it, as they were. The list starts with a hole (an item taken out), as
+// the active selection often does when it is copied.
+TEST_F(SelectionListsTest, CopiesAndIteratorsKeepWhatTheyWereGiven)
+{
+    const Names start = {"box", "crv.cv[0:1]", "manip", "box2"};
+    const auto made = [] {
+        MSelectionList list = listOf({"boxShape2", "box", "crv.cv[0:1]", "manip", "box2"});
+        EXPECT_TRUE(list.merge(listOf({"boxShape2"}), MSelectionList::kRemoveFromList));
+        return list;
+    };
+    const auto walked = [](MItSelectionList& it) {
+        Names seen;
+        for (; !it.isDone(); it.next()) {
+            MStringArray one;
+            it.getStrings(one);
+            for (unsigned i = 0; i < one.length(); ++i) seen.push_back(one[i].str());
+        }
+        return seen;
+    };
+    struct Edit {
+        const char* what;
+        std::function<void(MSelectionList&)> apply;
+        Names after;
+    };
+    const Edit edits[] = {
+        {"add", [](MSelectionList& l) { EXPECT_TRUE(l.add(MString("boxShape2"))); },
+         {"box", "crv.cv[0:1]", "manip", "box2", "boxShape2"}},
+        {"take out", [](MSelectionList& l) { EXPECT_TRUE(l.merge(listOf({"manip"}), MSelectionList::kRemoveFromList)); },
+         {"box", "crv.cv[0:1]", "box2"}},
+        {"toggle elements", [](MSelectionList& l) { EXPECT_TRUE(l.merge(listOf({"crv.cv[1:2]"}), MSelectionList::kXORWithList)); },
+         {"box", "crv.cv[0]", "crv.cv[2]", "manip", "box2"}},
+        {"remove by index", [](MSelectionList& l) { EXPECT_TRUE(l.remove(0)); }, {"crv.cv[0:1]", "manip", "box2"}},
+        {"clear", [](MSelectionList& l) { EXPECT_TRUE(l.clear()); }, {}},
+    };
+    for (const Edit& e : edits) {
+        SCOPED_TRACE(e.what);
+        MSelectionList list = made();
+        MSelectionList copy = list;
+        MItSelectionList it(list);
+        e.apply(list);
+        EXPECT_EQ(strings(list), e.after);
+        EXPECT_EQ(strings(copy), start);
+        EXPECT_EQ(walked(it), start);
+
+        MSelectionList original = made();
+        copy = original;
+        e.apply(copy);
+        EXPECT_EQ(strings(copy), e.after);
+        EXPECT_EQ(strings(original), start);
+    }
+    // The active selection, edited in place and replaced while copies are held.
+    melOk("select -r box crv.cv[0:1] manip box2");
+    MSelectionList held;
+    ASSERT_TRUE(MGlobal::getActiveSelectionList(held));
+    MItSelectionList it(held);
+    ASSERT_TRUE(MGlobal::setActiveSelectionList(listOf({"manip"}), MGlobal::kRemoveFromList));
+    ASSERT_TRUE(MGlobal::setActiveSelectionList(listOf({"boxShape2"}), MGlobal::kAddToList));
+    melOk("select -d box; select -tgl crv.cv[1:2]");
+    EXPECT_EQ(active(), (Names{"crv.cv[0]", "crv.cv[2]", "box2", "boxShape2"}));
+    EXPECT_EQ(strings(held), start);
+    EXPECT_EQ(walked(it), start);
+    const MSelectionList before = held;
+    melOk("select -cl");
+    EXPECT_EQ(strings(before), start);
+    EXPECT_TRUE(active().empty());
 }
 
 TEST_F(SelectionListsTest, DeletingSelectedNodesDropsThemAndFiresOnce)

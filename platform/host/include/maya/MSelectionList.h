@@ -22,7 +22,11 @@
 // name, components as "curve1.cv[0:3]" (the transform's name when the shape is
 // the only one below it), runs of indices folded into ranges.
 // Calls that read the scene are main-thread only.
+//
+// Copies are cheap: they share the items until one of them is edited, so taking
+// the active selection and walking it costs nothing per item before the walk.
 
+#include <memory>
 #include <unordered_map>
 #include <vector>
 
@@ -40,6 +44,10 @@ public:
     enum MergeStrategy { kMergeNormal = 0, kXORWithList, kRemoveFromList };
 
     MSelectionList() = default;
+    MSelectionList(const MSelectionList& other);
+    MSelectionList& operator=(const MSelectionList& other);
+    MSelectionList(MSelectionList&&) noexcept = default;
+    MSelectionList& operator=(MSelectionList&&) noexcept = default;
 
     MStatus clear();
     bool isEmpty(MStatus* status = nullptr) const;
@@ -83,6 +91,20 @@ private:
         unsigned items = 0;      // items of the node (whole and components)
         unsigned whole = kNoSlot; // slot of its whole-object item
     };
+    // Items in order. Taking one out leaves a hole, so a removal far from the
+    // end costs what it removes; the holes are closed (one pass) when an index
+    // past the first of them is asked for, or once they are half the slots.
+    // Items per node, so adding a node not on the list and finding a whole
+    // object need no search: building a list of many objects stays linear.
+    struct Body {
+        std::vector<Item> items;
+        std::vector<unsigned> holes; // slots of holes, ascending
+        std::unordered_map<const dvhost::Object*, Listing> itemsOf;
+    };
+    // The body, or an empty one.
+    const Body& body() const;
+    // The body for an edit: the list's own, cloned first when copies share it.
+    Body& own();
     void mergeItem(const Item& item, MergeStrategy strategy);
     void append(const Item& item);
     void erase(unsigned slot);
@@ -92,14 +114,11 @@ private:
     unsigned slotOf(unsigned index) const;
     // The index of the item in `slot`: the slots before it less the holes among them.
     unsigned indexOf(unsigned slot) const;
+    // Closes the holes of a body this list alone holds (a shared one has none).
     void closeHoles() const;
 
-    // Items in order. Taking one out leaves a hole, so a removal far from the
-    // end costs what it removes; the holes are closed (one pass) when an index
-    // past the first of them is asked for, or once they are half the slots.
-    mutable std::vector<Item> m_items;
-    mutable std::vector<unsigned> m_holes; // slots of holes, ascending
-    // Items per node, so adding a node not on the list and finding a whole
-    // object need no search: building a list of many objects stays linear.
-    mutable std::unordered_map<const dvhost::Object*, Listing> m_itemsOf;
+    // Shared by copies (null when empty). A copy closes the holes first, so a
+    // shared body has none and no call changes it: it may be read by any list
+    // that shares it, and its count is atomic, should a copy cross threads.
+    std::shared_ptr<Body> m_body;
 };

@@ -4,10 +4,9 @@
 #include "scene/dag/DagAccess.h"
 
 MItSelectionList::MItSelectionList(const MSelectionList& list, MFn::Type filter, MStatus* status)
-    : m_list(list), m_filter(filter)
+    : m_list(list), m_filter(filter) // a copy holds no holes: the iterator's place is the list's index
 {
     DV_MAIN_THREAD_ONLY_STATUS("MItSelectionList::MItSelectionList", status, );
-    m_list.closeHoles(); // the iterator's place is the list's index
     skipToMatch();
     dvSetStatus(status, MStatus::kSuccess);
 }
@@ -15,25 +14,25 @@ MItSelectionList::MItSelectionList(const MSelectionList& list, MFn::Type filter,
 bool MItSelectionList::matches(size_t index) const
 {
     if (m_filter == MFn::kInvalid) return true;
-    const MSelectionList::Item& item = m_list.m_items[index];
+    const MSelectionList::Item& item = m_list.body().items[index];
     return item.node.hasFn(m_filter) || item.component.hasFn(m_filter);
 }
 
 void MItSelectionList::skipToMatch()
 {
-    while (m_index < m_list.m_items.size() && !matches(m_index)) ++m_index;
+    while (m_index < m_list.body().items.size() && !matches(m_index)) ++m_index;
 }
 
 bool MItSelectionList::isDone(MStatus* status) const
 {
     dvSetStatus(status, MStatus::kSuccess);
-    return m_index >= m_list.m_items.size();
+    return m_index >= m_list.body().items.size();
 }
 
 MStatus MItSelectionList::next()
 {
     DV_MAIN_THREAD_ONLY("MItSelectionList::next", MStatus::kFailure);
-    if (m_index >= m_list.m_items.size()) return MStatus::kFailure;
+    if (m_index >= m_list.body().items.size()) return MStatus::kFailure;
     ++m_index;
     skipToMatch();
     return MStatus::kSuccess;
@@ -90,7 +89,7 @@ MItSelectionList::selItemType MItSelectionList::itemType(MStatus* status) const
         return kUnknownItem;
     }
     dvSetStatus(status, MStatus::kSuccess);
-    const MObject& node = m_list.m_items[m_index].node;
+    const MObject& node = m_list.body().items[m_index].node;
     if (dvhost::scene::dagNodeOf(node)) return kDagSelectionItem;
     return dvhost::scene::nodeOf(node) ? kDNselectionItem : kUnknownItem;
 }
@@ -98,5 +97,5 @@ MItSelectionList::selItemType MItSelectionList::itemType(MStatus* status) const
 bool MItSelectionList::hasComponents(MStatus* status) const
 {
     dvSetStatus(status, isDone() ? MStatus::kFailure : MStatus::kSuccess);
-    return !isDone() && !m_list.m_items[m_index].component.isNull();
+    return !isDone() && !m_list.body().items[m_index].component.isNull();
 }

@@ -43,82 +43,111 @@ bool MSelectionList::Item::operator==(const Item& other) const
     return node == other.node && sameComponents(component, other.component);
 }
 
+MSelectionList::MSelectionList(const MSelectionList& other)
+{
+    other.closeHoles();
+    m_body = other.m_body;
+}
+
+MSelectionList& MSelectionList::operator=(const MSelectionList& other)
+{
+    other.closeHoles();
+    m_body = other.m_body;
+    return *this;
+}
+
+const MSelectionList::Body& MSelectionList::body() const
+{
+    static const Body empty;
+    return m_body ? *m_body : empty;
+}
+
+MSelectionList::Body& MSelectionList::own()
+{
+    if (!m_body) m_body = std::make_shared<Body>();
+    else if (m_body.use_count() > 1) m_body = std::make_shared<Body>(*m_body);
+    return *m_body;
+}
+
 MStatus MSelectionList::clear()
 {
-    m_items.clear();
-    m_holes.clear();
-    m_itemsOf.clear();
+    m_body.reset();
     return MStatus::kSuccess;
 }
 
 void MSelectionList::append(const Item& item)
 {
-    Listing& listing = m_itemsOf[dvhost::objectOf(item.node).get()];
+    Body& b = own();
+    Listing& listing = b.itemsOf[dvhost::objectOf(item.node).get()];
     ++listing.items;
-    if (item.component.isNull()) listing.whole = static_cast<unsigned>(m_items.size());
-    m_items.push_back(item);
+    if (item.component.isNull()) listing.whole = static_cast<unsigned>(b.items.size());
+    b.items.push_back(item);
 }
 
 void MSelectionList::erase(unsigned slot)
 {
-    Item& item = m_items[slot];
-    auto listing = m_itemsOf.find(dvhost::objectOf(item.node).get());
-    if (listing != m_itemsOf.end()) {
+    Body& b = own();
+    Item& item = b.items[slot];
+    auto listing = b.itemsOf.find(dvhost::objectOf(item.node).get());
+    if (listing != b.itemsOf.end()) {
         if (item.component.isNull()) listing->second.whole = kNoSlot;
-        if (--listing->second.items == 0) m_itemsOf.erase(listing);
+        if (--listing->second.items == 0) b.itemsOf.erase(listing);
     }
-    if (slot + 1 < m_items.size()) {
+    if (slot + 1 < b.items.size()) {
         item = Item{};
-        m_holes.insert(std::lower_bound(m_holes.begin(), m_holes.end(), slot), slot);
-        if (m_holes.size() * 2 > m_items.size()) closeHoles();
+        b.holes.insert(std::lower_bound(b.holes.begin(), b.holes.end(), slot), slot);
+        if (b.holes.size() * 2 > b.items.size()) closeHoles();
         return;
     }
     // The last item: the holes it leaves at the end go with it.
-    m_items.pop_back();
-    while (!m_holes.empty() && m_holes.back() + 1 == m_items.size()) {
-        m_items.pop_back();
-        m_holes.pop_back();
+    b.items.pop_back();
+    while (!b.holes.empty() && b.holes.back() + 1 == b.items.size()) {
+        b.items.pop_back();
+        b.holes.pop_back();
     }
 }
 
 unsigned MSelectionList::slotOf(unsigned index) const
 {
-    if (!m_holes.empty() && index >= m_holes.front()) closeHoles();
+    const std::vector<unsigned>& holes = body().holes;
+    if (!holes.empty() && index >= holes.front()) closeHoles();
     return index;
 }
 
 unsigned MSelectionList::indexOf(unsigned slot) const
 {
-    return slot - static_cast<unsigned>(std::lower_bound(m_holes.begin(), m_holes.end(), slot) - m_holes.begin());
+    const std::vector<unsigned>& holes = body().holes;
+    return slot - static_cast<unsigned>(std::lower_bound(holes.begin(), holes.end(), slot) - holes.begin());
 }
 
 void MSelectionList::closeHoles() const
 {
-    if (m_holes.empty()) return;
-    unsigned to = m_holes.front();
-    for (unsigned from = to; from < m_items.size(); ++from) {
-        Item& item = m_items[from];
+    if (!m_body || m_body->holes.empty()) return;
+    Body& b = *m_body; // holes only in a body no copy shares
+    unsigned to = b.holes.front();
+    for (unsigned from = to; from < b.items.size(); ++from) {
+        Item& item = b.items[from];
         if (item.node.isNull()) continue;
-        if (item.component.isNull()) m_itemsOf[dvhost::objectOf(item.node).get()].whole = to;
-        if (from != to) m_items[to] = std::move(item);
+        if (item.component.isNull()) b.itemsOf[dvhost::objectOf(item.node).get()].whole = to;
+        if (from != to) b.items[to] = std::move(item);
         ++to;
     }
-    m_items.resize(to);
-    m_holes.clear();
+    b.items.resize(to);
+    b.holes.clear();
 }
 
-bool MSelectionList::listed(const MObject& node) const { return m_itemsOf.count(dvhost::objectOf(node).get()) != 0; }
+bool MSelectionList::listed(const MObject& node) const { return body().itemsOf.count(dvhost::objectOf(node).get()) != 0; }
 
 bool MSelectionList::isEmpty(MStatus* status) const
 {
     dvSetStatus(status, MStatus::kSuccess);
-    return m_items.size() == m_holes.size();
+    return body().items.size() == body().holes.size();
 }
 
 unsigned int MSelectionList::length(MStatus* status) const
 {
     dvSetStatus(status, MStatus::kSuccess);
-    return static_cast<unsigned int>(m_items.size() - m_holes.size());
+    return static_cast<unsigned int>(body().items.size() - body().holes.size());
 }
 
 MStatus MSelectionList::add(const MString& matchString, bool)
@@ -159,7 +188,7 @@ MStatus MSelectionList::getDependNode(unsigned int index, MObject& node) const
     DV_MAIN_THREAD_ONLY("MSelectionList::getDependNode", MStatus::kFailure);
     node = MObject();
     if (index >= length()) return MStatus::kInvalidParameter;
-    const Item& item = m_items[slotOf(index)];
+    const Item& item = body().items[slotOf(index)];
     if (!sc::nodeOf(item.node)) return MStatus::kFailure;
     node = item.node;
     return MStatus::kSuccess;
@@ -177,7 +206,7 @@ MStatus MSelectionList::getDagPath(unsigned int index, MDagPath& path, MObject& 
     path = MDagPath();
     component = MObject();
     if (index >= length()) return MStatus::kInvalidParameter;
-    const Item& item = m_items[slotOf(index)];
+    const Item& item = body().items[slotOf(index)];
     if (!sc::dagNodeOf(item.node)) return MStatus::kFailure; // a dependency node, or deleted
     MDagPath::getAPathTo(item.node, path);
     component = item.component;
@@ -192,7 +221,7 @@ void MSelectionList::mergeItem(const Item& item, MergeStrategy strategy)
         return;
     }
     if (!incoming) {
-        const unsigned whole = m_itemsOf.at(dvhost::objectOf(item.node).get()).whole;
+        const unsigned whole = body().itemsOf.at(dvhost::objectOf(item.node).get()).whole;
         if (strategy == kMergeNormal) {
             if (whole == kNoSlot) append(item);
         } else if (whole != kNoSlot) {
@@ -204,20 +233,22 @@ void MSelectionList::mergeItem(const Item& item, MergeStrategy strategy)
     }
     if (incoming->empty()) return;
     // The component item of the same shape and kind, if any.
-    auto it = std::find_if(m_items.begin(), m_items.end(), [&](const Item& existing) {
+    const std::vector<Item>& items = body().items;
+    auto it = std::find_if(items.begin(), items.end(), [&](const Item& existing) {
         const sc::Component* c = componentOf(existing.component);
         return existing.node == item.node && c && c->kind() == incoming->kind();
     });
-    if (it == m_items.end()) {
+    if (it == items.end()) {
         if (strategy != kRemoveFromList) append(item);
         return;
     }
+    const auto slot = static_cast<unsigned>(it - items.begin());
     const sc::Component& current = *componentOf(it->component);
     const sc::ComponentPtr combined = strategy == kXORWithList    ? sc::symmetricDifference(current, *incoming)
                                       : strategy == kRemoveFromList ? sc::subtract(current, *incoming)
                                                                     : sc::unite(current, *incoming);
-    if (combined->empty()) erase(static_cast<unsigned>(it - m_items.begin()));
-    else it->component = dvhost::handleOf(combined);
+    if (combined->empty()) erase(slot);
+    else own().items[slot].component = dvhost::handleOf(combined);
 }
 
 MStatus MSelectionList::merge(const MSelectionList& other, MergeStrategy strategy)
@@ -228,7 +259,7 @@ MStatus MSelectionList::merge(const MSelectionList& other, MergeStrategy strateg
         const MSelectionList copy = other;
         return merge(copy, strategy);
     }
-    for (const Item& item : other.m_items)
+    for (const Item& item : other.body().items)
         if (!item.node.isNull()) mergeItem(item, strategy);
     return MStatus::kSuccess;
 }
@@ -260,8 +291,9 @@ MStatus MSelectionList::toggle(const MDagPath& path, const MObject& component)
 bool MSelectionList::hasItem(const MObject& item, MStatus* status) const
 {
     dvSetStatus(status, MStatus::kSuccess);
-    const auto listing = m_itemsOf.find(dvhost::objectOf(item).get());
-    return listing != m_itemsOf.end() && listing->second.whole != kNoSlot;
+    const auto& itemsOf = body().itemsOf;
+    const auto listing = itemsOf.find(dvhost::objectOf(item).get());
+    return listing != itemsOf.end() && listing->second.whole != kNoSlot;
 }
 
 bool MSelectionList::hasItem(const MDagPath& path, const MObject& component, MStatus* status) const
@@ -270,7 +302,7 @@ bool MSelectionList::hasItem(const MDagPath& path, const MObject& component, MSt
     const MObject node = path.node();
     if (node.isNull()) return false; // would match the holes
     const sc::Component* wanted = componentOf(component);
-    for (const Item& item : m_items) {
+    for (const Item& item : body().items) {
         if (item.node != node) continue;
         if (!wanted) {
             if (item.component.isNull()) return true;
@@ -291,7 +323,7 @@ bool MSelectionList::hasItemPartly(const MDagPath& path, const MObject& componen
     const MObject node = path.node();
     if (node.isNull()) return false; // would match the holes
     const sc::Component* wanted = componentOf(component);
-    for (const Item& item : m_items) {
+    for (const Item& item : body().items) {
         if (item.node != node) continue;
         if (!wanted) return true;
         const sc::Component* have = componentOf(item.component);
@@ -319,7 +351,7 @@ MStatus MSelectionList::getSelectionStrings(unsigned int index, MStringArray& st
     DV_MAIN_THREAD_ONLY("MSelectionList::getSelectionStrings", MStatus::kFailure);
     strings.clear();
     if (index >= length()) return MStatus::kInvalidParameter;
-    const Item& item = m_items[slotOf(index)];
+    const Item& item = body().items[slotOf(index)];
     sc::Node* node = sc::nodeOf(item.node);
     if (!node) return MStatus::kFailure;
     const sc::Component* component = componentOf(item.component);
@@ -334,8 +366,9 @@ MStatus MSelectionList::getSelectionStrings(unsigned int index, MStringArray& st
 
 bool MSelectionList::operator==(const MSelectionList& other) const
 {
+    if (m_body == other.m_body) return true;
     if (length() != other.length()) return false;
     closeHoles();
     other.closeHoles();
-    return m_items == other.m_items;
+    return body().items == other.body().items;
 }

@@ -16,8 +16,9 @@ struct SelectionListAccess {
     // The index of the object's whole-object item, if the list holds one.
     static std::optional<unsigned> placeOfWhole(const MSelectionList& list, const MObject& node)
     {
-        const auto listing = list.m_itemsOf.find(objectOf(node).get());
-        if (listing == list.m_itemsOf.end() || listing->second.whole == MSelectionList::kNoSlot) return std::nullopt;
+        const auto& itemsOf = list.body().itemsOf;
+        const auto listing = itemsOf.find(objectOf(node).get());
+        if (listing == itemsOf.end() || listing->second.whole == MSelectionList::kNoSlot) return std::nullopt;
         return list.indexOf(listing->second.whole);
     }
     // Takes the object's whole-object item out; the items after it keep their order.
