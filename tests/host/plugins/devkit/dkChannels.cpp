@@ -32,7 +32,8 @@ const char* const kMinFlag = "-min";
 const char* const kMaxFlag = "-max";
 const char* const kDefaultFlag = "-dv";
 
-MStatus nodesOf(const MArgDatabase& db, MObjectArray& nodes)
+// The nodes named or selected; none is an error naming the command.
+MStatus nodesOf(const MArgDatabase& db, const MString& command, MObjectArray& nodes)
 {
     MSelectionList objects;
     MStatus status = db.getObjects(objects);
@@ -41,7 +42,9 @@ MStatus nodesOf(const MArgDatabase& db, MObjectArray& nodes)
         MObject node;
         if (it.getDependNode(node)) nodes.append(node);
     }
-    return nodes.length() > 0 ? MS::kSuccess : MS::kInvalidParameter;
+    if (nodes.length() > 0) return MS::kSuccess;
+    MPxCommand::displayError(command + ": name or select the nodes");
+    return MS::kInvalidParameter;
 }
 
 } // namespace
@@ -70,10 +73,8 @@ public:
         MArgDatabase db(syntax(), args, &status);
         CHECK_MSTATUS_AND_RETURN_IT(status);
         MObjectArray nodes;
-        if (!nodesOf(db, nodes)) {
-            displayError("dkChannel: name or select the nodes");
-            return MS::kInvalidParameter;
-        }
+        status = nodesOf(db, "dkChannel", nodes);
+        if (!status) return status;
         for (unsigned int i = 0; i < nodes.length(); ++i) {
             MFnDependencyNode node(nodes[i]);
             if (db.isFlagSet(kAddFlag)) {
@@ -136,10 +137,8 @@ public:
         MArgDatabase db(syntax(), args, &status);
         CHECK_MSTATUS_AND_RETURN_IT(status);
         MObjectArray nodes;
-        if (!nodesOf(db, nodes)) {
-            displayError("dkTag: name or select the nodes");
-            return MS::kInvalidParameter;
-        }
+        status = nodesOf(db, "dkTag", nodes);
+        if (!status) return status;
         for (unsigned int i = 0; i < nodes.length(); ++i) {
             MFnDependencyNode node(nodes[i]);
             if (db.isFlagSet("-r")) {
