@@ -1,7 +1,6 @@
 #include "undo/UndoStore.h"
 
 #include <algorithm>
-#include <string>
 
 #include <maya/MDagPath.h>
 #include <maya/MGlobal.h>
@@ -66,7 +65,7 @@ bool UndoStore::saveSelectionState()
     MObject component;
     for (; !items.isDone(); items.next()) {
         items.getDagPath(path, component);
-        TraceSink(("saving object (" + std::string(path.fullPathName().asChar()) + ") data\n").c_str());
+        if (tracing()) trace("saving object (%s) data\n", path.fullPathName().asChar());
         SelectedObject object(path, component);
         if (object.accepted()) object.save(appendRecord());
     }

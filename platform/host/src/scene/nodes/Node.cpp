@@ -93,6 +93,10 @@ bool Node::getInternal(const PlugRef&, DataValue&) const { return false; }
 
 bool Node::setInternal(const PlugRef&, const DataValue&) { return false; }
 
+std::vector<double> Node::numbers(const PlugRef&) const { return {}; }
+
+void Node::setNumbers(const PlugRef&, std::vector<double>) {}
+
 std::vector<unsigned> Node::internalElements(const Attribute&) const { return {}; }
 
 bool Node::dirtied(const Attribute& attribute) { return attribute.worldSpace; }

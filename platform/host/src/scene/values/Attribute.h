@@ -94,6 +94,11 @@ public:
     bool isDistance() const { return distance || (m_parent && m_parent->distance); }
     // A time (MFnUnitAttribute::kTime): a number of frames, converted by nothing.
     bool time = false;
+    // Takes any numeric shape (a unit conversion's input and output): a connection
+    // links it with one number or a compound of numbers, whose values it takes or
+    // gives whole. A numeric leaf whose values the node keeps as a list
+    // (Node::numbers / setNumbers).
+    bool anyNumericShape = false;
     // An enum (MFnEnumAttribute): a short whose values may have field names.
     struct EnumField {
         std::string name;
