@@ -8,11 +8,9 @@
 // the data block's value as it stands. A plug being computed is not computed again
 // from inside its own compute (its data block value is read).
 //
-// A connection between an angle and a plain number carries the number as
-// degrees, the unit users see angles in (Attribute::angle). Commands and files
-// connect such leaves through a conversion node instead (UnitConversion.h); what
-// is left to the connection is compounds (rotate to translate) and what the API
-// links directly.
+// A connection carries values unchanged. An angle (radians) meets a plain number
+// only through a conversion node (UnitConversion.h, connectConverting): connect
+// refuses to link the two directly, so no caller can leave one unconverted.
 //
 // Compound plugs read and write as their leaves, in child order. Functions
 // that can fail throw SceneError naming the plug (and the other end).
@@ -78,7 +76,8 @@ void dirtyPlug(const PlugRef& plug);
 void dirtyNode(Node& node);
 
 // Connections. connect throws SceneError when the destination is not writable or
-// not connectable, the plugs' kinds do not match, the connection would make a
+// not connectable, the plugs' kinds do not match, an angle would meet a plain
+// number (UnitConversion.h, unitsDiffer), the connection would make a
 // cycle, the node refuses it (legalConnection), or the destination already has
 // an input and `force` is false (with force the old input is disconnected first).
 std::shared_ptr<Connection> connect(const PlugRef& source, const PlugRef& destination, bool force = false);
