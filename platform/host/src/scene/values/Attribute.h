@@ -125,6 +125,15 @@ public:
     // The type the attribute was added to; null until added.
     const NodeType* owner() const { return m_owner; }
 
+    // New names for an attribute added to one node (a node type indexes its own by name).
+    void rename(std::string longName, std::string shortName)
+    {
+        m_longName = std::move(longName);
+        m_shortName = std::move(shortName);
+    }
+    // Added to a node (Node::addDynamicAttribute) and not yet taken off it: one node at a time.
+    bool onNode = false;
+
     // Names are compared exactly; both long and short names match.
     bool isNamed(std::string_view name) const { return name == m_longName || name == m_shortName; }
 
