@@ -10,6 +10,7 @@
 #include "math/Angles.h"
 #include "scene/Scene.h"
 #include "scene/SceneError.h"
+#include "scene/graph/DirtiedNodes.h"
 #include "scene/graph/UnitConversion.h"
 
 namespace dvhost::scene {
@@ -252,6 +253,7 @@ private:
 
     void tell(Node& node, const Attribute& attribute)
     {
+        dirtied::told(node, attribute);
         if (!node.dirtied(attribute) || !attribute.worldSpace) return;
         for (Node* child : node.children())
             for (const Attribute* output : child->type().worldSpaceOutputs()) reach(child->plug(*output));
