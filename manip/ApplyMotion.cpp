@@ -43,19 +43,13 @@ const ItemStep kItemSteps[] = {
 
 // The item's path, component and node as the selection holds them. An item
 // without a DAG path (a plain dependency node, or one deleted meanwhile) keeps
-// an empty path, which no DAG step attaches to. `trace` is the walk's one
-// buffer for the item's trace text, so a large selection does not allocate a
-// text per item.
-SelectedItem identify(const MItSelectionList& it, std::string& trace)
+// an empty path, which no DAG step attaches to.
+SelectedItem identify(const MItSelectionList& it)
 {
     SelectedItem item;
     if (!it.getDagPath(item.path, item.component)) item.path = MDagPath();
-    trace.assign("DagPath = ")
-        .append(item.path.partialPathName().str())
-        .append(" childs = ")
-        .append(std::to_string(item.path.childCount()))
-        .append("\n");
-    TraceSink(trace.c_str());
+    if (tracing())
+        trace("DagPath = %s childs = %d\n", item.path.partialPathName().asChar(), static_cast<int>(item.path.childCount()));
     it.getDependNode(item.node);
     return item;
 }
@@ -96,9 +90,8 @@ void applyMotion(const MotionState& motion)
         writeErrorLine("Error creating selection list iterator");
         return;
     }
-    std::string trace;
     for (; !it.isDone(); it.next()) {
-        SelectedItem item = identify(it, trace);
+        SelectedItem item = identify(it);
         for (ItemStep step : kItemSteps)
             if (step(item, frame)) break;
     }

@@ -1,6 +1,7 @@
 #include "MotionFrame.h"
 
 #include <dvos.h>
+#include <maya/MEulerRotation.h>
 
 #include "plugin/PluginState.h"
 
@@ -10,6 +11,7 @@ MotionFrame MotionFrame::of(const MotionState& motion)
     MotionFrame frame;
     frame.motionVector = MVector(m.tx, m.ty, m.tz);
     frame.rotation = MQuaternion(m.qx, m.qy, m.qz, m.qw);
+    frame.eulerAngles = frame.rotation.asEulerRotation().asVector();
     frame.cameraPosition = motion.cameraPosition;
     frame.vssMode = pluginState.vssMode.load();
     // Only the left-hand keys count: the right Alt stays free for the artist's other tools.

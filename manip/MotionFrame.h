@@ -16,6 +16,7 @@ struct MotionState;
 struct MotionFrame {
     MVector motionVector;    // the report's translation after compensation and gains
     MQuaternion rotation;    // the report's rotation, applied unchanged by every target that turns
+    MVector eulerAngles;     // the same rotation as XYZ euler angles in radians, for node inputs
     MPoint cameraPosition;   // where the view's camera stood when the report was made
     bool vssMode = false;    // the motion goes only into mapper inputs
     bool scaleMode = false;  // left Alt held: transforms and geometry points scale instead

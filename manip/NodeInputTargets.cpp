@@ -1,9 +1,6 @@
 #include "NodeInputTargets.h"
 
-#include <algorithm>
-#include <cstdarg>
-#include <cstdio>
-#include <cstring>
+#include <utility>
 
 #include <maya/MDGContext.h>
 #include <maya/MEulerRotation.h>
@@ -27,52 +24,28 @@
 
 namespace {
 
-constexpr const char* kMapperInputs[] = {"TranslateXin", "TranslateYin", "TranslateZin",
-                                         "RotateXin",    "RotateYin",    "RotateZin"};
-constexpr const char* kManipPlugs[] = {"localTranslateX", "localTranslateY", "localTranslateZ",
-                                       "localRotateX",    "localRotateY",    "localRotateZ",
-                                       "matrix"};
+// Made once: every selected item of every report looks them up.
+const MString kMapperInputs[] = {"TranslateXin", "TranslateYin", "TranslateZin",
+                                 "RotateXin",    "RotateYin",    "RotateZin"};
+const MString kManipPlugs[] = {"localTranslateX", "localTranslateY", "localTranslateZ",
+                               "localRotateX",    "localRotateY",    "localRotateZ",
+                               "matrix"};
+const MString kConversionInput = "input";
 constexpr unsigned kLocalTranslate = 0;
 constexpr unsigned kLocalRotate = 3;
 constexpr unsigned kMatrix = 6;
 
-#if defined(__GNUC__)
-__attribute__((format(printf, 1, 2)))
-#endif
-void trace(const char* format, ...)
+// "<label> = <node's name>\n"; the name is fetched only when someone reads the text.
+void traceNodeName(const char* label, const MFnDependencyNode& node)
 {
-    char text[512];
-    va_list args;
-    va_start(args, format);
-    std::vsnprintf(text, sizeof text, format, args);
-    va_end(args);
-    TraceSink(text);
+    if (tracing()) trace("%s = %s\n", label, node.name().asChar());
 }
 
-// "NodeName = <name>\n", put together without formatting: it is traced for
-// every selected item of every report. Cut at the same length as trace().
-void traceNodeName(const MFnDependencyNode& node)
-{
-    static constexpr char kPrefix[] = "NodeName = ";
-    constexpr size_t kPrefixLength = sizeof kPrefix - 1;
-    char text[512];
-    const MString name = node.name();
-    const size_t length = std::min<size_t>(name.length(), sizeof text - kPrefixLength - 2);
-    std::memcpy(text, kPrefix, kPrefixLength);
-    std::memcpy(text + kPrefixLength, name.asChar(), length);
-    text[kPrefixLength + length] = '\n';
-    text[kPrefixLength + length + 1] = '\0';
-    TraceSink(text);
-}
-
-// The report's rotation as euler angles (XYZ), in radians.
-MVector eulerAngles(const MotionFrame& frame) { return frame.rotation.asEulerRotation().asVector(); }
-
-// All of `names` on the node, in order; false at the first one it lacks.
+// All of `names` from `first` on, in order; false at the first one the node lacks.
 template <unsigned N>
-bool findPlugs(const MFnDependencyNode& node, const char* const (&names)[N], MPlug (&plugs)[N])
+bool findPlugs(const MFnDependencyNode& node, const MString (&names)[N], MPlug (&plugs)[N], unsigned first = 0)
 {
-    for (unsigned i = 0; i < N; ++i) {
+    for (unsigned i = first; i < N; ++i) {
         MStatus status;
         plugs[i] = node.findPlug(names[i], &status);
         if (!status) return false;
@@ -100,11 +73,11 @@ bool feedingMapper(const MPlug& plug, MObject& mapper)
     if (!feedingNode(plug, candidate)) return false;
     MStatus status;
     if (candidate.hasFn(MFn::kUnitConversion)) {
-        const MPlug input = MFnDependencyNode(candidate).findPlug("input", &status);
+        const MPlug input = MFnDependencyNode(candidate).findPlug(kConversionInput, &status);
         if (!status || !feedingNode(input, candidate)) return false;
     }
     MFnDependencyNode node(candidate);
-    trace("connected node = %s\n", node.name().asChar());
+    traceNodeName("connected node", node);
     node.findPlug(kMapperInputs[0], &status);
     if (!status) return false;
     mapper = candidate;
@@ -132,11 +105,15 @@ bool writeMapperInputs(SelectedItem& item, const MotionFrame& frame)
     MStatus status;
     MFnDependencyNode node(item.node, &status);
     if (!status) return false;
-    traceNodeName(node);
-    MPlug inputs[6];
-    if (!findPlugs(node, kMapperInputs, inputs)) return false;
+    traceNodeName("NodeName", node);
+    // Most selected nodes have no mapper inputs: they pay for one failed
+    // lookup and make no plugs.
+    MPlug first = node.findPlug(kMapperInputs[0], &status);
+    if (!status) return false;
+    MPlug inputs[6] = {std::move(first)};
+    if (!findPlugs(node, kMapperInputs, inputs, 1)) return false;
 
-    const MVector e = eulerAngles(frame);
+    const MVector& e = frame.eulerAngles;
     const double values[6] = {frame.motionVector.x, frame.motionVector.y, frame.motionVector.z, e.x, e.y, e.z};
     for (unsigned i = 0; i < 6; ++i) inputs[i].setValue(static_cast<float>(values[i]));
     return true;
@@ -146,12 +123,15 @@ bool stopInVssMode(SelectedItem&, const MotionFrame& frame) { return frame.vssMo
 
 bool moveManipNode(SelectedItem& item, const MotionFrame& frame)
 {
-    MItDependencyGraph downstream(item.path.node(), MFn::kManip3D, MItDependencyGraph::kDownstream,
-                                  MItDependencyGraph::kDepthFirst, MItDependencyGraph::kNodeLevel);
+    // A walk that finds no manip node fails at construction (its current node
+    // would be null, to which no function set attaches).
     MStatus status;
+    MItDependencyGraph downstream(item.path.node(), MFn::kManip3D, MItDependencyGraph::kDownstream,
+                                  MItDependencyGraph::kDepthFirst, MItDependencyGraph::kNodeLevel, &status);
+    if (!status) return false;
     MFnDependencyNode node(downstream.thisNode(), &status);
     if (!status) return false;
-    traceNodeName(node);
+    traceNodeName("NodeName", node);
     MPlug plugs[7];
     if (!findPlugs(node, kManipPlugs, plugs)) return false;
     TraceSink("found manipManip\n");
@@ -179,7 +159,7 @@ bool moveManipNode(SelectedItem& item, const MotionFrame& frame)
     for (unsigned i = 0; i < 3; ++i) plugs[kLocalTranslate + i].getValue(translation[i], MDGContext::fsNormal);
 
     trace("outvector before = x:%f y:%f z:%f\n", translation[0], translation[1], translation[2]);
-    const MVector e = eulerAngles(frame);
+    const MVector& e = frame.eulerAngles;
     for (unsigned i = 0; i < 3; ++i) {
         translation[i] += u[i];
         rotation[i] = static_cast<float>(rotation[i] + e[i]);

@@ -152,6 +152,7 @@ bool SelectedObject::findChannels(const MDagPath& path)
     MStatus status;
     MItDependencyGraph downstream(path.node(), static_cast<MFn::Type>(MFn::kManip3D), MItDependencyGraph::kDownstream,
                                   MItDependencyGraph::kDepthFirst, MItDependencyGraph::kNodeLevel, &status);
+    if (!status) return false; // no manip node downstream
     MFnDependencyNode manip(downstream.thisNode(), &status);
     if (!status) return false;
     for (int i = 0; i < 6; ++i) {

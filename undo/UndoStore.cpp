@@ -1,7 +1,6 @@
 #include "undo/UndoStore.h"
 
 #include <algorithm>
-#include <string>
 
 #include <maya/MDagPath.h>
 #include <maya/MGlobal.h>
@@ -61,12 +60,14 @@ bool UndoStore::saveSelectionState()
     MItSelectionList items(m_savedSelection, MFn::kInvalid, &status);
     beginSnapshot();
     if (!status) return true;
+    // One record per accepted item at most: made once, not grown step by step.
+    m_pCurrent->m_records.reserve(m_savedSelection.length());
 
     MDagPath path;
     MObject component;
     for (; !items.isDone(); items.next()) {
         items.getDagPath(path, component);
-        TraceSink(("saving object (" + std::string(path.fullPathName().asChar()) + ") data\n").c_str());
+        if (tracing()) trace("saving object (%s) data\n", path.fullPathName().asChar());
         SelectedObject object(path, component);
         if (object.accepted()) object.save(appendRecord());
     }
@@ -94,6 +95,7 @@ void UndoStore::restoreSnapshot()
         const UndoRecord* record;
     };
     std::vector<Placement> placements;
+    placements.reserve(snapshot.m_records.size());
     MDagPath path;
     MObject component;
     for (; !items.isDone() && snapshot.m_cursor < snapshot.m_records.size(); items.next()) {

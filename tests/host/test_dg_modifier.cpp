@@ -4,6 +4,7 @@
 #include <maya/MDagModifier.h>
 #include <maya/MFnDagNode.h>
 #include <maya/MFnDependencyNode.h>
+#include <maya/MFnNumericAttribute.h>
 
 #include <functional>
 
@@ -182,6 +183,94 @@ TEST_F(ModifierTest, DagModifierGivesAShapeItsTransformAndReparentsKeepingLocalV
     modifier.undoIt();
     EXPECT_EQ(MFnDagNode(nodeNamed("mover")).fullPathName(), MString("|mover"));
     EXPECT_EQ(Scene::instance().nodesOfType("mesh").size(), 0u);
+}
+
+TEST_F(ModifierTest, AttributesAreAddedRenamedAndRemovedAndUndoneWithTheirLinks)
+{
+    melValue("createNode transform -n rig; createNode transform -n f");
+    const MObject rig = nodeNamed("rig");
+    MFnNumericAttribute numeric;
+    MObject weight = numeric.create("weight", "wt", MFnNumericData::kDouble);
+    auto names = [](const std::string& mel) { return melValue(mel).asStringArray(); };
+    using Names = std::vector<std::string>;
+
+    MDGModifier add;
+    ASSERT_EQ(add.addAttribute(rig, weight), MStatus::kSuccess);
+    ASSERT_EQ(add.newPlugValueDouble(MPlug(rig, weight), 0.75), MStatus::kSuccess);
+    ASSERT_EQ(add.connect(MPlug(rig, weight), MFnDependencyNode(nodeNamed("f")).findPlug("tx")), MStatus::kSuccess);
+    EXPECT_FALSE(runMel("getAttr rig.weight").ok); // nothing before doIt
+    ASSERT_EQ(add.doIt(), MStatus::kSuccess);
+    EXPECT_DOUBLE_EQ(value("f.tx"), 0.75);
+
+    MDGModifier rename;
+    ASSERT_EQ(rename.renameAttribute(rig, weight, "st", "strength"), MStatus::kSuccess);
+    ASSERT_EQ(rename.doIt(), MStatus::kSuccess);
+    EXPECT_EQ(names("listAttr -ud rig"), Names{"strength"});
+    EXPECT_EQ(names("listConnections -p 1 f.tx"), Names{"rig.strength"});
+    EXPECT_DOUBLE_EQ(value("rig.st"), 0.75);
+
+    MDGModifier remove;
+    ASSERT_EQ(remove.removeAttribute(rig, weight), MStatus::kSuccess);
+    ASSERT_EQ(remove.doIt(), MStatus::kSuccess);
+    EXPECT_EQ(names("listAttr -ud rig"), Names{});
+    EXPECT_EQ(names("listConnections f.tx"), Names{});
+
+    // Taken back newest first: the attribute returns with its value and link, then its old names, then goes.
+    ASSERT_EQ(remove.undoIt(), MStatus::kSuccess);
+    EXPECT_EQ(names("listConnections -p 1 f.tx"), Names{"rig.strength"});
+    EXPECT_DOUBLE_EQ(value("rig.strength"), 0.75);
+    ASSERT_EQ(rename.undoIt(), MStatus::kSuccess);
+    EXPECT_EQ(names("listConnections -p 1 f.tx"), Names{"rig.weight"});
+    EXPECT_FALSE(runMel("getAttr rig.st").ok);
+    ASSERT_EQ(add.undoIt(), MStatus::kSuccess);
+    EXPECT_EQ(names("listAttr -ud rig"), Names{});
+    EXPECT_EQ(names("listConnections f.tx"), Names{});
+    // And done again in order.
+    ASSERT_EQ(add.doIt(), MStatus::kSuccess);
+    ASSERT_EQ(rename.doIt(), MStatus::kSuccess);
+    EXPECT_EQ(names("listConnections -p 1 f.tx"), Names{"rig.strength"});
+    EXPECT_EQ(dvhost::undo::UndoQueue::instance().size(), 2u); // only the two createNode commands
+}
+
+TEST_F(ModifierTest, AttributeEditsThatCannotBeDoneFailAtDoItAndChangeNothing)
+{
+    melValue("createNode transform -n rig; addAttr -ln extra rig; setAttr rig.extra 4");
+    const MObject rig = nodeNamed("rig");
+    MFnDependencyNode fn(rig);
+    MFnNumericAttribute numeric;
+    MObject clash = numeric.create("extra", "ex2", MFnNumericData::kDouble);
+    struct Case {
+        const char* message;
+        std::function<MStatus(MDGModifier&)> queue;
+    };
+    const Case cases[] = {
+        {"already has an attribute named \"extra\"", [&](MDGModifier& m) { return m.addAttribute(rig, clash); }},
+        {"is not an attribute added to the node",
+         [&](MDGModifier& m) { return m.removeAttribute(rig, fn.attribute("translateX")); }},
+        {"already has an attribute named \"tx\"",
+         [&](MDGModifier& m) { return m.renameAttribute(rig, fn.attribute("extra"), "tx", "extraTwo"); }},
+        {"belongs to the node's type",
+         [&](MDGModifier& m) { return m.renameAttribute(rig, fn.attribute("translateX"), "mx", "moveX"); }},
+        {"is not a valid attribute name",
+         [&](MDGModifier& m) { return m.renameAttribute(rig, fn.attribute("extra"), "e", "2extra"); }},
+    };
+    for (const Case& c : cases) {
+        MDGModifier modifier;
+        ASSERT_EQ(modifier.newPlugValueDouble(fn.findPlug("extra"), 9.0), MStatus::kSuccess);
+        ASSERT_EQ(c.queue(modifier), MStatus::kSuccess) << c.message; // checked when done
+        dvhost::messages::Capture capture;
+        EXPECT_EQ(modifier.doIt(), MStatus::kFailure) << c.message;
+        EXPECT_TRUE(contains(capture.err(), "step 2")) << capture.err();
+        EXPECT_TRUE(contains(capture.err(), c.message)) << capture.err();
+        EXPECT_EQ(melValue("listAttr -ud rig").asStringArray(), std::vector<std::string>{"extra"});
+        EXPECT_DOUBLE_EQ(value("rig.extra"), 4.0);
+    }
+    // A null node or an object that is no attribute is refused at once.
+    dvhost::messages::Capture capture;
+    MDGModifier modifier;
+    EXPECT_EQ(modifier.addAttribute(MObject(), clash), MStatus::kInvalidParameter);
+    EXPECT_EQ(modifier.removeAttribute(rig, rig), MStatus::kInvalidParameter);
+    EXPECT_EQ(modifier.doIt(), MStatus::kSuccess); // nothing was queued
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // save and reopen them with their values and connections, a deleted node comes
 // back with them, and function sets see them as any other attribute.
 #include <maya/MFnDependencyNode.h>
+#include <maya/MFnNumericAttribute.h>
 
 #include "scene/files/SceneFile.h"
 #include "test_files_support.h"
@@ -36,6 +37,41 @@ TEST_F(DynamicAttributes, EachNodeKeepsItsOwn)
     EXPECT_EQ(melValue("getAttr a.extra").asInt(), 3);
 }
 
+// Lookups by name answer from the type's names, then from the node's own: an
+// attribute added after a lookup of its name failed is found on that node alone.
+// A name that shares its length and its first and last eight letters with one the
+// type has (the part the name index hashes) is still told apart.
+TEST_F(DynamicAttributes, FindPlugTellsNamesApartAndSeesAttributesAddedLater)
+{
+    melValue("createNode transform -n a; createNode transform -n b;");
+    MFnDependencyNode a(nodeNamed("a"));
+    MFnDependencyNode b(nodeNamed("b"));
+    struct Case {
+        const char* name;
+        bool found;
+    };
+    const Case cases[] = {
+        {"translateX", true},   {"tx", true},        {"t", true},           {"scaleZ", true},
+        {"scaleQ", false},      {"TranslateXin", false}, {"rotatePivotTranslateX", true},
+        {"rotatePiQotTranslateX", false},            {"", false},           {"extraWeight", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MStatus status;
+        a.findPlug(c.name, &status);
+        EXPECT_EQ(status, c.found ? MStatus::kSuccess : MStatus::kInvalidParameter);
+    }
+    melValue("addAttr -ln extraWeight -sn ew -at double -dv 2.5 a");
+    for (const char* name : {"extraWeight", "ew"}) {
+        SCOPED_TRACE(name);
+        MStatus status;
+        EXPECT_EQ(a.findPlug(name, &status).asDouble(), 2.5);
+        EXPECT_EQ(status, MStatus::kSuccess);
+        b.findPlug(name, &status);
+        EXPECT_EQ(status, MStatus::kInvalidParameter);
+    }
+}
+
 TEST_F(DynamicAttributes, AreSavedWithTheirValuesAndConnectionsAndReopened)
 {
     melValue("createNode transform -n rig;"
@@ -62,6 +98,56 @@ TEST_F(DynamicAttributes, AreSavedWithTheirValuesAndConnectionsAndReopened)
     // The limits came back too.
     melValue("setAttr rig.weight -2");
     EXPECT_DOUBLE_EQ(melValue("getAttr rig.weight").asFloat(), 0.0);
+}
+
+TEST_F(DynamicAttributes, TheApiAddsAndRemovesThemOnOneNode)
+{
+    melValue("createNode transform -n a; createNode transform -n b");
+    MFnNumericAttribute numeric;
+    MObject weight = numeric.create("weight", "wt", MFnNumericData::kDouble, 0.25);
+    MFnDependencyNode a(nodeNamed("a")), b(nodeNamed("b"));
+    const size_t queued = dvhost::undo::UndoQueue::instance().size();
+    ASSERT_EQ(a.addAttribute(weight), MStatus::kSuccess);
+    EXPECT_EQ(melValue("listAttr -ud a").asStringArray(), std::vector<std::string>{"weight"});
+    EXPECT_DOUBLE_EQ(melValue("getAttr a.wt").asFloat(), 0.25);
+    melValue("setAttr a.weight 2; connectAttr a.weight b.tx");
+    EXPECT_DOUBLE_EQ(melValue("getAttr b.tx").asFloat(), 2.0);
+
+    // What cannot be added is refused, says why, and changes nothing.
+    MObject clash = numeric.create("translateX", "tx2", MFnNumericData::kDouble);
+    const std::pair<MObject, const char*> refused[] = {
+        {weight, "already an attribute of a node"},               // on a already
+        {nodeNamed("b"), "is not an attribute"},                 // a node, not an attribute
+        {clash, "already has an attribute named \"translateX\""}, // its name taken on b
+    };
+    for (const auto& [attribute, message] : refused) {
+        dvhost::messages::Capture capture;
+        EXPECT_EQ(b.addAttribute(attribute), MStatus::kInvalidParameter) << message;
+        EXPECT_TRUE(contains(capture.err(), message)) << capture.err();
+    }
+    EXPECT_EQ(melValue("listAttr -ud b").asStringArray(), std::vector<std::string>{});
+
+    // Removing breaks the connection (b.tx keeps the value it had) and frees the attribute for another node.
+    {
+        dvhost::messages::Capture capture;
+        EXPECT_EQ(a.removeAttribute(nodeNamed("a")), MStatus::kInvalidParameter);
+        MObject translateX = a.attribute("translateX");
+        EXPECT_EQ(a.removeAttribute(translateX), MStatus::kInvalidParameter);
+        EXPECT_TRUE(contains(capture.err(), "\"a.translateX\" is not an attribute added to the node")) << capture.err();
+    }
+    ASSERT_EQ(a.removeAttribute(weight), MStatus::kSuccess);
+    EXPECT_FALSE(runMel("getAttr a.weight").ok);
+    EXPECT_EQ(melValue("listConnections b.tx").asStringArray(), std::vector<std::string>{});
+    EXPECT_DOUBLE_EQ(melValue("getAttr b.tx").asFloat(), 2.0);
+    {
+        dvhost::messages::Capture capture;
+        EXPECT_EQ(a.removeAttribute(weight), MStatus::kInvalidParameter);
+        EXPECT_TRUE(contains(capture.err(), "has no attribute \"weight\"")) << capture.err();
+    }
+    ASSERT_EQ(b.addAttribute(weight), MStatus::kSuccess);
+    EXPECT_DOUBLE_EQ(melValue("getAttr b.weight").asFloat(), 0.25);
+    // API edits are not undoable: the queue did not grow.
+    EXPECT_EQ(dvhost::undo::UndoQueue::instance().size(), queued + 2); // the two MEL edits
 }
 
 } // namespace

@@ -159,6 +159,13 @@ TEST_F(GraphCommands, LockedPlugsRefuseEdits)
         {"setAttr -l on mid.ty 5", "setAttr: \"mid.translateY\" is locked and cannot be set"},
         {"setAttr -l on b.inA 5", "setAttr: \"b.inA\" is connected from \"a.sum\" and cannot be set"},
         {"setAttr -l maybe mid.t", "setAttr: Flag \"-l\" expects a bool, got \"maybe\""},
+        // A connection would replace the locked value: refused as well, -f or not,
+        // and one that would go through a conversion node leaves no such node.
+        {"connectAttr a.sum mid.tx", "connectAttr: \"mid.translateX\" is locked and cannot be connected"},
+        {"connectAttr -f b.sum mid.tz", "connectAttr: \"mid.translateZ\" is locked and cannot be connected"},
+        {"connectAttr mid.r root.r", "connectAttr: \"root.rotateY\" is locked and cannot be connected"},
+        {"connectAttr root.rx mid.ty", "connectAttr: \"mid.translateY\" is locked and cannot be connected"},
+        {"connectAttr a.sum arr.pts[1].px", "connectAttr: \"arr.pts[1].ptsX\" is locked and cannot be connected"},
     };
     auto before = sceneLines();
     for (const Case& c : cases) {

@@ -4,11 +4,14 @@
 #include <cmath>
 #include <numbers>
 
+#include <maya/MDGModifier.h>
 #include <maya/MFnDependencyNode.h>
 #include <maya/MItDependencyGraph.h>
 #include <maya/MPlugArray.h>
 #include <maya/MSelectionList.h>
 
+#include "scene/SceneError.h"
+#include "scene/graph/Graph.h"
 #include "test_files_support.h"
 
 namespace {
@@ -85,6 +88,106 @@ TEST_F(UnitConversions, OnlyAnAngleMeetingAPlainNumberGetsANodeWithItsFactor)
     EXPECT_NEAR(plugOf("b", "rz").asDouble(), std::numbers::pi / 2, 1e-12);
 }
 
+// A compound of angles meeting a compound of plain numbers is converted whole
+// through one node, each value by the same factor as a single plug's.
+TEST_F(UnitConversions, CompoundsConvertWholeThroughOneNode)
+{
+    struct Case {
+        const char* source;
+        const char* destination;
+        double factor;
+        double set[3];    // MEL values given to the source
+        double shown[3];  // what getAttr shows on the destination: the same numbers
+        double held[3];   // the destination's own values through the API
+    } cases[] = {
+        // 90 45 -30 degrees are pi/2, pi/4, -pi/6 radians; 180/pi makes them 90 45 -30 again.
+        {"a.r", "b.t", kToDegrees, {90, 45, -30}, {90, 45, -30}, {90, 45, -30}},
+        // 90 180 -45 plain become pi/2, pi, -pi/4 radians, shown as 90 180 -45 degrees.
+        {"a.t", "b.r", kToRadians, {90, 180, -45}, {90, 180, -45},
+         {std::numbers::pi / 2, std::numbers::pi, -std::numbers::pi / 4}},
+    };
+    const char* axes[] = {"x", "y", "z"};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.source) + " -> " + c.destination);
+        melValue("file -f -new; createNode transform -n a; createNode transform -n b");
+        melValue(std::string("connectAttr ") + c.source + " " + c.destination);
+        EXPECT_EQ(conversions(), Names{"unitConversion1"});
+        EXPECT_DOUBLE_EQ(get("unitConversion1.cf"), c.factor);
+        const std::string longSource = c.source[2] == 'r' ? "a.rotate" : "a.translate";
+        const std::string longDestination = c.destination[2] == 'r' ? "b.rotate" : "b.translate";
+        EXPECT_EQ(melValue("listConnections -p 1 -c 1 unitConversion1").asStringArray(),
+                  (Names{"unitConversion1.input", longSource, "unitConversion1.output", longDestination}));
+        melValue(std::string("setAttr ") + c.source + " " + std::to_string(c.set[0]) + " " + std::to_string(c.set[1]) +
+                 " " + std::to_string(c.set[2]));
+        // The last child read first: a part of the compound takes its own value.
+        for (int i : {2, 0, 1}) {
+            const std::string plug = std::string(c.destination) + axes[i];
+            EXPECT_NEAR(get(plug), c.shown[i], 1e-9) << plug;
+            EXPECT_NEAR(plugOf("b", (std::string(c.destination + 2) + axes[i]).c_str()).asDouble(), c.held[i], 1e-12) << plug;
+        }
+        EXPECT_EQ(melValue(std::string("listConnections -s 1 -d 0 -scn 1 -p 1 ") + c.destination).asStringArray(),
+                  Names{longSource});
+        // The part of a fed compound is fed too: it cannot be set.
+        auto r = runMel(std::string("setAttr ") + c.destination + "y 1");
+        EXPECT_FALSE(r.ok);
+        EXPECT_TRUE(contains(r.err, "is connected from \"unitConversion1.output\"")) << r.err;
+
+        melValue(std::string("disconnectAttr ") + c.source + " " + c.destination);
+        EXPECT_EQ(conversions(), Names{});
+        EXPECT_NEAR(get(std::string(c.destination) + "z"), c.shown[2], 1e-9) << "the last value stays";
+        melValue("undo");
+        melValue(std::string("setAttr ") + c.source + " 1 2 3");
+        for (int i = 0; i < 3; ++i) EXPECT_NEAR(get(std::string(c.destination) + axes[i]), i + 1, 1e-9);
+    }
+}
+
+// The node's own plugs give the compound's values whole.
+TEST_F(UnitConversions, TheNodeShowsTheNumbersItConverts)
+{
+    melValue("connectAttr a.r b.t; setAttr a.r 90 0 -180");
+    const std::vector<double> radians{std::numbers::pi / 2, 0, -std::numbers::pi};
+    const auto input = melValue("getAttr unitConversion1.input").asFloatArray();
+    ASSERT_EQ(input.size(), 3u);
+    for (size_t i = 0; i < 3; ++i) EXPECT_NEAR(input[i], radians[i], 1e-12);
+    const auto output = melValue("getAttr unitConversion1.output").asFloatArray();
+    ASSERT_EQ(output.size(), 3u);
+    EXPECT_NEAR(output[0], 90, 1e-9);
+    EXPECT_NEAR(output[2], -180, 1e-9);
+    // Unfed, the input holds the number it is given.
+    melValue("createNode unitConversion -n loose; setAttr loose.cf 2; setAttr loose.input 1.5");
+    EXPECT_DOUBLE_EQ(get("loose.output"), 3);
+    EXPECT_FALSE(runMel("setAttr loose.output 1").ok);
+}
+
+// Every way of linking goes through one decision: the API's modifier makes a node
+// too, and the graph refuses to link an angle and a plain number directly.
+TEST_F(UnitConversions, NoCallerLinksAnAngleAndANumberDirectly)
+{
+    MDGModifier modifier;
+    ASSERT_TRUE(modifier.connect(plugOf("a", "rotate"), plugOf("b", "translate")));
+    ASSERT_TRUE(modifier.doIt());
+    EXPECT_EQ(conversions(), Names{"unitConversion1"});
+    melValue("setAttr a.r 0 30 0");
+    EXPECT_NEAR(get("b.ty"), 30, 1e-9);
+    ASSERT_TRUE(modifier.undoIt());
+    EXPECT_EQ(conversions(), Names{});
+
+    using dvhost::scene::Scene;
+    auto* a = Scene::instance().find("a");
+    auto* b = Scene::instance().find("b");
+    for (auto [from, to] : {std::pair{"rx", "tx"}, std::pair{"t", "r"}}) {
+        SCOPED_TRACE(std::string(from) + " -> " + to);
+        try {
+            dvhost::scene::connect(Scene::instance().shared(*a)->plug(*a->type().findAttribute(from)),
+                                   Scene::instance().shared(*b)->plug(*b->type().findAttribute(to)));
+            ADD_FAILURE() << "linked directly";
+        } catch (const dvhost::scene::SceneError& e) {
+            EXPECT_TRUE(contains(e.what(), "through a unitConversion node")) << e.what();
+        }
+        EXPECT_EQ(melValue("listConnections b").asStringArray(), Names{});
+    }
+}
+
 TEST_F(UnitConversions, ListConnectionsSeesTheNodeAndLooksPastItWhenAsked)
 {
     melValue("createNode transform -n c; connectAttr a.rx b.tx; connectAttr a.rx c.ry");
@@ -98,7 +201,9 @@ TEST_F(UnitConversions, ListConnectionsSeesTheNodeAndLooksPastItWhenAsked)
 
 TEST_F(UnitConversions, TheNodeGoesWithEitherEndOrItsPairAndUndoBringsItBack)
 {
-    const char* removals[] = {"disconnectAttr a.rx b.tx", "delete a", "delete b"};
+    // Either side of the node disconnected leaves it converting for nobody: it goes too.
+    const char* removals[] = {"disconnectAttr a.rx b.tx", "disconnectAttr unitConversion1.output b.tx",
+                              "disconnectAttr a.rx unitConversion1.input", "delete a", "delete b"};
     for (const char* removal : removals) {
         SCOPED_TRACE(removal);
         melValue("file -f -new; createNode transform -n a; createNode transform -n b; connectAttr a.rx b.tx; setAttr a.rx 10");
@@ -120,6 +225,26 @@ TEST_F(UnitConversions, TheNodeGoesWithEitherEndOrItsPairAndUndoBringsItBack)
     melValue("redo; setAttr a.rx 45");
     EXPECT_EQ(melValue("listConnections -s 1 -d 0 b").asStringArray(), Names{"unitConversion1"});
     EXPECT_NEAR(get("b.tx"), 45, 1e-9);
+}
+
+// A conversion node that still converts for another plug stays when one of its
+// outputs is disconnected; the last one takes it away.
+TEST_F(UnitConversions, ANodeFeedingAnotherPlugStays)
+{
+    melValue("createNode transform -n c; connectAttr a.rx b.tx; connectAttr unitConversion1.output c.ty; setAttr a.rx 15");
+    melValue("disconnectAttr unitConversion1.output b.tx");
+    EXPECT_EQ(conversions(), Names{"unitConversion1"});
+    EXPECT_EQ(melValue("listConnections -s 0 -d 1 -p 1 unitConversion1").asStringArray(), Names{"c.translateY"});
+    melValue("setAttr a.rx 25");
+    EXPECT_NEAR(get("c.ty"), 25, 1e-9);
+    EXPECT_NEAR(get("b.tx"), 15, 1e-9) << "a broken link leaves the value it last took";
+    melValue("disconnectAttr a.rx c.ty");
+    EXPECT_EQ(conversions(), Names{});
+    melValue("undo; undo; undo"); // the last disconnection, the setAttr, the first disconnection
+    EXPECT_EQ(melValue("listConnections -s 0 -d 1 -p 1 unitConversion1").asStringArray(), (Names{"c.translateY", "b.translateX"}));
+    melValue("setAttr a.rx 35");
+    EXPECT_NEAR(get("b.tx"), 35, 1e-9);
+    EXPECT_NEAR(get("c.ty"), 35, 1e-9);
 }
 
 // Forcing another input onto a plug fed through a conversion node leaves that node
@@ -181,12 +306,26 @@ TEST_F(UnitConversions, ScenesSaveTheNodeAndAFileLinkingDirectlyGetsOne)
     EXPECT_EQ(conversions(), Names{"unitConversion1"});
     EXPECT_NEAR(get("b.tx"), 30, 1e-9);
 
+    // A compound conversion the same way: the node links the compounds whole.
+    fs::path compound = folder / "compound.ma";
+    melValue("file -f -new; createNode transform -n a; createNode transform -n b; connectAttr a.r b.t; setAttr a.r 10 20 30");
+    melValue("file -rename " + melPath(compound) + "; file -save");
+    const std::string compoundText = readFile(compound);
+    for (const char* line : {"connectAttr \"a.r\" \"unitConversion1.i\";\n", "connectAttr \"unitConversion1.o\" \"b.t\";\n"})
+        EXPECT_TRUE(contains(compoundText, line)) << line << "\n" << compoundText;
+    melValue("file -f -o " + melPath(compound));
+    EXPECT_NEAR(get("b.tz"), 30, 1e-9);
+    melValue("setAttr a.ry -40");
+    EXPECT_NEAR(get("b.ty"), -40, 1e-9);
+
     fs::path direct = folder / "direct.ma";
     writeFile(direct, "createNode transform -n \"p\";\n\tsetAttr \".tx\" 90;\ncreateNode transform -n \"q\";\n"
-                      "connectAttr \"p.tx\" \"q.rx\";\n");
+                      "connectAttr \"p.tx\" \"q.rx\";\nconnectAttr \"p.r\" \"q.t\";\n");
     melValue("file -f -o " + melPath(direct));
-    EXPECT_EQ(conversions(), Names{"unitConversion1"});
+    EXPECT_EQ(conversions(), (Names{"unitConversion1", "unitConversion2"}));
     EXPECT_NEAR(plugOf("q", "rx").asDouble(), std::numbers::pi / 2, 1e-12);
+    melValue("setAttr p.r 0 0 90");
+    EXPECT_NEAR(plugOf("q", "tz").asDouble(), 90, 1e-9);
 }
 
 TEST_F(UnitConversions, GraphWalksMeetTheNode)

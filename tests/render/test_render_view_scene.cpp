@@ -101,4 +101,22 @@ TEST(Tessellate, ClampedSplinesThroughHandWorkedPoints)
     EXPECT_NEAR(splinePoint(polyline, 1, 0.25).x, 3.0, 1e-12);
 }
 
+TEST(Tessellate, PeriodicSplinesCloseSmoothly)
+{
+    // Four corners of a square, the first three repeated: a periodic cubic of four
+    // spans. Unclamped, each knot's point is (P[j-1] + 4 P[j] + P[j+1]) / 6, so the
+    // curve starts at (P0 + 4 P1 + P2) / 6 and ends there again.
+    const std::vector<MPoint> square = {MPoint(6, 0, 0), MPoint(0, 6, 0), MPoint(-6, 0, 0), MPoint(0, -6, 0),
+                                        MPoint(6, 0, 0), MPoint(0, 6, 0), MPoint(-6, 0, 0)};
+    for (double t : {0.0, 1.0}) {
+        const MPoint p = splinePoint(square, 3, t, dvhost::scene::NurbsForm::Periodic);
+        EXPECT_NEAR(p.x, (6 + 0 - 6) / 6.0, 1e-12) << t;
+        EXPECT_NEAR(p.y, (0 + 24 + 0) / 6.0, 1e-12) << t;
+    }
+    // A quarter of the way: knot 1, centred on P2.
+    const MPoint quarter = splinePoint(square, 3, 0.25, dvhost::scene::NurbsForm::Periodic);
+    EXPECT_NEAR(quarter.x, -4.0, 1e-12);
+    EXPECT_NEAR(quarter.y, 0.0, 1e-12);
+}
+
 } // namespace

@@ -18,6 +18,11 @@
 //
 // commandToExecute runs MEL with undo on; its undo goes to the modifier (undoIt
 // undoes it), not to the host's undo queue. Main thread only.
+//
+// addAttribute adds a new attribute (made by an MFn*Attribute's create) to the
+// node alone, removeAttribute takes one so added off again (with its values and
+// connections, which undoIt brings back), renameAttribute gives one so added new
+// names; each is checked at doIt, as MFnDependencyNode's and addAttr are.
 
 #include <memory>
 
@@ -60,6 +65,11 @@ public:
     MStatus newPlugValue(const MPlug& plug, const MObject& value);
 
     MStatus commandToExecute(const MString& command);
+
+    MStatus addAttribute(const MObject& node, const MObject& attribute);
+    MStatus removeAttribute(const MObject& node, const MObject& attribute);
+    MStatus renameAttribute(const MObject& node, const MObject& attribute, const MString& shortName,
+                            const MString& longName);
 
     MStatus doIt();
     MStatus undoIt();

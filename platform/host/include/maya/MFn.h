@@ -22,6 +22,7 @@ public:
         kManip3D = 391,
         kUnitConversion = 522,
         kPolyCube = 440,
+        kSphere = 99,             // makeNurbSphere, the history of a NURBS sphere
         kWorld = 258,
 
         kAttribute = 554,

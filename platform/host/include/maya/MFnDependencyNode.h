@@ -6,6 +6,12 @@
 // have fails with kInvalidParameter and returns a null plug.
 // getConnections gives the node's plugs that have connections, once each, in the
 // order their first connection was made.
+// addAttribute adds an attribute made by an MFn*Attribute's create to this node
+// alone (a dynamic attribute: listAttr -ud, getAttr, files see it); it must be
+// new (on no node or type), its names free on the node. removeAttribute takes
+// such an attribute off again, breaking its connections; the type's own cannot
+// be removed. Neither is undoable (MDGModifier's are); a refusal reports why on
+// the error stream and returns kInvalidParameter.
 
 #include <maya/MApiExport.h>
 #include <maya/MFnBase.h>
@@ -45,6 +51,8 @@ public:
     MObject attribute(unsigned int index, MStatus* status = nullptr) const;
     MObject attribute(const MString& name, MStatus* status = nullptr) const;
     bool hasAttribute(const MString& name, MStatus* status = nullptr) const;
+    MStatus addAttribute(const MObject& attribute);
+    MStatus removeAttribute(const MObject& attribute);
 
     // The plug-in's object of a plug-in node; null (kFailure) for built-in nodes.
     MPxNode* userNode(MStatus* status = nullptr) const;

@@ -22,7 +22,11 @@
 // name, components as "curve1.cv[0:3]" (the transform's name when the shape is
 // the only one below it), runs of indices folded into ranges.
 // Calls that read the scene are main-thread only.
+//
+// Copies are cheap: they share the items until one of them is edited, so taking
+// the active selection and walking it costs nothing per item before the walk.
 
+#include <memory>
 #include <unordered_map>
 #include <vector>
 
@@ -79,27 +83,41 @@ private:
         bool operator==(const Item& other) const;
     };
     static constexpr unsigned kNoSlot = ~0u;
+    // Where a node's items are, so adding a node not on the list and finding
+    // one of its items need no search: building a list of many objects stays linear.
     struct Listing {
-        unsigned items = 0;      // items of the node (whole and components)
-        unsigned whole = kNoSlot; // slot of its whole-object item
+        unsigned whole = kNoSlot;         // slot of its whole-object item
+        std::vector<unsigned> components; // slots of its component items, one per kind
+        bool empty() const { return whole == kNoSlot && components.empty(); }
     };
+    // Items in order. Taking one out leaves a hole, so a removal far from the
+    // end costs what it removes; the holes are closed (one pass) once they are
+    // half the slots. An index is found past the holes by a binary search.
+    struct Body {
+        std::vector<Item> items;
+        std::vector<unsigned> holes; // slots of holes, ascending
+        std::unordered_map<const dvhost::Object*, Listing> itemsOf;
+    };
+    // The body, or an empty one.
+    const Body& body() const;
+    // The body for an edit: the list's own, cloned first when copies share it.
+    Body& own();
+    const Listing* listingOf(const MObject& node) const;
     void mergeItem(const Item& item, MergeStrategy strategy);
     void append(const Item& item);
     void erase(unsigned slot);
-    bool listed(const MObject& node) const;
-    // The slot of the item at index `index`, closing the holes first when one
-    // lies before it.
+    void closeHoles();
+    // The slot of the item at index `index`.
     unsigned slotOf(unsigned index) const;
-    // The index of the item in `slot`: the slots before it less the holes among them.
+    // The index the item in `slot` has (for a hole: the index an item put there would have).
     unsigned indexOf(unsigned slot) const;
-    void closeHoles() const;
+    // What getDagPath, getDependNode and getSelectionStrings give for the item in a slot.
+    MStatus dagPathAt(unsigned slot, MDagPath& path, MObject& component) const;
+    MStatus dependNodeAt(unsigned slot, MObject& node) const;
+    MStatus stringsAt(unsigned slot, MStringArray& strings) const;
 
-    // Items in order. Taking one out leaves a hole, so a removal far from the
-    // end costs what it removes; the holes are closed (one pass) when an index
-    // past the first of them is asked for, or once they are half the slots.
-    mutable std::vector<Item> m_items;
-    mutable std::vector<unsigned> m_holes; // slots of holes, ascending
-    // Items per node, so adding a node not on the list and finding a whole
-    // object need no search: building a list of many objects stays linear.
-    mutable std::unordered_map<const dvhost::Object*, Listing> m_itemsOf;
+    // Shared by copies (null when empty). No call changes a shared body (the
+    // first edit of a list clones it), so any list that shares it may read it,
+    // and its count is atomic, should a copy cross threads.
+    std::shared_ptr<Body> m_body;
 };

@@ -5,15 +5,16 @@
 namespace dvhost::render {
 namespace {
 
-// Knot i of a clamped uniform vector for n CVs of degree p, spans numbered from 0.
-double knot(int i, int n, int p)
+// Knot i of a uniform vector for n CVs of degree p, spans numbered from 0:
+// clamped at both ends unless periodic.
+double knot(int i, int n, int p, scene::NurbsForm form)
 {
-    return std::clamp(i - p, 0, n - p);
+    return form == scene::NurbsForm::Periodic ? i - p : std::clamp(i - p, 0, n - p);
 }
 
 } // namespace
 
-MPoint splinePoint(const std::vector<MPoint>& cvs, int degree, double t)
+MPoint splinePoint(const std::vector<MPoint>& cvs, int degree, double t, scene::NurbsForm form)
 {
     const int n = static_cast<int>(cvs.size());
     const int p = std::clamp(degree, 1, n - 1);
@@ -25,7 +26,7 @@ MPoint splinePoint(const std::vector<MPoint>& cvs, int degree, double t)
     for (int r = 1; r <= p; ++r)
         for (int j = p; j >= r; --j) {
             const int i = j + span - p;
-            const double left = knot(i, n, p), right = knot(i + p - r + 1, n, p);
+            const double left = knot(i, n, p, form), right = knot(i + p - r + 1, n, p, form);
             const double a = right > left ? (u - left) / (right - left) : 0.0;
             d[j] = MPoint(d[j - 1].x * (1 - a) + d[j].x * a, d[j - 1].y * (1 - a) + d[j].y * a,
                           d[j - 1].z * (1 - a) + d[j].z * a);
@@ -42,7 +43,8 @@ std::vector<MPoint> curvePoints(const scene::CurveGeometry& curve, int perSpan)
     const int steps = (n - p) * perSpan;
     std::vector<MPoint> points;
     points.reserve(steps + 1);
-    for (int s = 0; s <= steps; ++s) points.push_back(splinePoint(curve.cvs, p, static_cast<double>(s) / steps));
+    for (int s = 0; s <= steps; ++s)
+        points.push_back(splinePoint(curve.cvs, p, static_cast<double>(s) / steps, curve.form));
     return points;
 }
 
@@ -59,7 +61,7 @@ std::vector<std::vector<MPoint>> surfaceIsoparms(const scene::SurfaceGeometry& s
         for (int v = 0; v < s.cvsInV; ++v) {
             std::vector<MPoint> column;
             for (int u = 0; u < s.cvsInU; ++u) column.push_back(s.cvs[u * s.cvsInV + v]);
-            cvs.push_back(splinePoint(column, pu, tu));
+            cvs.push_back(splinePoint(column, pu, tu, s.formU));
         }
         return cvs;
     };
@@ -67,18 +69,20 @@ std::vector<std::vector<MPoint>> surfaceIsoparms(const scene::SurfaceGeometry& s
         std::vector<MPoint> cvs;
         for (int u = 0; u < s.cvsInU; ++u) {
             std::vector<MPoint> row(s.cvs.begin() + u * s.cvsInV, s.cvs.begin() + (u + 1) * s.cvsInV);
-            cvs.push_back(splinePoint(row, pv, tv));
+            cvs.push_back(splinePoint(row, pv, tv, s.formV));
         }
         return cvs;
     };
-    auto tessellate = [&](const std::vector<MPoint>& cvs, int degree, int spans) {
+    auto tessellate = [&](const std::vector<MPoint>& cvs, int degree, int spans, scene::NurbsForm form) {
         std::vector<MPoint> line;
         const int steps = degree == 1 ? spans : spans * perSpan;
-        for (int i = 0; i <= steps; ++i) line.push_back(splinePoint(cvs, degree, static_cast<double>(i) / steps));
+        for (int i = 0; i <= steps; ++i) line.push_back(splinePoint(cvs, degree, static_cast<double>(i) / steps, form));
         return line;
     };
-    for (int i = 0; i <= spansU; ++i) lines.push_back(tessellate(rowAlongV(static_cast<double>(i) / spansU), pv, spansV));
-    for (int i = 0; i <= spansV; ++i) lines.push_back(tessellate(rowAlongU(static_cast<double>(i) / spansV), pu, spansU));
+    for (int i = 0; i <= spansU; ++i)
+        lines.push_back(tessellate(rowAlongV(static_cast<double>(i) / spansU), pv, spansV, s.formV));
+    for (int i = 0; i <= spansV; ++i)
+        lines.push_back(tessellate(rowAlongU(static_cast<double>(i) / spansV), pu, spansU, s.formU));
     return lines;
 }
 

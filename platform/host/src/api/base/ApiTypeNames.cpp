@@ -20,6 +20,7 @@ const char* apiTypeNameOf(MFn::Type type)
     case MFn::kManip3D: return "kManip3D";
     case MFn::kUnitConversion: return "kUnitConversion";
     case MFn::kPolyCube: return "kPolyCube";
+    case MFn::kSphere: return "kSphere";
     case MFn::kWorld: return "kWorld";
     case MFn::kPluginDependNode: return "kPluginDependNode";
     default: return "kInvalid";

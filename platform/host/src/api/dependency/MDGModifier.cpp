@@ -5,6 +5,7 @@
 #include "core/Messages.h"
 #include "mel/Exec.h"
 #include "scene/values/DataObjects.h"
+#include "scene/undo/AttributeUndo.h"
 #include "scene/undo/EditUndo.h"
 #include "scene/graph/Graph.h"
 #include "scene/Scene.h"
@@ -231,6 +232,57 @@ MStatus MDGModifier::newPlugValue(const MPlug& plug, const MObject& value)
     if (auto* text = dvhost::objectAs<StringData>(dvhost::objectOf(value)))
         return queueValue(*m_operations, "MDGModifier::newPlugValue", plug, DataValue(text->text));
     return refuse("MDGModifier::newPlugValue", "the value is not matrix or string data");
+}
+
+namespace {
+
+// An attribute edit of one node: the node and attribute checked at once, the edit at doIt.
+template <typename Edit>
+MStatus queueAttributeEdit(MDGModifier::Operations& ops, const char* entry, const MObject& nodeObject,
+                           const MObject& attributeObject, const std::string& verb, Edit edit)
+{
+    NodePtr node = usableNode(nodeObject);
+    if (!node) return refuse(entry, "not a node in the scene");
+    Attribute* found = attributeOf(attributeObject);
+    if (!found) return refuse(entry, "the object is not an attribute");
+    AttributePtr attribute = found->shared_from_this();
+    ops.add(verb + " " + describe(*node) + "." + attribute->longName(), [node, attribute, verb, edit](Done& done) {
+        Node& live = liveNode(node);
+        done.push_back(edit(live, attribute, verb + " " + live.name() + "." + attribute->longName()));
+    });
+    return MStatus::kSuccess;
+}
+
+} // namespace
+
+MStatus MDGModifier::addAttribute(const MObject& node, const MObject& attribute)
+{
+    DV_MAIN_THREAD_ONLY("MDGModifier::addAttribute", MStatus::kFailure);
+    return queueAttributeEdit(*m_operations, "MDGModifier::addAttribute", node, attribute, "add",
+                              [](Node& live, const AttributePtr& a, std::string label) {
+                                  return addAttributeRecorded(live, a, std::move(label));
+                              });
+}
+
+MStatus MDGModifier::removeAttribute(const MObject& node, const MObject& attribute)
+{
+    DV_MAIN_THREAD_ONLY("MDGModifier::removeAttribute", MStatus::kFailure);
+    return queueAttributeEdit(*m_operations, "MDGModifier::removeAttribute", node, attribute, "remove",
+                              [](Node& live, const AttributePtr& a, std::string label) {
+                                  return removeAttributeRecorded(live, *a, std::move(label));
+                              });
+}
+
+MStatus MDGModifier::renameAttribute(const MObject& node, const MObject& attribute, const MString& shortName,
+                                     const MString& longName)
+{
+    DV_MAIN_THREAD_ONLY("MDGModifier::renameAttribute", MStatus::kFailure);
+    return queueAttributeEdit(*m_operations, "MDGModifier::renameAttribute", node, attribute, "rename",
+                              [shortName = shortName.str(), longName = longName.str()](Node& live, const AttributePtr& a,
+                                                                                       std::string label) {
+                                  return renameAttributeRecorded(live, *a, shortName, longName,
+                                                                 label + " to " + longName);
+                              });
 }
 
 MStatus MDGModifier::commandToExecute(const MString& command)

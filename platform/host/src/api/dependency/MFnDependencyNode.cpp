@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "core/MainThread.h"
+#include "core/Messages.h"
+#include "scene/undo/AttributeUndo.h"
 #include "scene/graph/PlugPath.h"
 #include "scene/Scene.h"
 #include "scene/SceneError.h"
@@ -200,4 +202,40 @@ bool MFnDependencyNode::isFromReferencedFile(MStatus* status) const
     DV_MAIN_THREAD_ONLY_STATUS("MFnDependencyNode::isFromReferencedFile", status, false);
     dvSetStatus(status, liveNodeOf(m_object) ? MStatus::kSuccess : MStatus::kFailure);
     return false;
+}
+
+namespace {
+
+// Adds or removes through the shared edit, dropping its undo entry (API edits are not undoable).
+template <typename Edit>
+MStatus editAttributes(const char* entry, const MObject& nodeObject, const MObject& attributeObject, Edit edit)
+{
+    Node* node = liveNodeOf(nodeObject);
+    Attribute* attribute = attributeOf(attributeObject);
+    try {
+        if (!node) throw SceneError("the function set has no node in the scene");
+        if (!attribute) throw SceneError("the object is not an attribute");
+        edit(*node, *attribute);
+        return MStatus::kSuccess;
+    } catch (const SceneError& e) {
+        dvhost::messages::error(std::string(entry) + ": " + e.what());
+        return MStatus::kInvalidParameter;
+    }
+}
+
+} // namespace
+
+MStatus MFnDependencyNode::addAttribute(const MObject& attribute)
+{
+    DV_MAIN_THREAD_ONLY("MFnDependencyNode::addAttribute", MStatus::kFailure);
+    return editAttributes("MFnDependencyNode::addAttribute", m_object, attribute, [](Node& node, Attribute& a) {
+        addAttributeRecorded(node, a.shared_from_this(), {});
+    });
+}
+
+MStatus MFnDependencyNode::removeAttribute(const MObject& attribute)
+{
+    DV_MAIN_THREAD_ONLY("MFnDependencyNode::removeAttribute", MStatus::kFailure);
+    return editAttributes("MFnDependencyNode::removeAttribute", m_object, attribute,
+                          [](Node& node, Attribute& a) { removeAttributeRecorded(node, a, {}); });
 }

@@ -107,10 +107,13 @@ void getAttrCommand(CommandCall& call)
         for (const PlugRef& plug : plugs) {
             auto plugValues = getValues(plug);
             auto plugLeaves = leavesOf(plug);
+            // A plug that takes any numeric shape is one leaf holding a list of numbers.
+            if (plugLeaves.size() != plugValues.size()) plugLeaves.assign(plugValues.size(), plug);
             values.insert(values.end(), plugValues.begin(), plugValues.end());
             leaves.insert(leaves.end(), plugLeaves.begin(), plugLeaves.end());
         }
-        bool single = plugs.size() == 1 && plugs.front().attribute->isLeaf() && !plugs.front().isWholeArray();
+        bool single = plugs.size() == 1 && values.size() == 1 && plugs.front().attribute->isLeaf() &&
+                      !plugs.front().isWholeArray();
         if (single && !std::holds_alternative<Matrix4>(values.front())) {
             call.result = scalarResult(*leaves.front().attribute, values.front());
             return;

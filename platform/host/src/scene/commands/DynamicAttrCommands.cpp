@@ -14,91 +14,14 @@
 #include "mel/Command.h"
 #include "scene/Scene.h"
 #include "scene/commands/CommandSupport.h"
-#include "scene/graph/Graph.h"
-#include "scene/graph/PlugPath.h"
-#include "scene/undo/EditUndo.h"
+#include "scene/undo/AttributeUndo.h"
 #include "scene/values/DynamicAttributes.h"
-#include "scene/values/SavedValues.h"
 
 namespace dvhost::scene {
 namespace {
 
 using mel::ArgType;
 using mel::CommandCall;
-
-// What a node had on an attribute when it was taken away: its values and links.
-struct TakenAttribute {
-    std::vector<SavedValue> values;
-    std::vector<DeletionRecord::Link> links;
-};
-
-bool isWithin(const Attribute& attribute, const Attribute& top) { return attribute.lineage().front() == &top; }
-
-TakenAttribute takeAttribute(Node& node, const Attribute& attribute)
-{
-    TakenAttribute taken;
-    for (SavedValue& value : collectValues(node, ValueFilter::Restorable)) {
-        const Attribute* a = node.findAttribute(value.path.substr(0, value.path.find_first_of(".[")));
-        if (a && isWithin(*a, attribute)) taken.values.push_back(std::move(value));
-    }
-    std::vector<std::shared_ptr<Connection>> broken;
-    for (const auto& connection : node.connections()) {
-        auto ends = [&](const PlugRef& end) { return end.node.get() == &node && isWithin(*end.attribute, attribute); };
-        if (ends(connection->source) || ends(connection->destination)) broken.push_back(connection);
-    }
-    for (const auto& connection : broken) {
-        taken.links.push_back(linkOf(*connection));
-        disconnect(connection->source, connection->destination);
-    }
-    node.removeDynamicAttribute(attribute);
-    return taken;
-}
-
-void giveAttribute(const NodePtr& node, const AttributePtr& attribute, const TakenAttribute& taken)
-{
-    node->addDynamicAttribute(attribute);
-    applyValues(node, taken.values);
-    for (const auto& link : taken.links) {
-        // A node an earlier undo took away brings its links back itself.
-        if (!link.source->alive() || !link.destination->alive()) continue;
-        connect(resolvePlug(link.source, link.sourcePath), resolvePlug(link.destination, link.destinationPath));
-    }
-}
-
-// An attribute added to (or taken from) a node: undo and redo swap the two.
-class DynamicAttrUndo : public UndoEntry {
-public:
-    DynamicAttrUndo(NodePtr node, AttributePtr attribute, bool added, TakenAttribute taken, std::string label)
-        : m_node(std::move(node)), m_attribute(std::move(attribute)), m_added(added), m_taken(std::move(taken)),
-          m_label(std::move(label))
-    {
-    }
-    void undo() override { m_added ? take() : give(); }
-    void redo() override { m_added ? give() : take(); }
-    std::string label() const override { return m_label; }
-
-private:
-    NodePtr node() const
-    {
-        if (m_node->alive()) return m_node;
-        messages::warning(m_label + ": the node is no longer in the scene");
-        return nullptr;
-    }
-    void take()
-    {
-        if (NodePtr n = node()) m_taken = takeAttribute(*n, *m_attribute);
-    }
-    void give()
-    {
-        if (NodePtr n = node()) giveAttribute(n, m_attribute, m_taken);
-    }
-
-    NodePtr m_node;
-    AttributePtr m_attribute;
-    bool m_added;
-    TakenAttribute m_taken;
-    std::string m_label;
-};
 
 std::vector<Node*> namedOrSelectedNodes(const CommandCall& call, size_t first)
 {
@@ -141,11 +64,8 @@ void addAttrCommand(CommandCall& call)
         std::vector<std::pair<Node*, AttributePtr>> additions;
         for (Node* node : namedOrSelectedNodes(call, 0))
             if (AttributePtr attribute = makeDynamicAttribute(*node, spec)) additions.emplace_back(node, attribute);
-        for (auto& [node, attribute] : additions) {
-            node->addDynamicAttribute(attribute);
-            call.recordUndo(std::make_unique<DynamicAttrUndo>(Scene::instance().shared(*node), attribute, true, TakenAttribute{},
-                                                              "addAttr " + node->name() + "." + attribute->longName()));
-        }
+        for (auto& [node, attribute] : additions)
+            call.recordUndo(addAttributeRecorded(*node, attribute, "addAttr " + node->name() + "." + attribute->longName()));
     });
 }
 
@@ -156,9 +76,7 @@ void deleteAttrCommand(CommandCall& call)
         auto add = [&](Node& node, const std::string& name) {
             const Attribute* attribute = node.findAttribute(name);
             if (!attribute) throw SceneError("\"" + node.name() + "\" has no attribute \"" + name + "\"");
-            if (!node.isDynamic(*attribute) || attribute->parent())
-                throw SceneError("\"" + node.name() + "." + attribute->longName() +
-                                 "\" is not an attribute addAttr added; only those can be deleted");
+            checkRemovable(node, *attribute);
             doomed.emplace_back(&node, attribute);
         };
         if (call.has("attribute")) {
@@ -170,12 +88,8 @@ void deleteAttrCommand(CommandCall& call)
             const size_t dot = names[0].find('.');
             add(namedNode(names[0].substr(0, dot)), names[0].substr(dot + 1));
         }
-        for (auto [node, attribute] : doomed) {
-            AttributePtr kept = std::const_pointer_cast<Attribute>(attribute->shared_from_this());
-            const std::string label = "deleteAttr " + node->name() + "." + kept->longName();
-            TakenAttribute taken = takeAttribute(*node, *kept);
-            call.recordUndo(std::make_unique<DynamicAttrUndo>(Scene::instance().shared(*node), kept, false, std::move(taken), label));
-        }
+        for (auto [node, attribute] : doomed)
+            call.recordUndo(removeAttributeRecorded(*node, *attribute, "deleteAttr " + node->name() + "." + attribute->longName()));
     });
 }
 

@@ -3,8 +3,8 @@
 // the transform's name with "Shape" before its trailing number: "box3" /
 // "boxShape3"). Sizes are checked before anything is made. Undoable: undo
 // deletes what was made and restores the selection; redo makes it again under the
-// same names. -ch (construction history) is accepted; only polyCube keeps a
-// history node (PolyCubeNode.h), and -ch 0 leaves it out.
+// same names. -ch (construction history) is accepted; polyCube and sphere keep a
+// history node (PolyCubeNode.h, NurbsSphereNode.h), and -ch 0 leaves it out.
 //
 //   curve -d DEGREE -p X Y Z [-p X Y Z]... [-n NAME]      curve1 / curveShape1
 //     degree 1 to 7 (default 3), at least degree + 1 points; returns the name
@@ -13,6 +13,11 @@
 //   polyCube [-w W] [-h H] [-d D] [-sx N] [-sy N] [-sz N] [-ch BOOL] [-n NAME]
 //     pCube1 / pCubeShape1 and its history polyCube1; returns {name, history}
 //     ({name} with -ch 0). Vertex and face order: makeCubeMesh (Primitives.h).
+//   sphere [-r RADIUS] [-s SECTIONS] [-nsp SPANS] [-d 1|3] [-ax X Y Z] [-p X Y Z] [-ch BOOL] [-n NAME]
+//     nurbsSphere1 / nurbsSphereShape1 and its history makeNurbSphere1; returns
+//     {name, history} ({name} with -ch 0). 8 sections (3 or more) around the axis
+//     (default 0 1 0), 4 spans (2 or more) pole to pole, about the centre -p. CV
+//     layout: makeNurbsSphere (Primitives.h).
 //   polySphere [-r RADIUS] [-sx N] [-sy N] [-n NAME]
 //     pSphere1 / pSphereShape1: 20 x 20 divisions by default (sx at least 3, sy at
 //     least 2); returns {name}
@@ -36,6 +41,7 @@
 #include "scene/dagcommands/DagCommandArgs.h"
 #include "scene/undo/DagUndo.h"
 #include "scene/undo/EditUndo.h"
+#include "scene/geometry/NurbsSphereNode.h"
 #include "scene/geometry/PolyCubeNode.h"
 #include "scene/geometry/Primitives.h"
 #include "scene/geometry/ShapeNodes.h"
@@ -133,6 +139,20 @@ void checkPointCount(const CommandCall& call, long long points)
                        std::to_string(kMaxPoints) + ")");
 }
 
+bool keepsHistory(const CommandCall& call)
+{
+    return !call.has("constructionHistory") || call.flag("constructionHistory")[0].asBool();
+}
+
+// {transform, its shape's history nodes...}
+mel::Value withHistory(const std::string& made)
+{
+    std::vector<std::string> result{made};
+    for (const Node* shape : Scene::instance().find(made)->children())
+        for (const Node* node : historyOf(*shape)) result.push_back(node->name());
+    return mel::Value(result);
+}
+
 void curveCommand(CommandCall& call)
 {
     CurveGeometry g;
@@ -170,16 +190,32 @@ void polyCubeCommand(CommandCall& call)
     const int sz = flagCount(call, "subdivisionsZ", 1, 1, kMaxDivisions);
     checkPointCount(call, static_cast<long long>(sx + 1) * (sy + 1) * (sz + 1));
     const MeshGeometry g = makeCubeMesh(w, h, d, sx, sy, sz);
-    const bool history = !call.has("constructionHistory") || call.flag("constructionHistory")[0].asBool();
+    const bool history = keepsHistory(call);
     const CubeSizes sizes{w, h, d, sx, sy, sz};
-    const std::string made = create(call, "pCube", "pCubeShape", "mesh", [g, history, sizes](Node& shape) {
+    call.result = withHistory(create(call, "pCube", "pCubeShape", "mesh", [g, history, sizes](Node& shape) {
         static_cast<MeshShape&>(shape).geometry = g;
         if (history) addCubeHistory(shape, sizes);
-    });
-    std::vector<std::string> result{made};
-    for (const Node* shape : Scene::instance().find(made)->children())
-        for (const Node* node : historyOf(*shape)) result.push_back(node->name());
-    call.result = mel::Value(result);
+    }));
+}
+
+void sphereCommand(CommandCall& call)
+{
+    SphereSpec spec;
+    spec.radius = flagSize(call, "radius", 1.0);
+    spec.sections = flagCount(call, "sections", 8, 3, kMaxDivisions);
+    spec.spans = flagCount(call, "spans", 4, 2, kMaxDivisions);
+    spec.degree = flagCount(call, "degree", 3, 1, 3);
+    if (spec.degree == 2) throw MelError("sphere: -d must be 1 (linear) or 3 (cubic), not 2");
+    if (call.has("axis")) spec.axis = flagVector(call, "axis");
+    if (!(spec.axis.length() > 0.0)) throw MelError("sphere: -ax must give a direction, not 0 0 0");
+    if (call.has("pivot")) spec.pivot = MPoint(flagVector(call, "pivot"));
+    checkPointCount(call, static_cast<long long>(spec.spans + spec.degree) * (spec.sections + spec.degree));
+    const SurfaceGeometry g = makeNurbsSphere(spec);
+    const bool history = keepsHistory(call);
+    call.result = withHistory(create(call, "nurbsSphere", "nurbsSphereShape", "nurbsSurface", [g, history, spec](Node& shape) {
+        static_cast<SurfaceShape&>(shape).geometry = g;
+        if (history) addSphereHistory(shape, spec);
+    }));
 }
 
 void polySphereCommand(CommandCall& call)
@@ -269,6 +305,19 @@ const InitHook registerRows(InitStage::Commands, [] {
                          kHistory},
                .maxArgs = 0,
                .handler = polyCubeCommand,
+               .undoable = true});
+    table.add({.name = "sphere",
+               .usage = "sphere [-r RADIUS] [-s SECTIONS] [-nsp SPANS] [-d 1|3] [-ax X Y Z] [-p X Y Z] [-ch BOOL] [-n NAME]",
+               .flags = {{"r", "radius", {ArgType::Float}},
+                         {"s", "sections", {ArgType::Int}},
+                         {"nsp", "spans", {ArgType::Int}},
+                         {"d", "degree", {ArgType::Int}},
+                         {"ax", "axis", {ArgType::Float, ArgType::Float, ArgType::Float}},
+                         {"p", "pivot", {ArgType::Float, ArgType::Float, ArgType::Float}},
+                         kName,
+                         kHistory},
+               .maxArgs = 0,
+               .handler = sphereCommand,
                .undoable = true});
     table.add({.name = "polySphere",
                .usage = "polySphere [-r RADIUS] [-sx N] [-sy N] [-n NAME]",

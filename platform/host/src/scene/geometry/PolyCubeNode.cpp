@@ -6,6 +6,7 @@
 #include "scene/Scene.h"
 #include "scene/SceneError.h"
 #include "scene/dag/DagTypeIds.h"
+#include "scene/geometry/HistoryAttributes.h"
 #include "scene/graph/Graph.h"
 #include "scene/nodes/TypeRegistry.h"
 
@@ -28,36 +29,19 @@ const InitHook registerType(InitStage::Scene, [] {
     spec.id = fourCC("DPCB");
     spec.apiType = MFn::kPolyCube;
     spec.setUp = [](NodeType& type) {
-        auto add = [&](AttributePtr a) {
-            std::string error;
-            if (!type.addAttribute(a, &error)) throw SceneError(std::string(kTypeName) + ": " + error);
-            return a.get();
-        };
-        auto size = [&](const char* longName, const char* shortName) {
-            AttributePtr a = Attribute::numeric(longName, shortName, MFnNumericData::kDouble, 1.0);
-            a->distance = true;
-            a->minimum = 0.0;
-            return add(a);
-        };
-        auto count = [&](const char* longName, const char* shortName) {
-            AttributePtr a = Attribute::numeric(longName, shortName, MFnNumericData::kInt, 1.0);
-            a->minimum = 1.0;
-            return add(a);
-        };
-        g_cube.width = size("width", "w");
-        g_cube.height = size("height", "h");
-        g_cube.depth = size("depth", "d");
-        g_cube.subdivisions[0] = count("subdivisionsWidth", "sw");
-        g_cube.subdivisions[1] = count("subdivisionsHeight", "sh");
-        g_cube.subdivisions[2] = count("subdivisionsDepth", "sd");
-        AttributePtr output = Attribute::numeric("output", "out", MFnNumericData::kInt, 0.0);
-        output->writable = false;
-        output->storable = false;
-        output->hidden = true;
-        g_cube.output = add(output);
+        g_cube.width = addHistorySize(type, "width", "w", 1.0);
+        g_cube.height = addHistorySize(type, "height", "h", 1.0);
+        g_cube.depth = addHistorySize(type, "depth", "d", 1.0);
+        g_cube.subdivisions[0] = addHistoryCount(type, "subdivisionsWidth", "sw", 1, 1);
+        g_cube.subdivisions[1] = addHistoryCount(type, "subdivisionsHeight", "sh", 1, 1);
+        g_cube.subdivisions[2] = addHistoryCount(type, "subdivisionsDepth", "sd", 1, 1);
+        g_cube.output = addHistoryOutput(type, "output", "out");
     };
     TypeRegistry::instance().addBuiltin(spec);
 });
+
+// The creators' history node types (this one and makeNurbSphere, NurbsSphereNode.h).
+bool isHistoryType(const std::string& name) { return name == kTypeName || name == "makeNurbSphere"; }
 
 } // namespace
 
@@ -80,7 +64,7 @@ std::vector<Node*> historyOf(const Node& node)
     std::vector<Node*> out;
     for (const auto& connection : node.connections()) {
         Node* source = connection->source.node.get();
-        if (connection->destination.node.get() != &node || source->type().name() != kTypeName ||
+        if (connection->destination.node.get() != &node || !isHistoryType(source->type().name()) ||
             std::find(out.begin(), out.end(), source) != out.end())
             continue;
         // A history node that also feeds something else stays for that.

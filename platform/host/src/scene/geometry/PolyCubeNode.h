@@ -26,7 +26,8 @@ struct CubeSizes {
 // Makes the history node (the next free "polyCubeN") with the sizes, feeding the mesh's inMesh.
 NodePtr addCubeHistory(Node& mesh, const CubeSizes& sizes);
 
-// The history nodes that feed the node and nothing else: they go when it goes.
+// The history nodes (polyCube, makeNurbSphere) that feed the node and nothing
+// else: they go when it goes.
 std::vector<Node*> historyOf(const Node& node);
 
 } // namespace dvhost::scene

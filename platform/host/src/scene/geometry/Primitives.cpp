@@ -3,6 +3,9 @@
 #include <array>
 #include <cmath>
 #include <numbers>
+#include <utility>
+
+#include <maya/MQuaternion.h>
 
 namespace dvhost::scene {
 namespace {
@@ -14,6 +17,14 @@ void addQuad(MeshGeometry& mesh, int a, int b, int c, int d)
     mesh.faceCounts.push_back(4);
     mesh.faceVertices.insert(mesh.faceVertices.end(), {a, b, c, d});
 }
+
+// A uniform cubic B-spline passes through (P[j-1] + 4 P[j] + P[j+1]) / 6 at knot j.
+// With the corners of a regular polygon of radius R, a step delta apart, that is
+// R (4 + 2 cos delta) / 6 along corner j; so corners on R = r times this scale put
+// the curve at radius r exactly at every corner's angle. Half-way between knots
+// (weights 1/48, 23/48, 23/48, 1/48) the curve is lowest, at
+// R (23 cos(delta / 2) + cos(3 delta / 2)) / 24: for 8 corners 0.99885 r.
+double polygonScale(double delta) { return 6.0 / (4.0 + 2.0 * std::cos(delta)); }
 
 } // namespace
 
@@ -138,6 +149,81 @@ MeshGeometry makeSphereMesh(double radius, int sx, int sy)
         mesh.faceVertices.insert(mesh.faceVertices.end(), {at(sy - 2, i), at(sy - 2, i + 1), top});
     }
     return mesh;
+}
+
+// The sphere is a surface of revolution, S(u, v) = pivot + m(u) C(v) + h(u) axis:
+// the meridian (m, h) swept by the unit circle curve C. Its CVs are
+// CV[i][j] = pivot + m[i] c[j] + h[i] axis, because the basis functions along v sum
+// to 1. Degree 1 puts both on the sphere: c[j] the unit circle's points, (m, h) the
+// meridian's at latitudes -pi/2 + i pi / spans.
+//
+// Degree 3, around the axis: c[j] are the corners of the regular polygon of
+// `sections` sides scaled by polygonScale(2 pi / sections), so C(v) has length 1
+// at every knot (the section angles).
+//
+// Degree 3, pole to pole: the meridian is half of a great circle, and the same
+// construction gives a whole one: the periodic curve of the 2 * spans corners
+// Q[j] = K (sin(j a), -cos(j a)) (radial, axial), a = pi / spans,
+// K = r polygonScale(a), which passes through the south pole at knot 0 and the
+// north pole at knot `spans`. An open direction has to start at its first CV, so
+// the curve is cut at those two knots (full knot insertion): the span after knot
+// 0 has Bezier points (Q[-1] + 4 Q[0] + Q[1]) / 6, the pole itself (Q[-1] mirrors
+// Q[1]), then (2 Q[0] + Q[1]) / 3 = (K sin(a) / 3, -r): level with the pole, so the
+// surface is flat across it. The CVs beyond are Q[1]..Q[spans-1] unchanged, and
+// the north end mirrors the south. The cut changes no point of the curve, so at
+// every knot the meridian is at radius r exactly, at latitude -pi/2 + i a; the
+// surface then has length r at every knot pair and lies between r times the two
+// half-way dips and r everywhere else (8 sections, 4 spans: 0.99885^2 r).
+SurfaceGeometry makeNurbsSphere(const SphereSpec& spec)
+{
+    const int p = spec.degree, n = spec.sections, s = spec.spans;
+    const double r = spec.radius;
+    const double a = std::numbers::pi / s;
+
+    std::vector<std::pair<double, double>> meridian; // (radial, axial) per row, south to north
+    if (p == 1) {
+        for (int i = 0; i <= s; ++i) meridian.emplace_back(i == 0 || i == s ? 0.0 : r * std::sin(i * a), -r * std::cos(i * a));
+    } else {
+        const double k = r * polygonScale(a);
+        const double nearPole = k * std::sin(a) / 3.0;
+        meridian.emplace_back(0.0, -r);
+        meridian.emplace_back(nearPole, -r);
+        for (int j = 1; j < s; ++j) meridian.emplace_back(k * std::sin(j * a), -k * std::cos(j * a));
+        meridian.emplace_back(nearPole, r);
+        meridian.emplace_back(0.0, r);
+    }
+
+    // The frame: the default sphere's x and z turned as y is turned onto the axis.
+    const MVector axis = spec.axis.normal();
+    const MQuaternion turn(MVector(0.0, 1.0, 0.0), axis);
+    const MVector e1 = MVector(1.0, 0.0, 0.0).rotateBy(turn), e2 = MVector(0.0, 0.0, 1.0).rotateBy(turn);
+    const double scale = p == 1 ? 1.0 : polygonScale(2.0 * std::numbers::pi / n);
+    std::vector<MVector> around;
+    // A periodic cubic at knot j is centred on CV j + 1 (the knots run from -2), so
+    // the ring starts one section back for knot 0 to lie at +x; a linear one is at CV j.
+    const int lead = (p - 1) / 2;
+    for (int j = 0; j < n; ++j) {
+        const double angle = 2.0 * std::numbers::pi * (j - lead) / n;
+        around.push_back(scale * (std::cos(angle) * e1 + std::sin(angle) * e2));
+    }
+    for (int j = 0; j < p; ++j) around.push_back(around[static_cast<size_t>(j)]); // the periodic overlap
+
+    SurfaceGeometry surface;
+    surface.degreeU = surface.degreeV = p;
+    surface.formU = NurbsForm::Open;
+    surface.formV = NurbsForm::Periodic;
+    surface.cvsInU = s + p;
+    surface.cvsInV = n + p;
+    surface.cvs.reserve(static_cast<size_t>(surface.cvsInU) * static_cast<size_t>(surface.cvsInV));
+    for (const auto& [radial, axial] : meridian)
+        for (const MVector& c : around) surface.cvs.push_back(spec.pivot + radial * c + axial * axis);
+    // Knots as files keep them (CVs + degree - 1 each way): open 0 x p, 1 .. s-1, s x p;
+    // periodic uniform from -(p - 1) to n + p - 1.
+    for (int i = 0; i < p; ++i) surface.knotsU.push_back(0.0);
+    for (int i = 1; i < s; ++i) surface.knotsU.push_back(i);
+    for (int i = 0; i < p; ++i) surface.knotsU.push_back(s);
+    for (int i = 1 - p; i <= n + p - 1; ++i) surface.knotsV.push_back(i);
+    return surface;
 }
 
 } // namespace dvhost::scene

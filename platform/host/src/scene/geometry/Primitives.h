@@ -22,6 +22,8 @@
 //   lattice      s x t x u points spaced evenly over the unit cube (s along x,
 //                t along y, u along z)
 
+#include <maya/MVector.h>
+
 #include "scene/geometry/ShapeGeometry.h"
 
 namespace dvhost::scene {
@@ -35,5 +37,22 @@ MeshGeometry makeCubeMesh(double width, double height, double depth, int subdivi
                           int subdivisionsZ);
 SurfaceGeometry makeNurbsPlane(double width, double lengthRatio, int patchesU, int patchesV, int degree);
 LatticeGeometry makeLattice(int divisionsS, int divisionsT, int divisionsU);
+
+// A NURBS sphere of degree 1 or 3: u runs from the pole at -axis to the pole at
+// +axis (open, spans + degree rows, the first and last collapsed onto the poles),
+// v once around the axis (periodic, sections + degree CVs, the last `degree`
+// repeating the first). With the default axis y, v starts at +x and turns towards
+// +z, so du x dv points outward. At every pair of knots the surface lies on the
+// sphere exactly; between them the cubic dips slightly inside (Primitives.cpp
+// derives the layout and the dip).
+struct SphereSpec {
+    double radius = 1.0;
+    int sections = 8; // 3 or more
+    int spans = 4;    // 2 or more
+    int degree = 3;   // 1 or 3
+    MVector axis{0.0, 1.0, 0.0};
+    MPoint pivot;     // the centre
+};
+SurfaceGeometry makeNurbsSphere(const SphereSpec& spec);
 
 } // namespace dvhost::scene

@@ -275,6 +275,11 @@ void registerShapeTypes()
                              g_surface.cvsInU = addInt(type, "cvsInU", "nu", 0);
                              g_surface.cvsInV = addInt(type, "cvsInV", "nv", 0);
                              g_surface.points = addPoints(type, "controlPoints", "cv");
+                             // Where the surface came from: a history node's output (NurbsSphereNode.h).
+                             AttributePtr create = Attribute::numeric("create", "cr", MFnNumericData::kInt, 0);
+                             create->storable = false;
+                             create->hidden = true;
+                             add(type, create);
                          }});
     registry.addBuiltin({.name = "mesh",
                          .id = kMeshTypeId,

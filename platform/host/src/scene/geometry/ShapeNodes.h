@@ -6,7 +6,8 @@
 // Attributes (long / short):
 //   every shape   its points: an array of compounds xValue xv, yValue yv, zValue zv
 //   nurbsCurve    degree d (1..7), controlPoints cv[i]
-//   nurbsSurface  degreeU du, degreeV dv, cvsInU nu, cvsInV nv, controlPoints cv[u * cvsInV + v]
+//   nurbsSurface  degreeU du, degreeV dv, cvsInU nu, cvsInV nv, controlPoints cv[u * cvsInV + v],
+//                 create cr (what made it: a makeNurbSphere's outputSurface)
 //   mesh          vertices vtx[i], faceCounts fc[], faceVertices fv[]
 //   lattice       sDivisions sd, tDivisions td, uDivisions ud (2 or more),
 //                 points pt[(s * td + t) * ud + u]

@@ -7,7 +7,6 @@
 #include <tuple>
 
 #include "core/ScopeExit.h"
-#include "math/Angles.h"
 #include "scene/Scene.h"
 #include "scene/SceneError.h"
 #include "scene/graph/DirtiedNodes.h"
@@ -49,9 +48,14 @@ void requireLive(const PlugRef& plug)
 
 bool overlaps(const PlugRef& a, const PlugRef& b) { return a.isWithin(b) || b.isWithin(a); }
 
+bool anyShape(const PlugRef& plug) { return plug.attribute->anyNumericShape; }
+
 // The plug at the other end that corresponds to `inner`, which lies within `from`.
+// A plug that takes any numeric shape has no parts: it stands whole for every part
+// of the other end, and the other end whole for it.
 PlugRef mapAcross(const PlugRef& from, const PlugRef& to, const PlugRef& inner)
 {
+    if (anyShape(from) || anyShape(to)) return to;
     std::vector<const Attribute*> chain;
     for (const Attribute* a = inner.attribute; a && a != from.attribute; a = a->parent()) chain.push_back(a);
     std::reverse(chain.begin(), chain.end());
@@ -202,6 +206,14 @@ public:
         drain();
     }
 
+    // The node heard that its place in the world changed: the DAG nodes below it
+    // hear it too, and the walk goes on from their world-space outputs.
+    void fromBelow(Node& node)
+    {
+        reachBelow(node);
+        drain();
+    }
+
 private:
     // A walk started while another runs (none does today) takes a vector of its own.
     static std::vector<PlugRef>& spare()
@@ -254,7 +266,11 @@ private:
     void tell(Node& node, const Attribute& attribute)
     {
         dirtied::told(node, attribute);
-        if (!node.dirtied(attribute) || !attribute.worldSpace) return;
+        if (node.dirtied(attribute) && attribute.worldSpace) reachBelow(node);
+    }
+
+    void reachBelow(Node& node)
+    {
         for (Node* child : node.children())
             for (const Attribute* output : child->type().worldSpaceOutputs()) reach(child->plug(*output));
     }
@@ -263,8 +279,35 @@ private:
     std::vector<PlugRef> m_slotless;
 };
 
+// A walk from a plug outside arrays, on a node without connections, whose
+// affected plugs are all dirty already (a transform moved again before anything
+// read its matrices through the graph) dirties nothing: it only tells the node
+// of the plug and of each affected one, in the walk's order. Edits of large
+// selections take this path on every move, so it builds no plug and no work list.
+// False, having told nothing, when the walk must run.
+bool tellWithoutWalking(const PlugRef& changed)
+{
+    Node& node = *changed.node;
+    const Attribute& attribute = *changed.attribute;
+    if (!changed.indices.empty() || !GraphAccess::list(node).empty() || attribute.arrayDepth() != 0) return false;
+    const std::vector<const Attribute*>* affected = node.type().affectedTopLevelLeaves(attribute);
+    if (!affected) return false;
+    for (const Attribute* a : *affected) {
+        const DataSlot* slot = node.data().rootSlot(a->rootIndex());
+        if (!slot || !slot->dirty) return false;
+    }
+    auto tell = [&node](const Attribute& a) {
+        dirtied::told(node, a);
+        if (node.dirtied(a) && a.worldSpace && !node.children().empty()) DirtyWalk().fromBelow(node);
+    };
+    tell(attribute);
+    for (const Attribute* a : *affected) tell(*a);
+    return true;
+}
+
 void propagateFrom(const PlugRef& changed)
 {
+    if (tellWithoutWalking(changed)) return;
     DirtyWalk walk;
     walk.from(changed);
 }
@@ -311,9 +354,32 @@ bool hasInputWithin(const PlugRef& plug)
     return false;
 }
 
-// Copies the values of `from` into the matching plug `to`, leaf by leaf, element by element.
+// The numbers a plug holds: a list the node keeps for one that takes any numeric
+// shape, otherwise its leaves in child order.
+std::vector<double> numbersOf(const PlugRef& plug)
+{
+    if (anyShape(plug)) return plug.node->numbers(plug);
+    std::vector<double> out;
+    for (const PlugRef& leaf : plug.leaves()) out.push_back(toDouble(readStored(leaf)));
+    return out;
+}
+
+void writeNumbers(const PlugRef& plug, std::vector<double> numbers)
+{
+    if (anyShape(plug)) return plug.node->setNumbers(plug, std::move(numbers));
+    auto leaves = plug.leaves();
+    DataValue converted;
+    for (size_t i = 0; i < leaves.size() && i < numbers.size(); ++i)
+        if (convertLike(leaves[i].attribute->defaultValue(), DataValue(numbers[i]), converted))
+            writeStored(leaves[i], converted);
+}
+
+// Copies the values of `from` into the matching plug `to`, leaf by leaf, element by
+// element. Values cross a connection unchanged: an angle meets a plain number only
+// through a conversion node (UnitConversion.h), which converts them itself.
 void copyValues(const PlugRef& from, const PlugRef& to)
 {
+    if (anyShape(from) || anyShape(to)) return writeNumbers(to, numbersOf(from));
     if (from.isWholeArray()) {
         for (unsigned index : from.node->elementIndices(from)) copyValues(from.element(index), to.element(index));
         return;
@@ -325,16 +391,9 @@ void copyValues(const PlugRef& from, const PlugRef& to)
             copyValues(sources[i], targets[i]);
             continue;
         }
-        DataValue value = readStored(sources[i]);
-        // Between an angle and a plain number the number is in degrees, as the user sees
-        // angles. A conversion node's plugs take any number: it converts by itself.
-        bool fromAngle = sources[i].attribute->isAngle();
-        bool toAngle = targets[i].attribute->isAngle();
-        if (fromAngle != toAngle && isNumeric(value) && !isUnitConversion(*sources[i].node) &&
-            !isUnitConversion(*targets[i].node))
-            value = toAngle ? math::radians(toDouble(value)) : math::degrees(toDouble(value));
         DataValue converted;
-        if (convertLike(targets[i].attribute->defaultValue(), value, converted)) writeStored(targets[i], converted);
+        if (convertLike(targets[i].attribute->defaultValue(), readStored(sources[i]), converted))
+            writeStored(targets[i], converted);
     }
 }
 
@@ -403,11 +462,14 @@ void evaluate(const PlugRef& plug)
     if (depth.atStep() && isDirty(plug)) evaluateUpstreamFirst(plug);
     if (auto input = inputOf(plug)) {
         if (!isDirty(plug)) return;
-        PlugRef source = mapAcross(input->destination, input->source, plug);
+        // A plug that takes any numeric shape gives or takes its values whole, so
+        // the part of a compound it feeds is fed with the rest of the compound.
+        const PlugRef& target = anyShape(input->source) || anyShape(input->destination) ? input->destination : plug;
+        PlugRef source = mapAcross(input->destination, input->source, target);
         if (!source.node->alive()) return;
         evaluate(source);
-        copyValues(source, plug);
-        setClean(plug);
+        copyValues(source, target);
+        setClean(target);
         return;
     }
     if (plug.isWholeArray()) {
@@ -431,8 +493,21 @@ void evaluate(const PlugRef& plug)
     setClean(plug);
 }
 
+// One number or a compound of numbers (no arrays), as a plug that takes any
+// numeric shape accepts; such a plug holds numbers itself.
+bool holdsNumbers(const PlugRef& plug)
+{
+    if (plug.isWholeArray()) return false;
+    if (anyShape(plug)) return true;
+    std::vector<const Attribute*> leaves;
+    plug.attribute->collectLeaves(leaves);
+    return std::all_of(leaves.begin(), leaves.end(),
+                       [](const Attribute* leaf) { return leaf->kind() == AttrKind::Numeric && !leaf->array; });
+}
+
 bool shapesMatch(const PlugRef& a, const PlugRef& b)
 {
+    if (anyShape(a) || anyShape(b)) return holdsNumbers(a) && holdsNumbers(b);
     if (a.isWholeArray() != b.isWholeArray()) return false;
     const Attribute& x = *a.attribute;
     const Attribute& y = *b.attribute;
@@ -482,6 +557,10 @@ std::vector<DataValue> getValues(const PlugRef& plug)
     requireLive(plug);
     evaluate(plug);
     std::vector<DataValue> values;
+    if (anyShape(plug)) {
+        for (double number : numbersOf(plug)) values.emplace_back(number);
+        return values;
+    }
     forEachLeaf(plug, [&](const PlugRef& leaf) { values.push_back(readStored(leaf)); });
     return values;
 }
@@ -490,6 +569,11 @@ size_t getDoubles(const PlugRef& plug, double* out, size_t capacity)
 {
     requireLive(plug);
     evaluate(plug);
+    if (anyShape(plug)) {
+        auto numbers = numbersOf(plug);
+        std::copy_n(numbers.begin(), std::min(capacity, numbers.size()), out);
+        return numbers.size();
+    }
     size_t count = 0;
     forEachLeaf(plug, [&](const PlugRef& leaf) {
         if (count < capacity) out[count] = toDouble(readStored(leaf));
@@ -605,15 +689,20 @@ std::vector<PlugRef> lockedPlugs(Node& node)
     return out;
 }
 
-void checkEditable(const PlugRef& plug)
+void checkUnlocked(const PlugRef& plug, const char* refused)
 {
     requireLive(plug);
-    Node& node = *plug.node;
-    for (const auto& lock : GraphAccess::locks(node)) {
+    for (const auto& lock : GraphAccess::locks(*plug.node)) {
         const PlugRef locked{plug.node, lock.attribute, lock.indices};
         if (overlaps(plug, locked))
-            throw SceneError("\"" + (plug.isWithin(locked) ? plug : locked).name() + "\" is locked and cannot be set");
+            throw SceneError("\"" + (plug.isWithin(locked) ? plug : locked).name() + "\" is locked and cannot be " + refused);
     }
+}
+
+void checkEditable(const PlugRef& plug)
+{
+    checkUnlocked(plug, "set");
+    Node& node = *plug.node;
     if (GraphAccess::list(node).empty()) return;
     for (const PlugRef& leaf : expandedLeaves(plug))
         if (PlugRef source = sourceOf(leaf); !source.isNull())
@@ -656,6 +745,9 @@ std::shared_ptr<Connection> connect(const PlugRef& source, const PlugRef& destin
     checkWritableDestination(destination);
     if (!shapesMatch(source, destination))
         throw SceneError("cannot connect " + names + ": the attributes are of different kinds");
+    // The one place that links an angle with a plain number is connectConverting.
+    if (unitsDiffer(source, destination))
+        throw SceneError("cannot connect " + names + " directly: an angle meets a plain number through a unitConversion node");
     std::vector<std::shared_ptr<Connection>> replaced;
     for (const auto& connection : GraphAccess::list(*destination.node)) {
         if (connection->destination.node != destination.node || !overlaps(connection->destination, destination)) continue;

@@ -8,11 +8,9 @@
 // the data block's value as it stands. A plug being computed is not computed again
 // from inside its own compute (its data block value is read).
 //
-// A connection between an angle and a plain number carries the number as
-// degrees, the unit users see angles in (Attribute::angle). Commands and files
-// connect such leaves through a conversion node instead (UnitConversion.h); what
-// is left to the connection is compounds (rotate to translate) and what the API
-// links directly.
+// A connection carries values unchanged. An angle (radians) meets a plain number
+// only through a conversion node (UnitConversion.h, connectConverting): connect
+// refuses to link the two directly, so no caller can leave one unconverted.
 //
 // Compound plugs read and write as their leaves, in child order. Functions
 // that can fail throw SceneError naming the plug (and the other end).
@@ -58,8 +56,11 @@ bool isLocked(const PlugRef& plug); // the plug or one above it is locked
 void setLocked(const PlugRef& plug, bool locked);
 // The locked plugs of the node, in the order they were locked.
 std::vector<PlugRef> lockedPlugs(Node& node);
+// Throws SceneError naming the plug (or the lock below it) when a locked plug lies
+// at, above or below it; `refused` says what it cannot be ("set", "connected").
+void checkUnlocked(const PlugRef& plug, const char* refused);
 // Throws SceneError naming the plug when an edit of its value must be refused:
-// a locked plug lies at, above or below it, or a connection feeds one of its leaves.
+// it is not unlocked (checkUnlocked), or a connection feeds one of its leaves.
 void checkEditable(const PlugRef& plug);
 
 // The node's place in the world changed (it moved under another parent): its
@@ -75,7 +76,8 @@ void dirtyPlug(const PlugRef& plug);
 void dirtyNode(Node& node);
 
 // Connections. connect throws SceneError when the destination is not writable or
-// not connectable, the plugs' kinds do not match, the connection would make a
+// not connectable, the plugs' kinds do not match, an angle would meet a plain
+// number (UnitConversion.h, unitsDiffer), the connection would make a
 // cycle, the node refuses it (legalConnection), or the destination already has
 // an input and `force` is false (with force the old input is disconnected first).
 std::shared_ptr<Connection> connect(const PlugRef& source, const PlugRef& destination, bool force = false);

@@ -19,18 +19,45 @@ const Attribute* g_input = nullptr;
 const Attribute* g_output = nullptr;
 const Attribute* g_factor = nullptr;
 
-// The output is worked out when read, from the input and the factor, so the node
-// keeps nothing of its own that could fall behind them.
+// The input holds as many numbers as what feeds it (one, or a compound's); the
+// output is worked out when read, from the input and the factor, so the node keeps
+// nothing of its own that could fall behind them.
 class UnitConversionNode : public Node {
 public:
     explicit UnitConversionNode(const NodeType& type) : Node(type) {}
+
+    std::vector<double> numbers(const PlugRef& plug) const override
+    {
+        if (plug.attribute == g_input) return m_input;
+        if (plug.attribute != g_output) return {};
+        Node& self = const_cast<UnitConversionNode&>(*this);
+        getValues(self.plug(*g_input)); // pulls the input from what feeds it
+        const double factor = toDouble(getValue(self.plug(*g_factor)));
+        std::vector<double> out = m_input;
+        for (double& number : out) number *= factor;
+        return out;
+    }
+    void setNumbers(const PlugRef& plug, std::vector<double> values) override
+    {
+        if (plug.attribute == g_input) m_input = std::move(values);
+    }
+    // Read as a single number (MPlug::asDouble, a plain leaf read): the first.
     bool getInternal(const PlugRef& plug, DataValue& value) const override
     {
-        if (plug.attribute != g_output) return Node::getInternal(plug, value);
-        Node& self = const_cast<UnitConversionNode&>(*this);
-        value = toDouble(getValue(self.plug(*g_input))) * toDouble(getValue(self.plug(*g_factor)));
+        if (plug.attribute != g_input && plug.attribute != g_output) return Node::getInternal(plug, value);
+        auto list = numbers(plug);
+        value = list.empty() ? 0.0 : list.front();
         return true;
     }
+    bool setInternal(const PlugRef& plug, const DataValue& value) override
+    {
+        if (plug.attribute != g_input) return Node::setInternal(plug, value);
+        m_input = {toDouble(value)};
+        return true;
+    }
+
+private:
+    std::vector<double> m_input{0.0};
 };
 
 const InitHook registerType(InitStage::Scene, [] {
@@ -45,8 +72,12 @@ const InitHook registerType(InitStage::Scene, [] {
             if (!type.addAttribute(a, &error)) throw SceneError(std::string(kTypeName) + ": " + error);
             return a.get();
         };
-        g_input = add(Attribute::numeric("input", "i", MFnNumericData::kDouble));
+        AttributePtr input = Attribute::numeric("input", "i", MFnNumericData::kDouble);
+        input->anyNumericShape = true;
+        input->internal = true;
+        g_input = add(input);
         AttributePtr output = Attribute::numeric("output", "o", MFnNumericData::kDouble);
+        output->anyNumericShape = true;
         output->writable = false;
         output->storable = false;
         output->internal = true;
@@ -58,18 +89,47 @@ const InitHook registerType(InitStage::Scene, [] {
     TypeRegistry::instance().addBuiltin(spec);
 });
 
-bool isNumberLeaf(const PlugRef& plug) { return plug.attribute->kind() == AttrKind::Numeric && !plug.isWholeArray(); }
-
-bool needsConversion(const PlugRef& source, const PlugRef& destination)
+// Whether each leaf of the plug is an angle, in child order; empty when the plug
+// is no number or compound of numbers (arrays and other kinds are not converted).
+std::vector<bool> leafAngles(const PlugRef& plug)
 {
-    return isNumberLeaf(source) && isNumberLeaf(destination) &&
-           source.attribute->isAngle() != destination.attribute->isAngle() && !isUnitConversion(*source.node) &&
-           !isUnitConversion(*destination.node);
+    if (plug.isWholeArray()) return {};
+    std::vector<const Attribute*> leaves;
+    plug.attribute->collectLeaves(leaves);
+    std::vector<bool> out;
+    for (const Attribute* leaf : leaves) {
+        if (leaf->kind() != AttrKind::Numeric || leaf->array) return {};
+        out.push_back(leaf->isAngle());
+    }
+    return out;
+}
+
+// How many leaf pairs of the two plugs (of one shape) differ in being an angle,
+// and how many pairs there are.
+std::pair<size_t, size_t> angleMismatches(const PlugRef& source, const PlugRef& destination)
+{
+    if (isUnitConversion(*source.node) || isUnitConversion(*destination.node)) return {0, 0};
+    const auto from = leafAngles(source), to = leafAngles(destination);
+    if (from.empty() || from.size() != to.size()) return {0, 0};
+    size_t differ = 0;
+    for (size_t i = 0; i < from.size(); ++i) differ += from[i] != to[i];
+    return {differ, from.size()};
 }
 
 } // namespace
 
 bool isUnitConversion(const Node& node) { return node.type().name() == kTypeName; }
+
+bool needsConversion(const PlugRef& source, const PlugRef& destination)
+{
+    const auto [differ, pairs] = angleMismatches(source, destination);
+    return pairs != 0 && differ == pairs;
+}
+
+bool unitsDiffer(const PlugRef& source, const PlugRef& destination)
+{
+    return angleMismatches(source, destination).first != 0;
+}
 
 ConvertedConnection connectConverting(const PlugRef& source, const PlugRef& destination, bool force)
 {
@@ -81,7 +141,7 @@ ConvertedConnection connectConverting(const PlugRef& source, const PlugRef& dest
     NodePtr conversion = scene.createNode(kTypeName);
     const std::string inName = conversion->plug(*g_input).name(), outName = conversion->plug(*g_output).name();
     try {
-        const double factor = source.attribute->isAngle() ? 180.0 / std::numbers::pi : std::numbers::pi / 180.0;
+        const double factor = leafAngles(source).front() ? 180.0 / std::numbers::pi : std::numbers::pi / 180.0;
         setValue(conversion->plug(*g_factor), DataValue(factor));
         auto in = connect(source, conversion->plug(*g_input));
         auto out = connect(conversion->plug(*g_output), destination, force);
@@ -114,6 +174,13 @@ std::vector<Node*> conversionsOf(const Node& node)
                 std::find(out.begin(), out.end(), end->node.get()) == out.end())
                 out.push_back(end->node.get());
     return out;
+}
+
+bool convertsNothing(const Node& node)
+{
+    if (!isUnitConversion(node) || !node.alive()) return false;
+    Node& self = const_cast<Node&>(node);
+    return !inputOf(self.plug(*g_input)) || outputsOf(self.plug(*g_output)).empty();
 }
 
 std::vector<PlugRef> pastConversion(const PlugRef& end)

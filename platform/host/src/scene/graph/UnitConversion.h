@@ -9,10 +9,12 @@
 // angle and pi/180 (0.017453292519943295) to one. Graph walks, listConnections
 // and scene files meet the node as any other; listConnections -scn looks past it.
 // The node's own plugs take any number: connecting to them inserts nothing.
+// A compound (rotate to translate) is converted whole through one node: its input
+// and output take any numeric shape (Attribute::anyNumericShape), as many numbers
+// as what feeds the input.
 //
 // Attributes (long / short): input i, output o (follows input * factor, not
-// stored), conversionFactor cf (default 1). Compound connections between
-// angles and plain numbers (rotate to translate) still convert in the connection.
+// stored), conversionFactor cf (default 1).
 
 #include <memory>
 #include <vector>
@@ -22,6 +24,14 @@
 namespace dvhost::scene {
 
 bool isUnitConversion(const Node& node);
+
+// Whether a conversion node goes between the plugs: every leaf of one is an angle
+// where the other's is a plain number (a number, or compounds of one shape), and
+// neither is a conversion node's own.
+bool needsConversion(const PlugRef& source, const PlugRef& destination);
+// Whether any leaf pair differs so: such plugs are never linked directly
+// (connect refuses them; a compound mixing both kinds cannot be converted whole).
+bool unitsDiffer(const PlugRef& source, const PlugRef& destination);
 
 // A conversion node and the two connections it stands in; made by connectConverting.
 struct ConvertedConnection {
@@ -38,6 +48,10 @@ Node* conversionBetween(const PlugRef& source, const PlugRef& destination);
 
 // The conversion nodes connected to the node (the ones that go when it goes).
 std::vector<Node*> conversionsOf(const Node& node);
+
+// A conversion node exists for the connection it stands in: one whose input is
+// not fed, or whose output feeds nothing, converts for nobody and goes.
+bool convertsNothing(const Node& node);
 
 // The far end of a connection, looking past a conversion node: for a plug of a
 // conversion node, what its input comes from (asked of its output) or what its

@@ -38,6 +38,7 @@ bool Node::isAncestorOf(const Node& other) const
 const Attribute* Node::findAttribute(std::string_view name) const
 {
     if (const Attribute* attribute = m_type->findAttribute(name)) return attribute;
+    if (m_dynamic.empty()) return nullptr;
     for (size_t i = m_type->attributes().size(); i < m_allAttributes.size(); ++i)
         if (m_allAttributes[i]->isNamed(name)) return m_allAttributes[i];
     return nullptr;
@@ -58,6 +59,7 @@ bool Node::isDynamic(const Attribute& attribute) const
 void Node::addDynamicAttribute(const AttributePtr& attribute)
 {
     m_dynamic.push_back(attribute);
+    attribute->onNode = true;
     m_data.addDynamic(*attribute);
     if (m_allAttributes.empty()) m_allAttributes = m_type->attributes();
     m_allAttributes.push_back(attribute.get());
@@ -68,6 +70,8 @@ void Node::addDynamicAttribute(const AttributePtr& attribute)
 void Node::removeDynamicAttribute(const Attribute& attribute)
 {
     m_data.removeDynamic(attribute);
+    for (const AttributePtr& a : m_dynamic)
+        if (a.get() == &attribute) a->onNode = false;
     std::erase_if(m_allAttributes, [&](const Attribute* a) { return a == &attribute || a->parent() == &attribute; });
     std::erase_if(m_dynamic, [&](const AttributePtr& a) { return a.get() == &attribute; });
     if (m_dynamic.empty()) m_allAttributes.clear();
@@ -89,6 +93,10 @@ void Node::connectionBroken(const PlugRef&, const PlugRef&, bool) {}
 bool Node::getInternal(const PlugRef&, DataValue&) const { return false; }
 
 bool Node::setInternal(const PlugRef&, const DataValue&) { return false; }
+
+std::vector<double> Node::numbers(const PlugRef&) const { return {}; }
+
+void Node::setNumbers(const PlugRef&, std::vector<double>) {}
 
 std::vector<unsigned> Node::internalElements(const Attribute&) const { return {}; }
 

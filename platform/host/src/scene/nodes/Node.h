@@ -107,6 +107,10 @@ public:
     virtual bool setInternal(const PlugRef& plug, const DataValue& value);
     // Logical indices of the elements an internal array attribute has, ascending.
     virtual std::vector<unsigned> internalElements(const Attribute& array) const;
+    // The values of a plug that takes any numeric shape (Attribute::anyNumericShape),
+    // as the node keeps them; the default keeps none.
+    virtual std::vector<double> numbers(const PlugRef& plug) const;
+    virtual void setNumbers(const PlugRef& plug, std::vector<double> values);
     // Whether a plug's value is written to scene files; unset: the host decides
     // (storable and writable with a non-default value).
     virtual std::optional<bool> shouldSave(const PlugRef& plug);

@@ -182,8 +182,8 @@ private:
 };
 
 // A connection that made or removed conversion nodes: its steps in the order done
-// (a new conversion node, the links, the conversion nodes it left without an
-// output), undone in the reverse order.
+// (a new conversion node, the links, the conversion nodes it left converting for
+// nobody), undone in the reverse order.
 class StepsUndo : public UndoEntry {
 public:
     StepsUndo(std::vector<UndoEntryPtr> steps, std::string label) : m_steps(std::move(steps)), m_label(std::move(label)) {}
@@ -368,49 +368,72 @@ UndoEntryPtr connectionUndo(std::vector<LinkChange> changes, std::string label)
     return std::make_unique<ConnectionUndo>(std::move(changes), std::move(label));
 }
 
+namespace {
+
+// The conversion nodes among `ends` that an edit left converting for nobody are
+// deleted; answers the step that brings them back, or null when none went.
+UndoEntryPtr removeIdleConversions(const std::vector<Node*>& ends, const std::string& label)
+{
+    std::vector<Node*> idle;
+    for (Node* node : ends)
+        if (convertsNothing(*node) && std::find(idle.begin(), idle.end(), node) == idle.end()) idle.push_back(node);
+    if (idle.empty()) return nullptr;
+    DeletionRecord record = recordDeletion(idle);
+    deleteRecorded(record);
+    return deletionUndo(std::move(record), label);
+}
+
+// One entry for the steps of an edit, in the order done.
+UndoEntryPtr stepsOf(std::vector<UndoEntryPtr> steps, std::string label)
+{
+    std::erase(steps, nullptr);
+    if (steps.size() == 1) return std::move(steps.front());
+    return std::make_unique<StepsUndo>(std::move(steps), std::move(label));
+}
+
+} // namespace
+
 UndoEntryPtr connectRecorded(const PlugRef& source, const PlugRef& destination, bool force, std::string label)
 {
+    // A lock keeps the plug's value as it is: a connection would replace it. (The
+    // graph's own links, from files and undo, do not ask: a file locks before it links.)
+    checkUnlocked(destination, "connected");
     std::vector<LinkChange> changes;
-    std::vector<Node*> replacedConversions; // fed the destination: nothing to convert for once replaced
+    std::vector<Node*> replacedSources; // a conversion node among them may be left feeding nothing
     if (force)
         for (const auto& connection : destination.node->connections())
             if (connection->destination.node == destination.node &&
                 (connection->destination.isWithin(destination) || destination.isWithin(connection->destination)) &&
                 !(connection->source == source && connection->destination == destination)) {
                 changes.push_back({linkOf(*connection), false, {}});
-                if (isUnitConversion(*connection->source.node)) replacedConversions.push_back(connection->source.node.get());
+                replacedSources.push_back(connection->source.node.get());
             }
     std::vector<DataValue> before = getValues(destination);
     ConvertedConnection made = connectConverting(source, destination, force);
     for (const auto& connection : made.made)
         changes.push_back({linkOf(*connection), true, connection->destination == destination ? before : std::vector<DataValue>{}});
-    UndoEntryPtr links = connectionUndo(std::move(changes), label);
-    if (!made.conversion && replacedConversions.empty()) return links;
     std::vector<UndoEntryPtr> steps;
     if (made.conversion) steps.push_back(creationUndo({made.conversion}, label));
-    steps.push_back(std::move(links));
-    if (!replacedConversions.empty()) {
-        DeletionRecord record = recordDeletion(replacedConversions);
-        deleteRecorded(record);
-        steps.push_back(deletionUndo(std::move(record), label));
-    }
-    return std::make_unique<StepsUndo>(std::move(steps), std::move(label));
+    steps.push_back(connectionUndo(std::move(changes), label));
+    steps.push_back(removeIdleConversions(replacedSources, label));
+    return stepsOf(std::move(steps), std::move(label));
 }
 
 UndoEntryPtr disconnectRecorded(const PlugRef& source, const PlugRef& destination, std::string label)
 {
-    // The pair a conversion node stands between: the node goes, and its two links with it.
-    if (Node* conversion = conversionBetween(source, destination)) {
-        DeletionRecord record = recordDeletion({conversion});
-        deleteRecorded(record);
-        return deletionUndo(std::move(record), std::move(label));
-    }
+    // Named by the two plugs a conversion node stands between, the link broken is
+    // the node's output to the destination; the node then converts for nobody and goes.
+    PlugRef from = conversionBetween(source, destination) ? sourceOf(destination) : source;
     auto input = inputOf(destination);
-    if (!input || input->source != source || input->destination != destination)
+    if (!input || input->source != from || input->destination != destination)
         throw SceneError("\"" + source.name() + "\" is not connected to \"" + destination.name() + "\"");
     DeletionRecord::Link link = linkOf(*input);
-    disconnect(source, destination);
-    return connectionUndo({{link, false, {}}}, std::move(label));
+    disconnect(from, destination);
+    std::vector<UndoEntryPtr> steps;
+    steps.push_back(connectionUndo({{link, false, {}}}, label));
+    // Either side of a conversion node disconnected leaves it converting for nobody.
+    steps.push_back(removeIdleConversions({from.node.get(), destination.node.get()}, label));
+    return stepsOf(std::move(steps), std::move(label));
 }
 
 } // namespace dvhost::scene

@@ -124,13 +124,15 @@ DeletionRecord::Link linkOf(const Connection& connection);
 UndoEntryPtr connectionUndo(std::vector<LinkChange> changes, std::string label);
 
 // Connects the plugs (with force, the destination's other inputs are broken first)
-// and answers the entry that takes it all back. Throws SceneError as connect does.
+// and answers the entry that takes it all back. Throws SceneError as connect does,
+// and for a destination that is not unlocked (checkUnlocked); nothing changes then.
 // An angle and a plain number are linked through a conversion node
 // (UnitConversion.h); a conversion node whose output the force replaces goes.
 UndoEntryPtr connectRecorded(const PlugRef& source, const PlugRef& destination, bool force, std::string label);
 // Breaks the connection and answers the entry that makes it again. Throws
 // SceneError when the source does not feed the destination. For two plugs a
-// conversion node stands between, that node goes, with both its links.
+// conversion node stands between, the node's output link breaks; a conversion
+// node left converting for nobody (convertsNothing) goes, with its other links.
 UndoEntryPtr disconnectRecorded(const PlugRef& source, const PlugRef& destination, std::string label);
 
 } // namespace dvhost::scene

@@ -92,8 +92,14 @@ public:
     // converted on reading. Set on a compound, it holds for its children.
     bool distance = false;
     bool isDistance() const { return distance || (m_parent && m_parent->distance); }
-    // A time (MFnUnitAttribute::kTime): a number of frames, converted by nothing.
+    // A time (MFnUnitAttribute::kTime): held in seconds, shown by MEL and scene
+    // files in the UI time unit (ShownUnits.h).
     bool time = false;
+    // Takes any numeric shape (a unit conversion's input and output): a connection
+    // links it with one number or a compound of numbers, whose values it takes or
+    // gives whole. A numeric leaf whose values the node keeps as a list
+    // (Node::numbers / setNumbers).
+    bool anyNumericShape = false;
     // An enum (MFnEnumAttribute): a short whose values may have field names.
     struct EnumField {
         std::string name;
@@ -118,6 +124,15 @@ public:
 
     // The type the attribute was added to; null until added.
     const NodeType* owner() const { return m_owner; }
+
+    // New names for an attribute added to one node (a node type indexes its own by name).
+    void rename(std::string longName, std::string shortName)
+    {
+        m_longName = std::move(longName);
+        m_shortName = std::move(shortName);
+    }
+    // Added to a node (Node::addDynamicAttribute) and not yet taken off it: one node at a time.
+    bool onNode = false;
 
     // Names are compared exactly; both long and short names match.
     bool isNamed(std::string_view name) const { return name == m_longName || name == m_shortName; }

@@ -4,6 +4,7 @@
 #include "scene/Scene.h"
 #include "scene/SceneError.h"
 #include "scene/commands/CommandSupport.h"
+#include "scene/undo/AttributeUndo.h"
 
 namespace dvhost::scene {
 namespace {
@@ -73,9 +74,6 @@ AttributePtr makeDynamicAttribute(const Node& node, const DynamicAttrSpec& spec)
 {
     if (spec.longName.empty()) throw SceneError("give the attribute a long name (-ln)");
     const std::string shortName = spec.shortName.empty() ? spec.longName : spec.shortName;
-    for (const std::string& name : {spec.longName, shortName})
-        if (!Scene::isValidName(name))
-            throw SceneError("\"" + name + "\" is not a valid attribute name (letters, digits and underscores, not starting with a digit)");
 
     if (!spec.parent.empty()) {
         // The form scene files use: a compound's children follow it on their own lines.
@@ -87,10 +85,6 @@ AttributePtr makeDynamicAttribute(const Node& node, const DynamicAttrSpec& spec)
         throw SceneError("the children of \"" + parent->longName() + "\" are " + parent->children()[0]->longName() + ", " +
                          parent->children()[1]->longName() + " and " + parent->children()[2]->longName());
     }
-    for (const std::string& name : {spec.longName, shortName})
-        if (node.findAttribute(name))
-            throw SceneError("\"" + node.name() + "\" already has an attribute named \"" + name + "\"");
-
     AttributePtr attribute;
     const std::string& type = spec.attributeType;
     if (!spec.dataType.empty()) {
@@ -112,9 +106,6 @@ AttributePtr makeDynamicAttribute(const Node& node, const DynamicAttrSpec& spec)
             children.push_back(Attribute::numeric(spec.longName + axis, shortName + axis, leaf));
             applyNumbers(*children.back(), spec);
         }
-        for (const auto& child : children)
-            if (node.findAttribute(child->longName()) || node.findAttribute(child->shortName()))
-                throw SceneError("\"" + node.name() + "\" already has an attribute named \"" + child->longName() + "\"");
         attribute = Attribute::compound(spec.longName, shortName, std::move(children));
     } else {
         throw SceneError("unknown attribute type \"" + type +
@@ -122,6 +113,7 @@ AttributePtr makeDynamicAttribute(const Node& node, const DynamicAttrSpec& spec)
     }
     attribute->keyable = spec.keyable;
     for (const auto& child : attribute->children()) child->keyable = spec.keyable;
+    checkAddable(node, *attribute);
     return attribute;
 }
 

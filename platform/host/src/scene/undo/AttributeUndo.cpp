@@ -1,0 +1,185 @@
+#include "scene/undo/AttributeUndo.h"
+
+#include "core/Messages.h"
+#include "scene/Scene.h"
+#include "scene/SceneError.h"
+#include "scene/graph/Graph.h"
+#include "scene/graph/PlugPath.h"
+#include "scene/undo/EditUndo.h"
+#include "scene/values/SavedValues.h"
+
+namespace dvhost::scene {
+namespace {
+
+// What a node had on an attribute when it was taken away: its values and links.
+struct TakenAttribute {
+    std::vector<SavedValue> values;
+    std::vector<DeletionRecord::Link> links;
+};
+
+bool isWithin(const Attribute& attribute, const Attribute& top) { return attribute.lineage().front() == &top; }
+
+TakenAttribute takeAttribute(Node& node, const Attribute& attribute)
+{
+    TakenAttribute taken;
+    for (SavedValue& value : collectValues(node, ValueFilter::Restorable)) {
+        const Attribute* a = node.findAttribute(value.path.substr(0, value.path.find_first_of(".[")));
+        if (a && isWithin(*a, attribute)) taken.values.push_back(std::move(value));
+    }
+    std::vector<std::shared_ptr<Connection>> broken;
+    for (const auto& connection : node.connections()) {
+        auto ends = [&](const PlugRef& end) { return end.node.get() == &node && isWithin(*end.attribute, attribute); };
+        if (ends(connection->source) || ends(connection->destination)) broken.push_back(connection);
+    }
+    for (const auto& connection : broken) {
+        taken.links.push_back(linkOf(*connection));
+        disconnect(connection->source, connection->destination);
+    }
+    node.removeDynamicAttribute(attribute);
+    return taken;
+}
+
+void giveAttribute(const NodePtr& node, const AttributePtr& attribute, const TakenAttribute& taken)
+{
+    node->addDynamicAttribute(attribute);
+    applyValues(node, taken.values);
+    for (const auto& link : taken.links) {
+        // A node an earlier undo took away brings its links back itself.
+        if (!link.source->alive() || !link.destination->alive()) continue;
+        connect(resolvePlug(link.source, link.sourcePath), resolvePlug(link.destination, link.destinationPath));
+    }
+}
+
+// An attribute added to (or taken from) a node: undo and redo swap the two.
+class AttributeUndo : public NodeEntry {
+public:
+    AttributeUndo(NodePtr node, AttributePtr attribute, bool added, TakenAttribute taken, std::string label)
+        : m_node(std::move(node)), m_attribute(std::move(attribute)), m_added(added), m_taken(std::move(taken)),
+          m_label(std::move(label))
+    {
+        hold(m_node);
+    }
+    void undo() override { m_added ? take() : give(); }
+    void redo() override { m_added ? give() : take(); }
+    std::string label() const override { return m_label; }
+
+private:
+    NodePtr node() const
+    {
+        if (m_node->alive()) return m_node;
+        messages::warning(m_label + ": the node is no longer in the scene");
+        return nullptr;
+    }
+    void take()
+    {
+        if (NodePtr n = node()) m_taken = takeAttribute(*n, *m_attribute);
+    }
+    void give()
+    {
+        if (NodePtr n = node()) giveAttribute(n, m_attribute, m_taken);
+    }
+
+    NodePtr m_node;
+    AttributePtr m_attribute;
+    bool m_added;
+    TakenAttribute m_taken;
+    std::string m_label;
+};
+
+class RenameUndo : public NodeEntry {
+public:
+    RenameUndo(NodePtr node, AttributePtr attribute, std::string shortName, std::string longName, std::string label)
+        : m_node(std::move(node)), m_attribute(std::move(attribute)), m_other{std::move(shortName), std::move(longName)},
+          m_label(std::move(label))
+    {
+        hold(m_node);
+    }
+    void undo() override { swap(); }
+    void redo() override { swap(); }
+    std::string label() const override { return m_label; }
+
+private:
+    // The names the attribute does not have now become its names, and the others are kept.
+    void swap()
+    {
+        std::pair<std::string, std::string> now{m_attribute->shortName(), m_attribute->longName()};
+        m_attribute->rename(m_other.second, m_other.first);
+        m_other = std::move(now);
+    }
+
+    NodePtr m_node;
+    AttributePtr m_attribute;
+    std::pair<std::string, std::string> m_other; // short, long
+    std::string m_label;
+};
+
+AttributePtr held(const Attribute& attribute) { return std::const_pointer_cast<Attribute>(attribute.shared_from_this()); }
+
+void checkName(const Node& node, const std::string& name, const Attribute* self)
+{
+    if (!Scene::isValidName(name))
+        throw SceneError("\"" + name + "\" is not a valid attribute name (letters, digits and underscores, not starting with a digit)");
+    const Attribute* found = node.findAttribute(name);
+    if (found && found != self)
+        throw SceneError("\"" + node.name() + "\" already has an attribute named \"" + name + "\"");
+}
+
+} // namespace
+
+void checkAddable(const Node& node, const Attribute& attribute)
+{
+    if (attribute.parent())
+        throw SceneError("\"" + attribute.longName() + "\" is a child of \"" + attribute.parent()->longName() +
+                         "\"; add the compound");
+    if (attribute.owner() || attribute.onNode)
+        throw SceneError("\"" + attribute.longName() + "\" is already an attribute of a node or node type; make a new one");
+    checkName(node, attribute.longName(), nullptr);
+    checkName(node, attribute.shortName(), nullptr);
+    for (const auto& child : attribute.children()) {
+        checkName(node, child->longName(), nullptr);
+        checkName(node, child->shortName(), nullptr);
+    }
+}
+
+UndoEntryPtr addAttributeRecorded(Node& node, const AttributePtr& attribute, std::string label)
+{
+    checkAddable(node, *attribute);
+    node.addDynamicAttribute(attribute);
+    return std::make_unique<AttributeUndo>(Scene::instance().shared(node), attribute, true, TakenAttribute{}, std::move(label));
+}
+
+void checkRemovable(const Node& node, const Attribute& attribute)
+{
+    if (!node.hasAttribute(&attribute))
+        throw SceneError("\"" + node.name() + "\" has no attribute \"" + attribute.longName() + "\"");
+    if (!node.isDynamic(attribute) || attribute.parent())
+        throw SceneError("\"" + node.name() + "." + attribute.longName() +
+                         "\" is not an attribute added to the node; only those can be deleted");
+}
+
+UndoEntryPtr removeAttributeRecorded(Node& node, const Attribute& attribute, std::string label)
+{
+    checkRemovable(node, attribute);
+    AttributePtr kept = held(attribute);
+    TakenAttribute taken = takeAttribute(node, *kept);
+    return std::make_unique<AttributeUndo>(Scene::instance().shared(node), kept, false, std::move(taken), std::move(label));
+}
+
+UndoEntryPtr renameAttributeRecorded(Node& node, const Attribute& attribute, const std::string& shortName,
+                                     const std::string& longName, std::string label)
+{
+    if (!node.hasAttribute(&attribute))
+        throw SceneError("\"" + node.name() + "\" has no attribute \"" + attribute.longName() + "\"");
+    if (!node.isDynamic(attribute))
+        throw SceneError("\"" + node.name() + "." + attribute.longName() +
+                         "\" belongs to the node's type; only attributes added to the node can be renamed");
+    checkName(node, longName, &attribute);
+    checkName(node, shortName, &attribute);
+    AttributePtr kept = held(attribute);
+    std::string oldShort = kept->shortName(), oldLong = kept->longName();
+    kept->rename(longName, shortName);
+    return std::make_unique<RenameUndo>(Scene::instance().shared(node), kept, std::move(oldShort), std::move(oldLong),
+                                        std::move(label));
+}
+
+} // namespace dvhost::scene
