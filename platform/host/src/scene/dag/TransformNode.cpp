@@ -96,7 +96,6 @@ MEulerRotation::RotationOrder orderFromAttribute(int value)
 
 const TransformAttributes& transformAttributes() { return g_attrs; }
 
-bool isTransform(const Node& node) { return node.alive() && node.type().hasFn(MFn::kTransform); }
 
 namespace {
 
@@ -387,13 +386,6 @@ MMatrix exclusiveMatrixInverse(Node& node, bool* invertible)
     if (TransformNode* above = transformAbove(node)) return above->worldInverse(invertible);
     if (invertible) *invertible = true;
     return MMatrix();
-}
-
-MVector worldTranslation(Node& node)
-{
-    if (TransformNode* t = asTransform(node)) return t->worldTranslation();
-    const MMatrix m = exclusiveMatrix(node);
-    return {m.matrix[3][0], m.matrix[3][1], m.matrix[3][2]};
 }
 
 MMatrix inclusiveMatrix(Node& node)
