@@ -124,11 +124,21 @@ public:
     // The type the attribute was added to; null until added.
     const NodeType* owner() const { return m_owner; }
 
-    // New names for an attribute added to one node (a node type indexes its own by name).
-    void rename(std::string longName, std::string shortName)
+    // Its names and unit, as one: what renaming an attribute added to one node
+    // changes (a node type indexes its own attributes by name, so never theirs).
+    struct Look {
+        std::string longName, shortName;
+        bool angle = false, distance = false, time = false;
+        bool operator==(const Look&) const = default;
+    };
+    Look look() const { return {m_longName, m_shortName, angle, distance, time}; }
+    void setLook(const Look& look)
     {
-        m_longName = std::move(longName);
-        m_shortName = std::move(shortName);
+        m_longName = look.longName;
+        m_shortName = look.shortName;
+        angle = look.angle;
+        distance = look.distance;
+        time = look.time;
     }
     // Added to a node (Node::addDynamicAttribute) and not yet taken off it: one node at a time.
     bool onNode = false;
