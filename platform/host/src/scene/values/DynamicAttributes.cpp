@@ -29,10 +29,12 @@ constexpr LeafName kLeafTypes[] = {
     {"time", MFnNumericData::kDouble, false, false, true},
 };
 
-const LeafName* leafNamed(const std::string& name)
+// The row of a type table with that -at / -dt name, or null.
+template <typename Row, size_t N>
+const Row* rowNamed(const Row (&rows)[N], const std::string& name)
 {
-    for (const LeafName& n : kLeafTypes)
-        if (name == n.name) return &n;
+    for (const Row& row : rows)
+        if (name == row.name) return &row;
     return nullptr;
 }
 
@@ -63,13 +65,6 @@ constexpr CompoundName kCompoundTypes[] = {
     {"short2", MFnNumericData::kShort, 2, MFnNumericData::k2Short},
     {"short3", MFnNumericData::kShort, 3, MFnNumericData::k3Short},
 };
-
-const CompoundName* compoundNamed(const std::string& name)
-{
-    for (const CompoundName& n : kCompoundTypes)
-        if (name == n.name) return &n;
-    return nullptr;
-}
 
 const char* compoundName(const Attribute& a)
 {
@@ -127,7 +122,7 @@ AttributePtr makeDynamicAttribute(const Node& node, const DynamicAttrSpec& spec)
     const bool data = !spec.dataType.empty();
 
     AttributePtr attribute;
-    const LeafName* leaf = data ? nullptr : leafNamed(type.empty() ? "double" : type);
+    const LeafName* leaf = data ? nullptr : rowNamed(kLeafTypes, type.empty() ? "double" : type);
     if (leaf) {
         attribute = Attribute::numeric(spec.longName, shortName, leaf->type);
         attribute->angle = leaf->angle;
@@ -143,7 +138,7 @@ AttributePtr makeDynamicAttribute(const Node& node, const DynamicAttrSpec& spec)
         attribute->isEnum = true;
         attribute->enumFields = enumFieldsOf(spec.enumNames);
         applyNumbers(*attribute, spec);
-    } else if (const CompoundName* compound = compoundNamed(type)) {
+    } else if (const CompoundName* compound = rowNamed(kCompoundTypes, type)) {
         std::vector<AttributePtr> children;
         for (int i = 0; i < compound->count; ++i) {
             children.push_back(Attribute::numeric(spec.longName + kAxes[i], shortName + kAxes[i], compound->leaf));
@@ -192,7 +187,7 @@ ChildLine childLine(const Node& node, const DynamicAttrSpec& spec)
     line.look.longName = spec.longName;
     line.look.shortName = shortName;
     if (!spec.attributeType.empty()) {
-        const LeafName* leaf = leafNamed(spec.attributeType);
+        const LeafName* leaf = rowNamed(kLeafTypes, spec.attributeType);
         if (!leaf || leaf->type != line.child->numericType())
             throw SceneError("\"" + spec.longName + "\" is a child of \"" + parent->longName() + "\", whose children are " +
                              leafName(*line.child) + "s, not " + spec.attributeType);
