@@ -48,6 +48,9 @@ public:
     static std::shared_ptr<Attribute> string(std::string longName, std::string shortName,
                                              std::string defaultValue = "");
     static std::shared_ptr<Attribute> matrix(std::string longName, std::string shortName);
+    // A new attribute like this one, its children copied too, on no node or type:
+    // what the copy of a node (duplicate) gets for each attribute added to the original.
+    std::shared_ptr<Attribute> copy() const;
 
     MFn::Type apiType() const override;
     bool hasFn(MFn::Type type) const override;
