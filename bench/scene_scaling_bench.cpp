@@ -74,6 +74,16 @@ void selectFirst(int64_t count)
     MGlobal::setActiveSelectionList(some);
 }
 
+// The active selection as a caller reads it and lets it go. Copies share the
+// items until one is edited, so a copy held on to would make the next edit of
+// the selection copy it once, a cost the edit itself does not have.
+MSelectionList activeNow()
+{
+    MSelectionList list;
+    MGlobal::getActiveSelectionList(list);
+    return list;
+}
+
 void perObject(benchmark::State& state, int64_t objects)
 {
     state.counters["per_object"] = benchmark::Counter(static_cast<double>(objects) * static_cast<double>(state.iterations()),
@@ -144,12 +154,11 @@ void BM_AddOneToSelection(benchmark::State& state)
     list.remove(list.length() - 1);
     last.add(extra);
     MGlobal::setActiveSelectionList(list);
-    MSelectionList now;
+    list.clear();
     for (auto _ : state) {
         MGlobal::setActiveSelectionList(last, MGlobal::kAddToList);
         state.PauseTiming();
-        MGlobal::getActiveSelectionList(now);
-        require(now.length() == static_cast<unsigned>(count + 1), "the object was not added");
+        require(activeNow().length() == static_cast<unsigned>(count + 1), "the object was not added");
         // Taken out again from the end (in place): replacing the whole list each
         // time would also rebuild its index, which the next addition then grows.
         MGlobal::setActiveSelectionList(last, MGlobal::kRemoveFromList);
@@ -167,16 +176,14 @@ void BM_TakeOutFirstOfSelection(benchmark::State& state)
     fill(count);
     selectFirst(count);
     MSelectionList first;
-    MSelectionList now;
-    MGlobal::getActiveSelectionList(now);
     MObject node;
-    now.getDependNode(0, node);
+    activeNow().getDependNode(0, node);
     first.add(node);
     for (auto _ : state) {
         MGlobal::setActiveSelectionList(first, MGlobal::kRemoveFromList);
         state.PauseTiming();
-        MGlobal::getActiveSelectionList(now);
-        require(now.length() == static_cast<unsigned>(count - 1) && !now.hasItem(node), "the object was not taken out");
+        require(activeNow().length() == static_cast<unsigned>(count - 1) && !activeNow().hasItem(node),
+                "the object was not taken out");
         MGlobal::setActiveSelectionList(first, MGlobal::kAddToHeadOfList);
         state.ResumeTiming();
     }
@@ -184,27 +191,77 @@ void BM_TakeOutFirstOfSelection(benchmark::State& state)
     state.counters["selection"] = static_cast<double>(count);
 }
 
-// One whole object added to (`-add`) or taken out of (`-d`) a selection of
-// `count` by MEL; the one taken out is the first selected, the far end from where
-// a removal starts looking.
-void BM_SelectEditOne(benchmark::State& state, const char* timed, const char* back)
+// One whole object added to (`-add`), taken out of (`-d`) or toggled in
+// (`-tgl`) a selection of `count` by MEL, and undone; `timed` says which of the
+// two is timed. The one taken out is the first selected, the far end from where
+// the list grows; the undo puts it back first.
+enum class Timed { Edit, Undo };
+
+void BM_SelectEditOne(benchmark::State& state, const char* flag, Timed timed)
 {
     const int64_t count = state.range(0);
     fill(count + 1);
     selectFirst(count);
-    MSelectionList list;
-    const std::string name =
-        std::string(timed) == "-add" ? "transform" + std::to_string(count + 1) : "transform1";
+    const bool adds = std::string(flag) == "-add";
+    const std::string name = adds ? "transform" + std::to_string(count + 1) : "transform1";
+    MObject first;
+    activeNow().getDependNode(0, first);
+    const auto run = [&](const std::string& command, bool timedHere) {
+        if (!timedHere) state.PauseTiming();
+        mel(command);
+        if (!timedHere) state.ResumeTiming();
+    };
     for (auto _ : state) {
-        mel(std::string("select ") + timed + " " + name);
+        run(std::string("select ") + flag + " " + name, timed == Timed::Edit);
         state.PauseTiming();
-        MGlobal::getActiveSelectionList(list);
-        require(list.length() == static_cast<unsigned>(std::string(timed) == "-add" ? count + 1 : count - 1),
-                "the selection did not change");
-        mel(std::string("select ") + back + " " + name);
+        require(activeNow().length() == static_cast<unsigned>(adds ? count + 1 : count - 1), "the selection did not change");
+        state.ResumeTiming();
+        run("undo", timed == Timed::Undo);
+        state.PauseTiming();
+        MObject now;
+        require(activeNow().length() == static_cast<unsigned>(count) && activeNow().getDependNode(0, now) && now == first,
+                "the undo did not give the selection back");
         state.ResumeTiming();
     }
     perObject(state, 1);
+}
+
+// One vertex added to a selection of `count` whole objects by MEL, then
+// (untimed) undone.
+void BM_SelectOneVertex(benchmark::State& state)
+{
+    const int64_t count = state.range(0);
+    fill(count);
+    mel("polyCube -n cube");
+    selectFirst(count);
+    for (auto _ : state) {
+        mel("select -add cube.vtx[3]");
+        state.PauseTiming();
+        require(activeNow().length() == static_cast<unsigned>(count + 1), "the vertex was not selected");
+        mel("undo");
+        state.ResumeTiming();
+    }
+    perObject(state, 1);
+}
+
+// `select -r` of one object in place of a selection of `count`, then (untimed)
+// undone: what leaves is the whole selection, so `per_object` is per object
+// leaving it.
+void BM_ReplaceSelectionWithOne(benchmark::State& state)
+{
+    const int64_t count = state.range(0);
+    fill(count + 1);
+    selectFirst(count);
+    const std::string other = "transform" + std::to_string(count + 1);
+    for (auto _ : state) {
+        mel("select -r " + other);
+        state.PauseTiming();
+        require(activeNow().length() == 1, "the selection was not replaced");
+        mel("undo");
+        require(activeNow().length() == static_cast<unsigned>(count), "the undo did not give the selection back");
+        state.ResumeTiming();
+    }
+    perObject(state, count);
 }
 
 // What a motion report's walk starts with: a copy of the active selection of
@@ -239,13 +296,11 @@ void BM_OpenFile(benchmark::State& state, bool selected)
     if (selected) selectAll();
     const std::string path = "/tmp/scene_scaling_bench_" + std::to_string(count) + (selected ? "_selected" : "") + ".ma";
     dvhost::scene::files::saveScene(path);
-    MSelectionList now;
     for (auto _ : state) {
         mel("file -f -o \"" + path + "\"");
         state.PauseTiming();
-        MGlobal::getActiveSelectionList(now);
         require(transformsInScene() == 4 + static_cast<size_t>(count), "the scene did not open");
-        require(now.length() == (selected ? static_cast<unsigned>(count) : 0u), "the selection was not read");
+        require(activeNow().length() == (selected ? static_cast<unsigned>(count) : 0u), "the selection was not read");
         state.ResumeTiming();
     }
     std::remove(path.c_str());
@@ -320,8 +375,13 @@ BENCHMARK(BM_CreateUnnamedTransforms)->Apply(sizes)->Iterations(3);
 BENCHMARK(BM_MovedTransformBytes)->Apply(sizes)->Iterations(3);
 BENCHMARK(BM_AddOneToSelection)->Apply(sizes)->Iterations(200);
 BENCHMARK(BM_TakeOutFirstOfSelection)->Apply(sizes)->Iterations(200);
-BENCHMARK_CAPTURE(BM_SelectEditOne, add, "-add", "-d")->Apply(sizes)->Iterations(200);
-BENCHMARK_CAPTURE(BM_SelectEditOne, deselect, "-d", "-af")->Apply(sizes)->Iterations(200);
+BENCHMARK_CAPTURE(BM_SelectEditOne, add, "-add", Timed::Edit)->Apply(sizes)->Iterations(200);
+BENCHMARK_CAPTURE(BM_SelectEditOne, deselect, "-d", Timed::Edit)->Apply(sizes)->Iterations(200);
+BENCHMARK_CAPTURE(BM_SelectEditOne, toggle, "-tgl", Timed::Edit)->Apply(sizes)->Iterations(200);
+BENCHMARK_CAPTURE(BM_SelectEditOne, undo_deselect, "-d", Timed::Undo)->Apply(sizes)->Iterations(200);
+BENCHMARK_CAPTURE(BM_SelectEditOne, undo_toggle, "-tgl", Timed::Undo)->Apply(sizes)->Iterations(200);
+BENCHMARK(BM_SelectOneVertex)->Apply(sizes)->Iterations(200);
+BENCHMARK(BM_ReplaceSelectionWithOne)->Apply(sizes)->Iterations(20);
 BENCHMARK(BM_ReadActiveSelection)->Apply(sizes);
 BENCHMARK_CAPTURE(BM_OpenFile, none_selected, false)->Apply(sizes)->Iterations(2);
 BENCHMARK_CAPTURE(BM_OpenFile, all_selected, true)->Apply(sizes)->Iterations(2);

@@ -60,6 +60,8 @@ bool UndoStore::saveSelectionState()
     MItSelectionList items(m_savedSelection, MFn::kInvalid, &status);
     beginSnapshot();
     if (!status) return true;
+    // One record per accepted item at most: made once, not grown step by step.
+    m_pCurrent->m_records.reserve(m_savedSelection.length());
 
     MDagPath path;
     MObject component;
@@ -93,6 +95,7 @@ void UndoStore::restoreSnapshot()
         const UndoRecord* record;
     };
     std::vector<Placement> placements;
+    placements.reserve(snapshot.m_records.size());
     MDagPath path;
     MObject component;
     for (; !items.isDone() && snapshot.m_cursor < snapshot.m_records.size(); items.next()) {

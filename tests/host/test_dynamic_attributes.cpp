@@ -39,6 +39,41 @@ TEST_F(DynamicAttributes, EachNodeKeepsItsOwn)
     EXPECT_EQ(melValue("getAttr a.extra").asInt(), 3);
 }
 
+// Lookups by name answer from the type's names, then from the node's own: an
+// attribute added after a lookup of its name failed is found on that node alone.
+// A name that shares its length and its first and last eight letters with one the
+// type has (the part the name index hashes) is still told apart.
+TEST_F(DynamicAttributes, FindPlugTellsNamesApartAndSeesAttributesAddedLater)
+{
+    melValue("createNode transform -n a; createNode transform -n b;");
+    MFnDependencyNode a(nodeNamed("a"));
+    MFnDependencyNode b(nodeNamed("b"));
+    struct Case {
+        const char* name;
+        bool found;
+    };
+    const Case cases[] = {
+        {"translateX", true},   {"tx", true},        {"t", true},           {"scaleZ", true},
+        {"scaleQ", false},      {"TranslateXin", false}, {"rotatePivotTranslateX", true},
+        {"rotatePiQotTranslateX", false},            {"", false},           {"extraWeight", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MStatus status;
+        a.findPlug(c.name, &status);
+        EXPECT_EQ(status, c.found ? MStatus::kSuccess : MStatus::kInvalidParameter);
+    }
+    melValue("addAttr -ln extraWeight -sn ew -at double -dv 2.5 a");
+    for (const char* name : {"extraWeight", "ew"}) {
+        SCOPED_TRACE(name);
+        MStatus status;
+        EXPECT_EQ(a.findPlug(name, &status).asDouble(), 2.5);
+        EXPECT_EQ(status, MStatus::kSuccess);
+        b.findPlug(name, &status);
+        EXPECT_EQ(status, MStatus::kInvalidParameter);
+    }
+}
+
 TEST_F(DynamicAttributes, AreSavedWithTheirValuesAndConnectionsAndReopened)
 {
     melValue("createNode transform -n rig;"

@@ -2,9 +2,11 @@
 // MEL, and the "SelectionChanged" event: once per real change, never for a no-op.
 #include <algorithm>
 #include <functional>
+#include <sstream>
 
 #include <maya/MFnDependencyNode.h>
 #include <maya/MGlobal.h>
+#include <maya/MEventMessage.h>
 #include <maya/MItSelectionList.h>
 #include <maya/MSelectionList.h>
 
@@ -298,6 +300,11 @@ TEST_F(SelectionListsTest, AddingAndTakingOutWholeObjectsUndoesToTheSamePlaces)
         {"select -d d a", {"b", "crv.cv[0:1]", "c"}},
         {"select -d a b c d", {"crv.cv[0:1]"}},
         {"select -d e crv", before}, // neither is selected as a whole
+        {"select -tgl c e", {"a", "b", "crv.cv[0:1]", "d", "e"}},
+        {"select -tgl e a box d", {"b", "crv.cv[0:1]", "c", "e", "box"}},
+        {"select -tgl a b c d", {"crv.cv[0:1]"}},
+        {"select -af e box", {"e", "box", "a", "b", "crv.cv[0:1]", "c", "d"}},
+        {"select -af e c", {"e", "c", "a", "b", "crv.cv[0:1]", "d"}}, // a selected one moves first
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.mel);
@@ -320,6 +327,10 @@ TEST_F(SelectionListsTest, AddingAndTakingOutWholeObjectsUndoesToTheSamePlaces)
     EXPECT_EQ(active(), (Names{"a", "crv.cv[0:1]", "c", "d"}));
     ASSERT_TRUE(MGlobal::setActiveSelectionList(listOf({"a", "e", "b"}), MGlobal::kAddToList));
     EXPECT_EQ(active(), (Names{"a", "crv.cv[0:1]", "c", "d", "e", "b"}));
+    ASSERT_TRUE(MGlobal::setActiveSelectionList(listOf({"box", "c", "a"}), MGlobal::kXORWithList));
+    EXPECT_EQ(active(), (Names{"crv.cv[0:1]", "d", "e", "b", "box"}));
+    ASSERT_TRUE(MGlobal::setActiveSelectionList(listOf({"a", "c"}), MGlobal::kAddToHeadOfList));
+    EXPECT_EQ(active(), (Names{"a", "c", "crv.cv[0:1]", "d", "e", "b", "box"}));
 }
 
 // Items taken out far from the end leave the rest in order, whatever is asked of
@@ -342,6 +353,9 @@ TEST_F(SelectionListsTest, TakingItemsOutKeepsTheOrderOfTheRest)
         {{"-n1", "r2", "-n5"}, {"n0", "n2", "crv.cv[0:1]", "n4", "n6", "n7"}},
         {{"-n6", "r1"}, {"n0", "n2", "n3", "crv.cv[0:1]", "n4", "n5", "n7"}},
         {{"-n2", "-n2", "^n2"}, {"n0", "n1", "n3", "crv.cv[0:1]", "n4", "n5", "n6", "n7", "n2"}},
+        // The half-full close moves the components' item; later edits still find it.
+        {{"-n0", "-n1", "-n2", "-n3", "-n4", "+crv.cv[2]", "^crv.cv[0]"}, {"crv.cv[1:2]", "n5", "n6", "n7"}},
+        {{"-n0", "-n1", "-n2", "-n3", "-n4", "-crv.cv[0:1]", "+crv.cv[2]", "+n1"}, {"n5", "n6", "n7", "crv.cv[2]", "n1"}},
     };
     for (const Case& c : cases) {
         MSelectionList list;
@@ -371,11 +385,16 @@ TEST_F(SelectionListsTest, TakingItemsOutKeepsTheOrderOfTheRest)
         for (MItSelectionList it(list); !it.isDone(); it.next()) {
             MStringArray one;
             it.getStrings(one);
-            iterated.push_back(one[0].str());
+            for (unsigned k = 0; k < one.length(); ++k) iterated.push_back(one[k].str());
         }
         EXPECT_EQ(iterated, c.after);
         MSelectionList expected;
         for (const std::string& name : c.after) expected.add(MString(name.c_str()));
+        MDagPath shape;
+        MObject cv1;
+        ASSERT_TRUE(listOf({"crv.cv[1]"}).getDagPath(0, shape, cv1));
+        EXPECT_EQ(list.hasItem(shape, cv1), expected.hasItem(shape, cv1));
+        EXPECT_EQ(list.hasItemPartly(shape, cv1), expected.hasItemPartly(shape, cv1));
         const MSelectionList copy = list;
         EXPECT_TRUE(copy == expected);
         EXPECT_EQ(strings(list), c.after);
@@ -459,6 +478,105 @@ TEST_F(SelectionListsTest, CopiesAndIteratorsKeepWhatTheyWereGiven)
     melOk("select -cl");
     EXPECT_EQ(strings(before), start);
     EXPECT_TRUE(active().empty());
+}
+
+// Deselections and toggles of whole objects, one command at a time, undone in
+// turn and redone: each undo gives the selection it had before that command,
+// while copies taken after each (as a plug-in takes them on every change) keep
+// what they were given. Some runs take out more than half, so the list closes
+// up between a removal and its undo.
+TEST_F(SelectionListsTest, UndoingDeselectionsAndTogglesPutsEachBackInTurn)
+{
+    melOk("for ($i = 0; $i < 8; $i++) createNode transform -n (\"n\" + $i)");
+    const Names start = {"n0", "n1", "n2", "n3", "n4", "n5", "n6", "n7"};
+    const std::vector<std::vector<std::string>> runs = {
+        {"-d n5", "-d n7"},                          // the last, after a hole
+        {"-d n5", "-d n4"},                          // neighbours, the later first
+        {"-d n1", "-d n6", "-d n2", "-d n7", "-d n0"}, // past half taken out
+        {"-d n0 n2 n4 n6", "-d n7 n1"},
+        {"-tgl n3 n6", "-tgl n3", "-d n0", "-tgl n0 n7"},
+        {"-d n0 n1", "-af n1 n0", "-d n3", "-af n3"},
+    };
+    for (const auto& run : runs) {
+        melOk("select -r n0 n1 n2 n3 n4 n5 n6 n7");
+        // What each command leaves: -d takes the names out, -tgl takes out the
+        // selected ones and adds the others at the end, -af puts them (none of
+        // them selected) first.
+        std::vector<Names> states = {start};
+        std::vector<MSelectionList> copies;
+        std::string trace;
+        for (const std::string& step : run) {
+            trace += step + "; ";
+            Names next = states.back();
+            std::istringstream words(step.substr(step.find(' ') + 1));
+            ptrdiff_t first = 0;
+            for (std::string name; words >> name;) {
+                const auto at = std::find(next.begin(), next.end(), name);
+                if (step[1] == 'a') next.insert(next.begin() + first++, name);
+                else if (at != next.end()) next.erase(at);
+                else if (step[1] == 't') next.push_back(name);
+            }
+            melOk("select " + step);
+            states.push_back(next);
+            copies.emplace_back();
+            MGlobal::getActiveSelectionList(copies.back());
+        }
+        SCOPED_TRACE(trace);
+        for (size_t k = run.size(); k-- > 0;) {
+            melOk("undo");
+            EXPECT_EQ(active(), states[k]) << "undo " << run[k];
+        }
+        for (size_t k = 0; k < run.size(); ++k) {
+            melOk("redo");
+            EXPECT_EQ(active(), states[k + 1]) << "redo " << run[k];
+        }
+        for (size_t k = 0; k < copies.size(); ++k) EXPECT_EQ(strings(copies[k]), states[k + 1]) << k;
+    }
+    // An object taken out through the API meanwhile (no undo of its own): the undo
+    // puts n4 back at the index it had (4), not beside the neighbours it had.
+    melOk("select -r n0 n1 n2 n3 n4 n5 n6 n7; select -d n4");
+    ASSERT_TRUE(MGlobal::setActiveSelectionList(listOf({"n1"}), MGlobal::kRemoveFromList));
+    melOk("undo");
+    EXPECT_EQ(active(), (Names{"n0", "n2", "n3", "n5", "n4", "n6", "n7"}));
+}
+
+// A callback that selects again a node being deleted, each time the deletion
+// drops it (the command drops the selected nodes, then the scene does as it
+// deletes them): the node leaves the selection as it leaves the scene, whole and
+// by components, and that change is told at the next idle pass.
+TEST_F(SelectionListsTest, ANodeSelectedWhileItIsBeingDeletedLeavesTheSelectionToo)
+{
+    struct Reselect {
+        bool busy = false;
+        int rounds = 0;
+        static void run(void* data)
+        {
+            auto& self = *static_cast<Reselect*>(data);
+            if (self.busy) return; // its own selections
+            self.busy = true;
+            ++self.rounds;
+            MGlobal::selectByName("crv", MGlobal::kAddToList);
+            MGlobal::selectByName("crvShape.cv[2]", MGlobal::kAddToList);
+            self.busy = false;
+        }
+    } reselect;
+    melOk("select crv.cv[1] box2");
+    MStatus status;
+    const MCallbackId id = MEventMessage::addEventCallback("SelectionChanged", Reselect::run, &reselect, &status);
+    ASSERT_TRUE(status);
+    resetSelectionChanges();
+    melOk("delete crv");
+    MMessage::removeCallback(id);
+    EXPECT_EQ(reselect.rounds, 2);
+    EXPECT_EQ(active(), Names{"box2"});
+    MSelectionList left;
+    MGlobal::getActiveSelectionList(left);
+    EXPECT_EQ(left.length(), 1u) << "an item of a deleted node stayed";
+    EXPECT_EQ(selectionChanges(), 6); // two drops, each followed by the callback's two selections
+    dvhost::idle::runPass();
+    EXPECT_EQ(selectionChanges(), 7);
+    dvhost::idle::runPass();
+    EXPECT_EQ(selectionChanges(), 7);
 }
 
 TEST_F(SelectionListsTest, DeletingSelectedNodesDropsThemAndFiresOnce)

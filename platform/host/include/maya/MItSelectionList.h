@@ -40,10 +40,10 @@ public:
     bool hasComponents(MStatus* status = nullptr) const;
 
 private:
-    bool matches(size_t index) const;
+    bool matches(size_t slot) const;
     void skipToMatch();
 
     MSelectionList m_list;
     MFn::Type m_filter;
-    size_t m_index = 0;
+    size_t m_slot = 0; // in the list's items, which may hold holes
 };

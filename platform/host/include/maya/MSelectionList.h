@@ -44,10 +44,6 @@ public:
     enum MergeStrategy { kMergeNormal = 0, kXORWithList, kRemoveFromList };
 
     MSelectionList() = default;
-    MSelectionList(const MSelectionList& other);
-    MSelectionList& operator=(const MSelectionList& other);
-    MSelectionList(MSelectionList&&) noexcept = default;
-    MSelectionList& operator=(MSelectionList&&) noexcept = default;
 
     MStatus clear();
     bool isEmpty(MStatus* status = nullptr) const;
@@ -87,15 +83,16 @@ private:
         bool operator==(const Item& other) const;
     };
     static constexpr unsigned kNoSlot = ~0u;
+    // Where a node's items are, so adding a node not on the list and finding
+    // one of its items need no search: building a list of many objects stays linear.
     struct Listing {
-        unsigned items = 0;      // items of the node (whole and components)
-        unsigned whole = kNoSlot; // slot of its whole-object item
+        unsigned whole = kNoSlot;         // slot of its whole-object item
+        std::vector<unsigned> components; // slots of its component items, one per kind
+        bool empty() const { return whole == kNoSlot && components.empty(); }
     };
     // Items in order. Taking one out leaves a hole, so a removal far from the
-    // end costs what it removes; the holes are closed (one pass) when an index
-    // past the first of them is asked for, or once they are half the slots.
-    // Items per node, so adding a node not on the list and finding a whole
-    // object need no search: building a list of many objects stays linear.
+    // end costs what it removes; the holes are closed (one pass) once they are
+    // half the slots. An index is found past the holes by a binary search.
     struct Body {
         std::vector<Item> items;
         std::vector<unsigned> holes; // slots of holes, ascending
@@ -105,20 +102,22 @@ private:
     const Body& body() const;
     // The body for an edit: the list's own, cloned first when copies share it.
     Body& own();
+    const Listing* listingOf(const MObject& node) const;
     void mergeItem(const Item& item, MergeStrategy strategy);
     void append(const Item& item);
     void erase(unsigned slot);
-    bool listed(const MObject& node) const;
-    // The slot of the item at index `index`, closing the holes first when one
-    // lies before it.
+    void closeHoles();
+    // The slot of the item at index `index`.
     unsigned slotOf(unsigned index) const;
-    // The index of the item in `slot`: the slots before it less the holes among them.
+    // The index the item in `slot` has (for a hole: the index an item put there would have).
     unsigned indexOf(unsigned slot) const;
-    // Closes the holes of a body this list alone holds (a shared one has none).
-    void closeHoles() const;
+    // What getDagPath, getDependNode and getSelectionStrings give for the item in a slot.
+    MStatus dagPathAt(unsigned slot, MDagPath& path, MObject& component) const;
+    MStatus dependNodeAt(unsigned slot, MObject& node) const;
+    MStatus stringsAt(unsigned slot, MStringArray& strings) const;
 
-    // Shared by copies (null when empty). A copy closes the holes first, so a
-    // shared body has none and no call changes it: it may be read by any list
-    // that shares it, and its count is atomic, should a copy cross threads.
+    // Shared by copies (null when empty). No call changes a shared body (the
+    // first edit of a list clones it), so any list that shares it may read it,
+    // and its count is atomic, should a copy cross threads.
     std::shared_ptr<Body> m_body;
 };

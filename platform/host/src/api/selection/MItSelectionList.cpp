@@ -4,36 +4,36 @@
 #include "scene/dag/DagAccess.h"
 
 MItSelectionList::MItSelectionList(const MSelectionList& list, MFn::Type filter, MStatus* status)
-    : m_list(list), m_filter(filter) // a copy holds no holes: the iterator's place is the list's index
+    : m_list(list), m_filter(filter)
 {
     DV_MAIN_THREAD_ONLY_STATUS("MItSelectionList::MItSelectionList", status, );
     skipToMatch();
     dvSetStatus(status, MStatus::kSuccess);
 }
 
-bool MItSelectionList::matches(size_t index) const
+bool MItSelectionList::matches(size_t slot) const
 {
-    if (m_filter == MFn::kInvalid) return true;
-    const MSelectionList::Item& item = m_list.body().items[index];
-    return item.node.hasFn(m_filter) || item.component.hasFn(m_filter);
+    const MSelectionList::Item& item = m_list.body().items[slot];
+    if (item.node.isNull()) return false; // a hole
+    return m_filter == MFn::kInvalid || item.node.hasFn(m_filter) || item.component.hasFn(m_filter);
 }
 
 void MItSelectionList::skipToMatch()
 {
-    while (m_index < m_list.body().items.size() && !matches(m_index)) ++m_index;
+    while (m_slot < m_list.body().items.size() && !matches(m_slot)) ++m_slot;
 }
 
 bool MItSelectionList::isDone(MStatus* status) const
 {
     dvSetStatus(status, MStatus::kSuccess);
-    return m_index >= m_list.body().items.size();
+    return m_slot >= m_list.body().items.size();
 }
 
 MStatus MItSelectionList::next()
 {
     DV_MAIN_THREAD_ONLY("MItSelectionList::next", MStatus::kFailure);
-    if (m_index >= m_list.body().items.size()) return MStatus::kFailure;
-    ++m_index;
+    if (m_slot >= m_list.body().items.size()) return MStatus::kFailure;
+    ++m_slot;
     skipToMatch();
     return MStatus::kSuccess;
 }
@@ -41,7 +41,7 @@ MStatus MItSelectionList::next()
 MStatus MItSelectionList::reset()
 {
     DV_MAIN_THREAD_ONLY("MItSelectionList::reset", MStatus::kFailure);
-    m_index = 0;
+    m_slot = 0;
     skipToMatch();
     return MStatus::kSuccess;
 }
@@ -58,7 +58,7 @@ MStatus MItSelectionList::getDagPath(MDagPath& path, MObject& component) const
     path = MDagPath();
     component = MObject();
     if (isDone()) return MStatus::kFailure;
-    return m_list.getDagPath(static_cast<unsigned int>(m_index), path, component);
+    return m_list.dagPathAt(static_cast<unsigned>(m_slot), path, component);
 }
 
 MStatus MItSelectionList::getDagPath(MDagPath& path) const
@@ -71,14 +71,14 @@ MStatus MItSelectionList::getDependNode(MObject& node) const
 {
     node = MObject();
     if (isDone()) return MStatus::kFailure;
-    return m_list.getDependNode(static_cast<unsigned int>(m_index), node);
+    return m_list.dependNodeAt(static_cast<unsigned>(m_slot), node);
 }
 
 MStatus MItSelectionList::getStrings(MStringArray& strings) const
 {
     strings.clear();
     if (isDone()) return MStatus::kFailure;
-    return m_list.getSelectionStrings(static_cast<unsigned int>(m_index), strings);
+    return m_list.stringsAt(static_cast<unsigned>(m_slot), strings);
 }
 
 MItSelectionList::selItemType MItSelectionList::itemType(MStatus* status) const
@@ -89,7 +89,7 @@ MItSelectionList::selItemType MItSelectionList::itemType(MStatus* status) const
         return kUnknownItem;
     }
     dvSetStatus(status, MStatus::kSuccess);
-    const MObject& node = m_list.body().items[m_index].node;
+    const MObject& node = m_list.body().items[m_slot].node;
     if (dvhost::scene::dagNodeOf(node)) return kDagSelectionItem;
     return dvhost::scene::nodeOf(node) ? kDNselectionItem : kUnknownItem;
 }
@@ -97,5 +97,5 @@ MItSelectionList::selItemType MItSelectionList::itemType(MStatus* status) const
 bool MItSelectionList::hasComponents(MStatus* status) const
 {
     dvSetStatus(status, isDone() ? MStatus::kFailure : MStatus::kSuccess);
-    return !isDone() && !m_list.body().items[m_index].component.isNull();
+    return !isDone() && !m_list.body().items[m_slot].component.isNull();
 }

@@ -43,19 +43,6 @@ bool MSelectionList::Item::operator==(const Item& other) const
     return node == other.node && sameComponents(component, other.component);
 }
 
-MSelectionList::MSelectionList(const MSelectionList& other)
-{
-    other.closeHoles();
-    m_body = other.m_body;
-}
-
-MSelectionList& MSelectionList::operator=(const MSelectionList& other)
-{
-    other.closeHoles();
-    m_body = other.m_body;
-    return *this;
-}
-
 const MSelectionList::Body& MSelectionList::body() const
 {
     static const Body empty;
@@ -69,6 +56,13 @@ MSelectionList::Body& MSelectionList::own()
     return *m_body;
 }
 
+const MSelectionList::Listing* MSelectionList::listingOf(const MObject& node) const
+{
+    const auto& itemsOf = body().itemsOf;
+    const auto listing = itemsOf.find(dvhost::objectOf(node).get());
+    return listing == itemsOf.end() ? nullptr : &listing->second;
+}
+
 MStatus MSelectionList::clear()
 {
     m_body.reset();
@@ -79,8 +73,9 @@ void MSelectionList::append(const Item& item)
 {
     Body& b = own();
     Listing& listing = b.itemsOf[dvhost::objectOf(item.node).get()];
-    ++listing.items;
-    if (item.component.isNull()) listing.whole = static_cast<unsigned>(b.items.size());
+    const auto slot = static_cast<unsigned>(b.items.size());
+    if (item.component.isNull()) listing.whole = slot;
+    else listing.components.push_back(slot);
     b.items.push_back(item);
 }
 
@@ -91,27 +86,33 @@ void MSelectionList::erase(unsigned slot)
     auto listing = b.itemsOf.find(dvhost::objectOf(item.node).get());
     if (listing != b.itemsOf.end()) {
         if (item.component.isNull()) listing->second.whole = kNoSlot;
-        if (--listing->second.items == 0) b.itemsOf.erase(listing);
+        else std::erase(listing->second.components, slot);
+        if (listing->second.empty()) b.itemsOf.erase(listing);
     }
-    if (slot + 1 < b.items.size()) {
-        item = Item{};
-        b.holes.insert(std::lower_bound(b.holes.begin(), b.holes.end(), slot), slot);
-        if (b.holes.size() * 2 > b.items.size()) closeHoles();
+    // The last item goes; holes before it stay, so that each removal's hole is
+    // still where its undo looks for it.
+    if (slot + 1 == b.items.size()) {
+        b.items.pop_back();
         return;
     }
-    // The last item: the holes it leaves at the end go with it.
-    b.items.pop_back();
-    while (!b.holes.empty() && b.holes.back() + 1 == b.items.size()) {
-        b.items.pop_back();
-        b.holes.pop_back();
-    }
+    item = Item{};
+    b.holes.insert(std::lower_bound(b.holes.begin(), b.holes.end(), slot), slot);
+    if (b.holes.size() * 2 > b.items.size()) closeHoles();
 }
 
 unsigned MSelectionList::slotOf(unsigned index) const
 {
+    // Each hole h[j] has h[j] - j items before it; the item at `index` lies past
+    // every hole with at most `index` items before it.
     const std::vector<unsigned>& holes = body().holes;
-    if (!holes.empty() && index >= holes.front()) closeHoles();
-    return index;
+    size_t low = 0;
+    size_t high = holes.size();
+    while (low < high) {
+        const size_t mid = (low + high) / 2;
+        if (holes[mid] - mid <= index) low = mid + 1;
+        else high = mid;
+    }
+    return index + static_cast<unsigned>(low);
 }
 
 unsigned MSelectionList::indexOf(unsigned slot) const
@@ -120,23 +121,23 @@ unsigned MSelectionList::indexOf(unsigned slot) const
     return slot - static_cast<unsigned>(std::lower_bound(holes.begin(), holes.end(), slot) - holes.begin());
 }
 
-void MSelectionList::closeHoles() const
+void MSelectionList::closeHoles()
 {
-    if (!m_body || m_body->holes.empty()) return;
-    Body& b = *m_body; // holes only in a body no copy shares
+    Body& b = own();
+    if (b.holes.empty()) return;
     unsigned to = b.holes.front();
     for (unsigned from = to; from < b.items.size(); ++from) {
         Item& item = b.items[from];
         if (item.node.isNull()) continue;
-        if (item.component.isNull()) b.itemsOf[dvhost::objectOf(item.node).get()].whole = to;
+        Listing& listing = b.itemsOf[dvhost::objectOf(item.node).get()];
+        if (item.component.isNull()) listing.whole = to;
+        else std::replace(listing.components.begin(), listing.components.end(), from, to);
         if (from != to) b.items[to] = std::move(item);
         ++to;
     }
     b.items.resize(to);
     b.holes.clear();
 }
-
-bool MSelectionList::listed(const MObject& node) const { return body().itemsOf.count(dvhost::objectOf(node).get()) != 0; }
 
 bool MSelectionList::isEmpty(MStatus* status) const
 {
@@ -185,10 +186,16 @@ MStatus MSelectionList::remove(unsigned int index)
 
 MStatus MSelectionList::getDependNode(unsigned int index, MObject& node) const
 {
-    DV_MAIN_THREAD_ONLY("MSelectionList::getDependNode", MStatus::kFailure);
     node = MObject();
     if (index >= length()) return MStatus::kInvalidParameter;
-    const Item& item = body().items[slotOf(index)];
+    return dependNodeAt(slotOf(index), node);
+}
+
+MStatus MSelectionList::dependNodeAt(unsigned slot, MObject& node) const
+{
+    DV_MAIN_THREAD_ONLY("MSelectionList::getDependNode", MStatus::kFailure);
+    node = MObject();
+    const Item& item = body().items[slot];
     if (!sc::nodeOf(item.node)) return MStatus::kFailure;
     node = item.node;
     return MStatus::kSuccess;
@@ -202,53 +209,68 @@ MStatus MSelectionList::getDagPath(unsigned int index, MDagPath& path) const
 
 MStatus MSelectionList::getDagPath(unsigned int index, MDagPath& path, MObject& component) const
 {
-    DV_MAIN_THREAD_ONLY("MSelectionList::getDagPath", MStatus::kFailure);
     path = MDagPath();
     component = MObject();
     if (index >= length()) return MStatus::kInvalidParameter;
-    const Item& item = body().items[slotOf(index)];
+    return dagPathAt(slotOf(index), path, component);
+}
+
+MStatus MSelectionList::dagPathAt(unsigned slot, MDagPath& path, MObject& component) const
+{
+    DV_MAIN_THREAD_ONLY("MSelectionList::getDagPath", MStatus::kFailure);
+    path = MDagPath();
+    component = MObject();
+    const Item& item = body().items[slot];
     if (!sc::dagNodeOf(item.node)) return MStatus::kFailure; // a dependency node, or deleted
     MDagPath::getAPathTo(item.node, path);
     component = item.component;
     return MStatus::kSuccess;
 }
 
+namespace {
+
+struct ComponentItem {
+    unsigned slot = 0;
+    const sc::Component* component = nullptr; // null: the node has none of that kind
+};
+
+// The node's component item of that kind, found by its listing.
+template <class Listing, class Items>
+ComponentItem componentItem(const Listing* listing, const Items& items, sc::ComponentKind kind)
+{
+    if (listing)
+        for (unsigned slot : listing->components)
+            if (const sc::Component* c = componentOf(items[slot].component); c && c->kind() == kind) return {slot, c};
+    return {};
+}
+
+} // namespace
+
 void MSelectionList::mergeItem(const Item& item, MergeStrategy strategy)
 {
     const sc::Component* incoming = componentOf(item.component);
-    if (!listed(item.node)) {
-        if (strategy != kRemoveFromList && !(incoming && incoming->empty())) append(item);
-        return;
-    }
+    const Listing* listing = listingOf(item.node);
     if (!incoming) {
-        const unsigned whole = body().itemsOf.at(dvhost::objectOf(item.node).get()).whole;
-        if (strategy == kMergeNormal) {
-            if (whole == kNoSlot) append(item);
-        } else if (whole != kNoSlot) {
-            erase(whole);
-        } else if (strategy == kXORWithList) {
+        const unsigned whole = listing ? listing->whole : kNoSlot;
+        if (whole != kNoSlot) {
+            if (strategy != kMergeNormal) erase(whole);
+        } else if (strategy != kRemoveFromList) {
             append(item);
         }
         return;
     }
     if (incoming->empty()) return;
-    // The component item of the same shape and kind, if any.
-    const std::vector<Item>& items = body().items;
-    auto it = std::find_if(items.begin(), items.end(), [&](const Item& existing) {
-        const sc::Component* c = componentOf(existing.component);
-        return existing.node == item.node && c && c->kind() == incoming->kind();
-    });
-    if (it == items.end()) {
+    const ComponentItem existing = componentItem(listing, body().items, incoming->kind());
+    if (!existing.component) {
         if (strategy != kRemoveFromList) append(item);
         return;
     }
-    const auto slot = static_cast<unsigned>(it - items.begin());
-    const sc::Component& current = *componentOf(it->component);
+    const sc::Component& current = *existing.component;
     const sc::ComponentPtr combined = strategy == kXORWithList    ? sc::symmetricDifference(current, *incoming)
                                       : strategy == kRemoveFromList ? sc::subtract(current, *incoming)
                                                                     : sc::unite(current, *incoming);
-    if (combined->empty()) erase(slot);
-    else own().items[slot].component = dvhost::handleOf(combined);
+    if (combined->empty()) erase(existing.slot);
+    else own().items[existing.slot].component = dvhost::handleOf(combined);
 }
 
 MStatus MSelectionList::merge(const MSelectionList& other, MergeStrategy strategy)
@@ -291,56 +313,39 @@ MStatus MSelectionList::toggle(const MDagPath& path, const MObject& component)
 bool MSelectionList::hasItem(const MObject& item, MStatus* status) const
 {
     dvSetStatus(status, MStatus::kSuccess);
-    const auto& itemsOf = body().itemsOf;
-    const auto listing = itemsOf.find(dvhost::objectOf(item).get());
-    return listing != itemsOf.end() && listing->second.whole != kNoSlot;
+    const Listing* listing = listingOf(item);
+    return listing && listing->whole != kNoSlot;
 }
 
 bool MSelectionList::hasItem(const MDagPath& path, const MObject& component, MStatus* status) const
 {
     dvSetStatus(status, MStatus::kSuccess);
-    const MObject node = path.node();
-    if (node.isNull()) return false; // would match the holes
     const sc::Component* wanted = componentOf(component);
-    for (const Item& item : body().items) {
-        if (item.node != node) continue;
-        if (!wanted) {
-            if (item.component.isNull()) return true;
-            continue;
-        }
-        const sc::Component* have = componentOf(item.component);
-        if (have && have->kind() == wanted->kind() &&
-            std::includes(have->elements().begin(), have->elements().end(), wanted->elements().begin(),
-                          wanted->elements().end()))
-            return true;
-    }
-    return false;
+    if (!wanted) return hasItem(path.node());
+    const sc::Component* have = componentItem(listingOf(path.node()), body().items, wanted->kind()).component;
+    return have && std::includes(have->elements().begin(), have->elements().end(), wanted->elements().begin(),
+                                 wanted->elements().end());
 }
 
 bool MSelectionList::hasItemPartly(const MDagPath& path, const MObject& component, MStatus* status) const
 {
     dvSetStatus(status, MStatus::kSuccess);
-    const MObject node = path.node();
-    if (node.isNull()) return false; // would match the holes
+    const Listing* listing = listingOf(path.node());
     const sc::Component* wanted = componentOf(component);
-    for (const Item& item : body().items) {
-        if (item.node != node) continue;
-        if (!wanted) return true;
-        const sc::Component* have = componentOf(item.component);
-        if (!have || have->kind() != wanted->kind()) continue;
-        for (const sc::Element& e : wanted->elements())
-            if (have->contains(e)) return true;
-    }
-    return false;
+    if (!wanted) return listing != nullptr;
+    const sc::Component* have = componentItem(listing, body().items, wanted->kind()).component;
+    return have && std::any_of(wanted->elements().begin(), wanted->elements().end(),
+                               [&](const sc::Element& e) { return have->contains(e); });
 }
 
 MStatus MSelectionList::getSelectionStrings(MStringArray& strings) const
 {
     DV_MAIN_THREAD_ONLY("MSelectionList::getSelectionStrings", MStatus::kFailure);
     strings.clear();
-    for (unsigned int i = 0; i < length(); ++i) {
+    for (unsigned slot = 0; slot < body().items.size(); ++slot) {
+        if (body().items[slot].node.isNull()) continue;
         MStringArray one;
-        getSelectionStrings(i, one);
+        stringsAt(slot, one);
         for (unsigned int k = 0; k < one.length(); ++k) strings.append(one[k]);
     }
     return MStatus::kSuccess;
@@ -348,10 +353,16 @@ MStatus MSelectionList::getSelectionStrings(MStringArray& strings) const
 
 MStatus MSelectionList::getSelectionStrings(unsigned int index, MStringArray& strings) const
 {
-    DV_MAIN_THREAD_ONLY("MSelectionList::getSelectionStrings", MStatus::kFailure);
     strings.clear();
     if (index >= length()) return MStatus::kInvalidParameter;
-    const Item& item = body().items[slotOf(index)];
+    return stringsAt(slotOf(index), strings);
+}
+
+MStatus MSelectionList::stringsAt(unsigned slot, MStringArray& strings) const
+{
+    DV_MAIN_THREAD_ONLY("MSelectionList::getSelectionStrings", MStatus::kFailure);
+    strings.clear();
+    const Item& item = body().items[slot];
     sc::Node* node = sc::nodeOf(item.node);
     if (!node) return MStatus::kFailure;
     const sc::Component* component = componentOf(item.component);
@@ -368,7 +379,14 @@ bool MSelectionList::operator==(const MSelectionList& other) const
 {
     if (m_body == other.m_body) return true;
     if (length() != other.length()) return false;
-    closeHoles();
-    other.closeHoles();
-    return body().items == other.body().items;
+    // Item by item, past the holes of either.
+    const std::vector<Item>& mine = body().items;
+    const std::vector<Item>& theirs = other.body().items;
+    size_t j = 0;
+    for (const Item& item : mine) {
+        if (item.node.isNull()) continue;
+        while (theirs[j].node.isNull()) ++j;
+        if (!(item == theirs[j++])) return false;
+    }
+    return true;
 }

@@ -1,31 +1,37 @@
 #pragma once
-// The host's way into a selection list's index of whole objects: the active
-// selection takes objects out in place and remembers where they stood, without
-// a search of the list. The public header has no such door (a plug-in compiled
-// here must compile against the real SDK too).
+// The host's way into a selection list's index: the active selection takes
+// objects out in place, remembers where they stood and puts them back there,
+// without a search of the list. The public header has no such door (a plug-in
+// compiled here must compile against the real SDK too).
 
 #include <optional>
+#include <vector>
 
 #include <maya/MSelectionList.h>
 
-#include "api/HandleAccess.h"
-
 namespace dvhost {
 
+// Where an item stood: its index, and the slot the list kept it in (the hole it
+// leaves there is where it goes back, while that hole lasts).
+struct ItemPlace {
+    unsigned index = 0;
+    unsigned slot = 0;
+};
+
 struct SelectionListAccess {
-    // The index of the object's whole-object item, if the list holds one.
-    static std::optional<unsigned> placeOfWhole(const MSelectionList& list, const MObject& node)
-    {
-        const auto& itemsOf = list.body().itemsOf;
-        const auto listing = itemsOf.find(objectOf(node).get());
-        if (listing == itemsOf.end() || listing->second.whole == MSelectionList::kNoSlot) return std::nullopt;
-        return list.indexOf(listing->second.whole);
-    }
+    // True when the list holds the node, whole or by components.
+    static bool lists(const MSelectionList& list, const MObject& node);
+    // Where the object's whole-object item is, if the list holds one.
+    static std::optional<ItemPlace> placeOfWhole(const MSelectionList& list, const MObject& node);
     // Takes the object's whole-object item out; the items after it keep their order.
-    static void takeOutWhole(MSelectionList& list, const MObject& node)
-    {
-        list.mergeItem({node, MObject()}, MSelectionList::kRemoveFromList);
-    }
+    static void takeOutWhole(MSelectionList& list, const MObject& node);
+    // Takes every item of the node out.
+    static void takeOutAll(MSelectionList& list, const MObject& node);
+    // Puts whole objects back where they were taken out (`places` ascending, each
+    // as the list stood when it left): into their holes while those last, else
+    // with one pass over the list. Objects the list holds again are left where they are.
+    static void putBackWhole(MSelectionList& list, const std::vector<MObject>& nodes,
+                             const std::vector<ItemPlace>& places);
 };
 
 } // namespace dvhost

@@ -296,6 +296,8 @@ bool TransformNode::dirtied(const Attribute& attribute)
         m_worldValid = m_worldInverseValid = false;
         return wasCurrent;
     }
+    // The outputs are internal; every input is a plain channel.
+    if (attribute.internal) return false;
     const Attribute* top = attribute.parent() ? attribute.parent() : &attribute;
     if (top == g_attrs.translate) m_localValid = false;
     else if (isLocalInput(top)) m_beforeTranslateValid = m_localValid = false;
@@ -337,6 +339,24 @@ const MMatrix& TransformNode::world()
     return m_world;
 }
 
+MVector TransformNode::worldTranslation()
+{
+    if (m_worldValid) return {m_world.matrix[3][0], m_world.matrix[3][1], m_world.matrix[3][2]};
+    // The last row of local * parent's world, summed as the whole product would be,
+    // so it is the same to the last bit.
+    const MMatrix& l = local();
+    TransformNode* above = transformAbove(*this);
+    if (!above) return {l.matrix[3][0], l.matrix[3][1], l.matrix[3][2]};
+    const MMatrix& p = above->world();
+    double row[3];
+    for (int c = 0; c < 3; ++c) {
+        double sum = 0.0;
+        for (int k = 0; k < 4; ++k) sum += l.matrix[3][k] * p.matrix[k][c];
+        row[c] = sum;
+    }
+    return {row[0], row[1], row[2]};
+}
+
 const MMatrix& TransformNode::worldInverse(bool* invertible)
 {
     if (!m_worldInverseValid) {
@@ -366,6 +386,13 @@ MMatrix exclusiveMatrixInverse(Node& node, bool* invertible)
     if (TransformNode* above = transformAbove(node)) return above->worldInverse(invertible);
     if (invertible) *invertible = true;
     return MMatrix();
+}
+
+MVector worldTranslation(Node& node)
+{
+    if (TransformNode* t = asTransform(node)) return t->worldTranslation();
+    const MMatrix m = exclusiveMatrix(node);
+    return {m.matrix[3][0], m.matrix[3][1], m.matrix[3][2]};
 }
 
 MMatrix inclusiveMatrix(Node& node)

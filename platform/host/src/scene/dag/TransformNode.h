@@ -58,6 +58,10 @@ public:
     const MMatrix& local();
     const MMatrix& world();
     const MMatrix& worldInverse(bool* invertible);
+    // The translation row of the world matrix. Read once per move of every selected
+    // object: when the world matrix is stale only its last row is built (the next
+    // move would throw the rest away).
+    MVector worldTranslation();
 
 private:
     // The local matrix without its last term, the translation (which moves only its
@@ -95,6 +99,8 @@ void writeTransformation(Node& transform, const MTransformationMatrix& xform);
 // (inclusive) matrix, and the parent's world matrix (exclusive of the node).
 MMatrix localMatrix(Node& node);
 MMatrix inclusiveMatrix(Node& node);
+// Its translation row.
+MVector worldTranslation(Node& node);
 MMatrix exclusiveMatrix(Node& node);
 // The inverse of the parent's world matrix; false in *invertible when it has none.
 MMatrix exclusiveMatrixInverse(Node& node, bool* invertible);

@@ -69,9 +69,9 @@ void selectCommand(CommandCall& call)
     else if (call.has("deselect")) mode = MGlobal::kRemoveFromList;
     else if (call.has("toggle")) mode = MGlobal::kXORWithList;
 
-    // Whole objects added or taken out: in place, and the undo keeps only what changed.
+    // Whole objects added, taken out or toggled: in place, and the undo keeps only what changed.
     if (SelectionEdit edit; editSelectionInPlace(named, mode, &edit)) {
-        if (edit.changed()) call.recordUndo(std::make_unique<SelectionEditUndo>(edit));
+        if (edit.changed()) call.recordUndo(std::make_unique<SelectionEditUndo>(std::move(edit)));
         return;
     }
     const MSelectionList before = activeSelection();

@@ -80,6 +80,9 @@ public:
     // its ancestors and of every leaf below it, each once. Built on first use and kept
     // (dirty propagation asks for it on every edit); the type must be closed.
     const std::vector<const Attribute*>& affectedByChangeOf(const Attribute& attribute) const;
+    // The same list when every attribute in it is a top-level leaf outside arrays
+    // (a transform's matrices), whose slots sit at their root index; null otherwise.
+    const std::vector<const Attribute*>* affectedTopLevelLeaves(const Attribute& attribute) const;
     // The attributes marked worldSpace, in attribute order (built on first use).
     const std::vector<const Attribute*>& worldSpaceOutputs() const;
     // The reverse: attributes whose change dirties `attribute`.
@@ -123,15 +126,26 @@ private:
     };
     std::vector<Affects> m_affects;
     std::vector<Attribute*> m_implicit; // children added along with their compound
+    // Walks probe every selected node for names most nodes lack (a failed lookup
+    // must be cheap): a name hashes from its length and its first and last eight
+    // bytes, not from every byte.
+    struct NameHash {
+        size_t operator()(std::string_view name) const noexcept;
+    };
     // Built on first use; an open type rebuilds them when it gains an attribute.
     struct Layout {
         std::vector<Attribute*> all;
         std::vector<const Attribute*> roots;
-        std::unordered_map<std::string_view, Attribute*> byName;
+        std::unordered_map<std::string_view, Attribute*, NameHash> byName;
     };
     const Layout& layout() const;
     mutable std::unique_ptr<Layout> m_layout;
-    mutable std::unordered_map<const Attribute*, std::vector<const Attribute*>> m_affectedCache;
+    struct Affected {
+        std::vector<const Attribute*> attributes;
+        bool topLevelLeaves = false;
+    };
+    const Affected& affected(const Attribute& attribute) const;
+    mutable std::unordered_map<const Attribute*, Affected> m_affectedCache;
     mutable std::vector<const Attribute*> m_worldSpaceOutputs;
     mutable bool m_worldSpaceKnown = false;
 };

@@ -7,6 +7,7 @@
 #include "api/selection/SelectionListAccess.h"
 #include "core/Idle.h"
 #include "core/Init.h"
+#include "scene/dag/DagAccess.h"
 #include "scene/events/Events.h"
 #include "scene/Scene.h"
 
@@ -19,16 +20,9 @@ bool g_deletionPending = false; // a node left while selected; the event is owed
 void dropDeleted(Node& node)
 {
     const MObject object = node.object();
-    bool dropped = false;
-    for (unsigned int i = g_active.length(); i-- > 0;) {
-        MObject item;
-        g_active.getDependNode(i, item);
-        if (item == object) {
-            g_active.remove(i);
-            dropped = true;
-        }
-    }
-    g_deletionPending = g_deletionPending || dropped;
+    if (!SelectionListAccess::lists(g_active, object)) return;
+    SelectionListAccess::takeOutAll(g_active, object);
+    g_deletionPending = true;
 }
 
 InitHook hook(InitStage::Scene, [] {
@@ -62,67 +56,90 @@ bool isComponent(const MSelectionList& list, unsigned int i)
     return list.getDagPath(i, path, component) && !component.isNull();
 }
 
-// Copies item i (a whole object, or a shape's components) to the end of `to`.
-void copyItem(const MSelectionList& from, unsigned int i, MSelectionList& to)
+bool alive(const MObject& object)
 {
-    MDagPath path;
-    MObject component;
-    MObject node;
-    if (from.getDagPath(i, path, component)) to.add(path, component);
-    else if (from.getDependNode(i, node)) to.add(node);
+    const Node* node = nodeOf(object);
+    return node && node->alive();
+}
+
+// Puts whole objects first, in order; none of them is selected.
+void putFirst(const std::vector<MObject>& nodes)
+{
+    std::vector<ItemPlace> places;
+    for (unsigned i = 0; i < nodes.size(); ++i) places.push_back({i, i}); // a hole there from their removal, maybe
+    SelectionListAccess::putBackWhole(g_active, nodes, places);
+}
+
+// Takes out `leaving` (whole objects), then puts `back` at their places and adds
+// `added` (first or at the end), each left out when deleted since; fires once on a change.
+void applyEdit(const std::vector<MObject>& leaving, const std::vector<MObject>& back,
+               const std::vector<ItemPlace>& places, const std::vector<MObject>& added, bool addedFirst)
+{
+    const unsigned before = g_active.length();
+    bool changed = false;
+    for (const MObject& node : leaving) {
+        if (!g_active.hasItem(node)) continue;
+        SelectionListAccess::takeOutWhole(g_active, node);
+        changed = true;
+    }
+    std::vector<MObject> returning;
+    std::vector<ItemPlace> at;
+    for (size_t i = 0; i < back.size(); ++i)
+        if (alive(back[i]) && !g_active.hasItem(back[i])) {
+            returning.push_back(back[i]);
+            at.push_back(places[i]);
+        }
+    SelectionListAccess::putBackWhole(g_active, returning, at);
+    std::vector<MObject> adding;
+    for (const MObject& node : added)
+        if (alive(node) && !g_active.hasItem(node)) adding.push_back(node);
+    if (addedFirst) putFirst(adding);
+    else
+        for (const MObject& node : adding) g_active.add(node);
+    if (changed || g_active.length() != before) events::fire("SelectionChanged");
 }
 
 } // namespace
 
 bool editSelectionInPlace(const MSelectionList& list, MGlobal::ListAdjustment mode, SelectionEdit* edit)
 {
-    if (mode != MGlobal::kAddToList && mode != MGlobal::kRemoveFromList) return false;
+    if (mode == MGlobal::kReplaceList) return false;
     for (unsigned int i = 0; i < list.length(); ++i)
         if (isComponent(list, i)) return false;
     SelectionEdit done;
-    done.added = mode == MGlobal::kAddToList;
-    if (done.added) {
-        for (unsigned int i = 0; i < list.length(); ++i) {
-            MObject node;
-            if (!list.getDependNode(i, node) || g_active.hasItem(node)) continue;
-            g_active.add(node);
-            done.objects.push_back(node);
-        }
-    } else {
-        // Every place is taken before anything leaves: the undo puts them back
-        // by the indices they had in the selection as it was.
-        std::vector<std::pair<unsigned, MObject>> leaving;
-        for (unsigned int i = 0; i < list.length(); ++i) {
-            MObject node;
-            if (!list.getDependNode(i, node)) continue;
-            if (const auto place = SelectionListAccess::placeOfWhole(g_active, node)) leaving.emplace_back(*place, node);
-        }
-        std::sort(leaving.begin(), leaving.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-        leaving.erase(std::unique(leaving.begin(), leaving.end(),
-                                  [](const auto& a, const auto& b) { return a.first == b.first; }),
-                      leaving.end());
-        for (const auto& [place, node] : leaving) {
-            SelectionListAccess::takeOutWhole(g_active, node);
-            done.objects.push_back(node);
-            done.places.push_back(place);
+    done.addedFirst = mode == MGlobal::kAddToHeadOfList;
+    if (done.addedFirst)
+        for (unsigned int i = 0; i < list.length(); ++i)
+            if (MObject node; list.getDependNode(i, node) && g_active.hasItem(node)) return false;
+    // Every place is taken before anything leaves: the undo puts them back by
+    // the indices they had in the selection as it was.
+    std::vector<std::pair<ItemPlace, MObject>> leaving;
+    for (unsigned int i = 0; i < list.length(); ++i) {
+        MObject node;
+        if (!list.getDependNode(i, node)) continue;
+        if (const auto place = SelectionListAccess::placeOfWhole(g_active, node)) {
+            if (mode == MGlobal::kRemoveFromList || mode == MGlobal::kXORWithList) leaving.emplace_back(*place, node);
+        } else if (mode != MGlobal::kRemoveFromList) {
+            done.added.push_back(node);
         }
     }
+    std::sort(leaving.begin(), leaving.end(), [](const auto& a, const auto& b) { return a.first.index < b.first.index; });
+    for (const auto& [place, node] : leaving) {
+        SelectionListAccess::takeOutWhole(g_active, node);
+        done.removed.push_back(node);
+        done.places.push_back(place);
+    }
+    if (done.addedFirst) putFirst(done.added);
+    else
+        for (const MObject& node : done.added) g_active.add(node);
     if (done.changed()) events::fire("SelectionChanged");
     if (edit) *edit = std::move(done);
     return true;
 }
 
-void reinsertIntoSelection(const std::vector<MObject>& objects, const std::vector<unsigned>& places)
-{
-    MSelectionList rebuilt;
-    size_t next = 0;
-    for (unsigned int i = 0; i < g_active.length(); ++i) {
-        for (; next < objects.size() && places[next] <= rebuilt.length(); ++next) rebuilt.add(objects[next]);
-        copyItem(g_active, i, rebuilt);
-    }
-    for (; next < objects.size(); ++next) rebuilt.add(objects[next]);
-    setActiveSelection(rebuilt);
-}
+void undoSelectionEdit(const SelectionEdit& edit) { applyEdit(edit.added, edit.removed, edit.places, {}, false); }
+
+void redoSelectionEdit(const SelectionEdit& edit) { applyEdit(edit.removed, {}, {}, edit.added, edit.addedFirst); }
 
 void dropFromSelection(const std::vector<NodePtr>& nodes)
 {

@@ -15,6 +15,7 @@
 
 #include <vector>
 
+#include "api/selection/SelectionListAccess.h"
 #include "scene/nodes/Node.h"
 
 namespace dvhost::scene {
@@ -27,20 +28,25 @@ bool setActiveSelection(const MSelectionList& list);
 void dropFromSelection(const std::vector<NodePtr>& nodes);
 
 // An edit of the active selection by whole objects, made in place: added at its
-// end (kAddToList) or taken out (kRemoveFromList). It costs what the listed objects
-// do, not a copy and comparison of the whole selection. "SelectionChanged" fires
-// once when anything changed. `edit` (may be null) says what changed.
+// end (kAddToList), taken out (kRemoveFromList), each taken out when selected and
+// else added (kXORWithList), or added first (kAddToHeadOfList, when none of them
+// is selected: one that is would move). It costs what the listed objects do, not
+// a copy and comparison of the whole selection. "SelectionChanged" fires once
+// when anything changed. `edit` (may be null) says what changed.
 struct SelectionEdit {
-    bool added = true;            // or taken out
-    std::vector<MObject> objects; // what changed, in the selection's order
-    std::vector<unsigned> places; // taken out: where each was, ascending
-    bool changed() const { return !objects.empty(); }
+    std::vector<MObject> removed;  // taken out, in the selection's order
+    std::vector<ItemPlace> places; // where each of them was, ascending
+    std::vector<MObject> added;    // then added, in this order
+    bool addedFirst = false;       // before the rest, or else at the end
+    bool changed() const { return !removed.empty() || !added.empty(); }
 };
-// False, and nothing done, for a list holding a component or for another mode.
+// False, and nothing done, for a list holding a component, for kReplaceList, and
+// for kAddToHeadOfList naming an object already selected.
 bool editSelectionInPlace(const MSelectionList& list, MGlobal::ListAdjustment mode, SelectionEdit* edit = nullptr);
-// Puts whole objects back at the places they had (the undo of a removal), with
-// one rebuild of the selection. Objects already selected are left where they are.
-void reinsertIntoSelection(const std::vector<MObject>& objects, const std::vector<unsigned>& places);
+// Undoes and redoes such an edit (nodes deleted since are left out), touching
+// only what it changed.
+void undoSelectionEdit(const SelectionEdit& edit);
+void redoSelectionEdit(const SelectionEdit& edit);
 
 // What the active selection becomes when `list` is applied to `current` with an
 // MGlobal adjustment: replace, add (kAddToList; kAddToHeadOfList puts new items

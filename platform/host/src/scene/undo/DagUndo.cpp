@@ -65,51 +65,10 @@ ParentUndo::ParentUndo(std::vector<Change> changes) : m_changes(std::move(change
 void SelectionUndo::undo() { setActiveSelection(withoutDeleted(m_before)); }
 void SelectionUndo::redo() { setActiveSelection(withoutDeleted(m_after)); }
 
-SelectionEditUndo::SelectionEditUndo(const SelectionEdit& edit) : m_added(edit.added), m_places(edit.places)
+SelectionEditUndo::SelectionEditUndo(SelectionEdit edit) : m_edit(std::move(edit))
 {
-    for (const MObject& object : edit.objects) {
-        m_nodes.push_back(heldNode(object));
-        hold(m_nodes.back());
-    }
-}
-
-void SelectionEditUndo::putIn() const
-{
-    // Nodes deleted since are left out.
-    std::vector<MObject> objects;
-    std::vector<unsigned> places;
-    for (size_t i = 0; i < m_nodes.size(); ++i)
-        if (m_nodes[i] && m_nodes[i]->alive()) {
-            objects.push_back(m_nodes[i]->object());
-            if (!m_added) places.push_back(m_places[i]);
-        }
-    if (!m_added) {
-        reinsertIntoSelection(objects, places); // back at their places
-        return;
-    }
-    MSelectionList list;
-    for (const MObject& object : objects) list.add(object);
-    editSelectionInPlace(list, MGlobal::kAddToList);
-}
-
-void SelectionEditUndo::takeOut() const
-{
-    MSelectionList list;
-    for (const NodePtr& node : m_nodes)
-        if (node && node->alive()) list.add(node->object());
-    editSelectionInPlace(list, MGlobal::kRemoveFromList);
-}
-
-void SelectionEditUndo::undo()
-{
-    if (m_added) takeOut();
-    else putIn();
-}
-
-void SelectionEditUndo::redo()
-{
-    if (m_added) putIn();
-    else takeOut();
+    for (const std::vector<MObject>* nodes : {&m_edit.removed, &m_edit.added})
+        for (const MObject& object : *nodes) hold(heldNode(object));
 }
 
 void TransformUndo::undo()

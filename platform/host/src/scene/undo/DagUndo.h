@@ -30,22 +30,17 @@ private:
     MSelectionList m_before, m_after;
 };
 
-// An in-place edit of the selection (whole objects added or taken out): its undo
-// and redo touch only what it changed.
+// An in-place edit of the selection (whole objects added, taken out or toggled):
+// its undo and redo touch only what it changed.
 class SelectionEditUndo : public NodeEntry {
 public:
-    explicit SelectionEditUndo(const SelectionEdit& edit);
-    void undo() override;
-    void redo() override;
+    explicit SelectionEditUndo(SelectionEdit edit);
+    void undo() override { undoSelectionEdit(m_edit); }
+    void redo() override { redoSelectionEdit(m_edit); }
     std::string label() const override { return "select"; }
 
 private:
-    void putIn() const;
-    void takeOut() const;
-
-    bool m_added;
-    std::vector<NodePtr> m_nodes;
-    std::vector<unsigned> m_places; // taken out: where each was
+    SelectionEdit m_edit;
 };
 
 // Transform values before and after an edit, per node.

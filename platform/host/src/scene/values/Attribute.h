@@ -95,7 +95,8 @@ public:
     // converted on reading. Set on a compound, it holds for its children.
     bool distance = false;
     bool isDistance() const { return distance || (m_parent && m_parent->distance); }
-    // A time (MFnUnitAttribute::kTime): a number of frames, converted by nothing.
+    // A time (MFnUnitAttribute::kTime): held in seconds, shown by MEL and scene
+    // files in the UI time unit (ShownUnits.h).
     bool time = false;
     // Takes any numeric shape (a unit conversion's input and output): a connection
     // links it with one number or a compound of numbers, whose values it takes or
