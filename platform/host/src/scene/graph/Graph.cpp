@@ -9,6 +9,7 @@
 #include "core/ScopeExit.h"
 #include "scene/Scene.h"
 #include "scene/SceneError.h"
+#include "scene/graph/DirtiedNodes.h"
 #include "scene/graph/UnitConversion.h"
 
 namespace dvhost::scene {
@@ -264,6 +265,7 @@ private:
 
     void tell(Node& node, const Attribute& attribute)
     {
+        dirtied::told(node, attribute);
         if (node.dirtied(attribute) && attribute.worldSpace) reachBelow(node);
     }
 
@@ -293,6 +295,7 @@ bool tellWithoutWalking(Node& node, const Attribute& attribute)
         if (!slot || !slot->dirty) return false;
     }
     auto tell = [&node](const Attribute& a) {
+        dirtied::told(node, a);
         if (node.dirtied(a) && a.worldSpace && !node.children().empty()) DirtyWalk().fromBelow(node);
     };
     tell(attribute);
