@@ -97,12 +97,12 @@ bool findFeedingMapper(SelectedItem& item, const MotionFrame& frame)
 
 bool writeMapperInputs(SelectedItem& item, const MotionFrame& frame)
 {
-    MStatus status;
-    MFnDependencyNode node(item.node, &status);
-    if (!status) return false;
+    MFnDependencyNode& node = item.nodeFn;
+    if (!node.setObject(item.node)) return false;
     traceNodeName("NodeName", node);
     // Most selected nodes have no mapper inputs: they pay for one failed
     // lookup and make no plugs.
+    MStatus status;
     MPlug first = node.findPlug(kMapperInputs[0], &status);
     if (!status) return false;
     MPlug inputs[6] = {std::move(first)};
@@ -118,7 +118,7 @@ bool stopInVssMode(SelectedItem&, const MotionFrame& frame) { return frame.vssMo
 
 bool moveManipNode(SelectedItem& item, const MotionFrame& frame)
 {
-    MFnDependencyNode node;
+    MFnDependencyNode& node = item.nodeFn;
     if (!findDownstreamManip(item.path.node(), node)) return false;
     traceNodeName("NodeName", node);
     MPlug channels[kManipChannelCount];
