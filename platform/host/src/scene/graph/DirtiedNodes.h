@@ -4,7 +4,8 @@
 // (the live view). Every plug the walk starts from or reaches tells its node
 // (Graph.cpp's walk calls told()), so a node is listed when one of its own
 // plugs was edited, when a connection fed it, and when it was told that its
-// place in the world changed (a transform above it moved).
+// place in the world changed (a transform above it moved and it has
+// world-space plugs: transforms do, shapes do not).
 //
 // A node is listed once per take, with what it was told of: a world-space plug
 // (its place in the world may have changed) or any other plug (what it holds,
