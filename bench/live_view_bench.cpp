@@ -4,8 +4,9 @@
 // pass by no more than 10 %), and the frames per second that page receives.
 //
 // Counters: pass_ms_off, pass_ms_idle (served, no page), pass_ms_page;
-// slowdown_pct (page over off); updates_per_s (deltas the page read per second
-// of passes); frame_kb (a delta's mean size).
+// slowdown_pct (page over off); updates_per_s (frames the page read per second
+// of passes: deltas, and whole pictures when it fell behind); wholes_per_s
+// (those whole pictures); frame_kb (an update's mean size).
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -26,9 +27,11 @@
 #include "core/Idle.h"
 #include "live/Frame.h"
 #include "live/LiveView.h"
+#include "live/SceneModel.h"
 #include "live/Server.h"
 #include "mel/Exec.h"
 #include "render/ViewScene.h"
+#include "scene/graph/DirtiedNodes.h"
 
 namespace {
 
@@ -61,21 +64,26 @@ public:
                 m_ws.read(buffer, ec);
                 if (ec) break;
                 const std::string text = beast::buffers_to_string(buffer.data());
-                if (text.rfind(R"({"type":"delta")", 0) == 0) {
-                    m_deltas.fetch_add(1);
+                // A page that fell behind catches up with a whole picture: an update too.
+                const bool whole = text.rfind(R"({"type":"scene")", 0) == 0;
+                if (whole || text.rfind(R"({"type":"delta")", 0) == 0) {
+                    m_updates.fetch_add(1);
+                    if (whole) m_wholes.fetch_add(1);
                     m_bytes.fetch_add(static_cast<long long>(text.size()));
                 }
             }
         });
     }
     ~Page() { m_thread.join(); }
-    long long deltas() const { return m_deltas.load(); }
+    long long updates() const { return m_updates.load(); }
+    long long wholes() const { return m_wholes.load(); }
     long long bytes() const { return m_bytes.load(); }
 
 private:
     net::io_context m_io;
     websocket::stream<beast::tcp_stream> m_ws{m_io};
-    std::atomic<long long> m_deltas{0};
+    std::atomic<long long> m_updates{0};
+    std::atomic<long long> m_wholes{0};
     std::atomic<long long> m_bytes{0};
     std::thread m_thread;
 };
@@ -121,7 +129,7 @@ void BM_LiveViewMovingTransforms(benchmark::State& state)
         // Off, served and watched in turns, three times: the median of each
         // is compared, so a slow moment of the machine does not decide.
         std::vector<double> off, idle, withPage;
-        long long deltas = 0, bytes = 0;
+        long long updates = 0, wholes = 0, bytes = 0;
         double seconds = 0;
         for (int round = 0; round < kRounds; ++round) {
             off.push_back(msPerPass(kPasses));
@@ -132,16 +140,17 @@ void BM_LiveViewMovingTransforms(benchmark::State& state)
                 Page page(server.port(), server.token());
                 // The page has its first whole frame before the timing starts.
                 for (int i = 0; i < 1000 && server.framesSent() < 2; ++i) dvhost::idle::runPass();
-                const long long before = page.deltas(), bytesBefore = page.bytes();
+                const long long before = page.updates(), wholesBefore = page.wholes(), bytesBefore = page.bytes();
                 const auto start = Clock::now();
                 withPage.push_back(msPerPass(kPasses));
                 seconds += std::chrono::duration<double>(Clock::now() - start).count();
-                deltas += page.deltas() - before;
+                updates += page.updates() - before;
+                wholes += page.wholes() - wholesBefore;
                 bytes += page.bytes() - bytesBefore;
                 dvhost::live::stopLiveView();
             }
         }
-        if (deltas == 0) {
+        if (updates == 0) {
             state.SkipWithError("the page received no frames");
             break;
         }
@@ -149,40 +158,65 @@ void BM_LiveViewMovingTransforms(benchmark::State& state)
         state.counters["pass_ms_idle"] = median(idle);
         state.counters["pass_ms_page"] = median(withPage);
         state.counters["slowdown_pct"] = 100.0 * (median(withPage) - median(off)) / median(off);
-        state.counters["updates_per_s"] = static_cast<double>(deltas) / seconds;
-        state.counters["frame_kb"] = static_cast<double>(bytes) / static_cast<double>(deltas) / 1024.0;
+        state.counters["updates_per_s"] = static_cast<double>(updates) / seconds;
+        state.counters["wholes_per_s"] = static_cast<double>(wholes) / seconds;
+        state.counters["frame_kb"] = static_cast<double>(bytes) / static_cast<double>(updates) / 1024.0;
     }
     dvhost::idle::removeHook(mover);
 }
 
-// The parts of a frame of 10,000 transforms.
+// The parts of a frame of 10,000 transforms, all moved since the frame before.
 void BM_Describe10kTransforms(benchmark::State& state)
 {
     dvhost::mel::execute("file -f -new");
     dvhost::mel::execute("for ($i = 0; $i < " + std::to_string(kTransforms) + "; ++$i) createNode transform -n (\"mover\" + $i);");
     const dvhost::render::ViewOptions options = dvhost::live::frameViewOptions();
-    if (dvhost::live::frameOf(dvhost::render::describeActiveView(options)).objects.size() != kTransforms) {
+    const dvhost::render::ViewSelection selection = dvhost::render::ViewSelection::ofActiveSelection();
+    dvhost::live::SceneModel model;
+    model.apply(dvhost::live::wholeFrameOf(dvhost::render::describeActiveView(options)));
+    model.takeDelta();
+    if (model.objects().size() != kTransforms) {
         state.SkipWithError("the frame does not have its 10,000 transforms");
         return;
     }
-    const dvhost::live::Frame before = dvhost::live::frameOf(dvhost::render::describeActiveView(options));
-    dvhost::mel::execute("move -r 1 0 0 \"mover*\"");
-    const dvhost::render::ViewScene moved = dvhost::render::describeActiveView(options);
-    const dvhost::live::Frame after = dvhost::live::frameOf(moved);
-    if (dvhost::live::deltaMessage(before, after, 1).size() < kTransforms * 16) {
-        state.SkipWithError("the delta does not carry the moved transforms");
+    dvhost::scene::dirtied::watch();
+    const std::vector<MDagPath> paths = movers();
+    auto moveAll = [&paths] {
+        for (const MDagPath& path : paths) MFnTransform(path).translateBy(MVector(0.001, 0, 0), MSpace::kTransform);
+    };
+    moveAll();
+    dvhost::live::FrameChange moved = dvhost::live::changesOf(dvhost::scene::dirtied::take(), selection);
+    if (moved.placed.size() != kTransforms) {
+        state.SkipWithError("the change does not carry the moved transforms");
+        dvhost::scene::dirtied::unwatch();
         return;
     }
+    double x = 0;
     for (auto _ : state) {
         switch (state.range(0)) {
         case 0: benchmark::DoNotOptimize(dvhost::render::describeActiveView(options)); break;
-        case 1: benchmark::DoNotOptimize(dvhost::live::frameOf(moved)); break;
-        default: benchmark::DoNotOptimize(dvhost::live::deltaMessage(before, after, 1)); break;
+        case 1:
+            state.PauseTiming();
+            moveAll();
+            state.ResumeTiming();
+            benchmark::DoNotOptimize(dvhost::live::changesOf(dvhost::scene::dirtied::take(), selection));
+            break;
+        default: {
+            // Each round moves them on, so every matrix differs from the model's.
+            x += 1;
+            for (dvhost::live::FramePlacement& p : moved.placed) p.world(3, 0) = x;
+            dvhost::live::FrameChange change;
+            change.placed = moved.placed;
+            model.apply(std::move(change));
+            benchmark::DoNotOptimize(model.takeDelta());
+        }
         }
     }
+    dvhost::scene::dirtied::unwatch();
 }
-// 0: the description (main thread); 1: the frame made from it, 2: the delta
-// message between two frames (both on the server's thread).
+// 0: describing the whole view (main thread, after the scene's layout or the
+// selection changed); 1: describing what changed (main thread, every other
+// frame); 2: the model taking the change in and writing the delta (server thread).
 BENCHMARK(BM_Describe10kTransforms)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
 BENCHMARK(BM_LiveViewMovingTransforms)->Arg(kTransforms)->Arg(1000)->Iterations(1)->Unit(benchmark::kMillisecond);

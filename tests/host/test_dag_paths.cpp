@@ -246,6 +246,31 @@ TEST_F(DagPathsTest, EveryEditAboveAWorldMatrixReachesItsConsumers)
     }
 }
 
+// A parent moved again before anything read its matrices through the graph (its
+// outputs still dirty from the move before) still reaches the world its children
+// keep. leaf.t (1, 0, 0) under top1 (scale 2, ry 90, which turns +x to -z) lies at
+// (0, 0, -2) plus top1's translation. The world translation is read first, while
+// the child's world matrix is stale (it is then built from the last row alone), so
+// it must agree to the last bit with the whole matrix read after it.
+TEST_F(DagPathsTest, RepeatedMovesOfAParentReachTheWorldOfItsChildren)
+{
+    melOk("createNode transform -n top1; setAttr top1.ry 90; setAttr top1.s 2 2 2;"
+          "createNode transform -n leaf -p top1; setAttr leaf.tx 1;");
+    MFnTransform top(pathOf("top1"));
+    MFnTransform leaf(pathOf("leaf"));
+    const MVector moves[] = {{1, 0, 0}, {0, 3, 0}, {0, 0, 0.25}, {-4, 0, 0}};
+    MVector topTranslation;
+    for (const MVector& move : moves) {
+        ASSERT_TRUE(top.translateBy(move, MSpace::kTransform));
+        topTranslation += move;
+        const MVector expected = MVector(0, 0, -2) + topTranslation;
+        const MVector world = leaf.translation(MSpace::kWorld);
+        expectNear(world, expected);
+        const MMatrix m = pathOf("leaf").inclusiveMatrix();
+        EXPECT_EQ(world, MVector(m.matrix[3][0], m.matrix[3][1], m.matrix[3][2]));
+    }
+}
+
 TEST_F(DagPathsTest, BuiltInTypesAnswerToTheirFunctionSets)
 {
     melOk("createNode transform -n t;");

@@ -74,6 +74,11 @@ bool PageClient::open(uint16_t port, const std::string& target, const std::strin
     bool done = false;
     boost::system::error_code result;
     http::response<http::string_body> answer;
+    if (m_receiveBuffer > 0) {
+        tcp::socket& socket = beast::get_lowest_layer(m_ws).socket();
+        socket.open(tcp::v4());
+        socket.set_option(net::socket_base::receive_buffer_size(m_receiveBuffer));
+    }
     beast::get_lowest_layer(m_ws).async_connect(tcp::endpoint(net::ip::make_address_v4("127.0.0.1"), port),
                                                  [&](boost::system::error_code ec) {
                                                      if (ec) {

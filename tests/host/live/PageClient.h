@@ -36,6 +36,9 @@ public:
     // handshake is refused; status() is then the HTTP answer.
     bool open(uint16_t port, const std::string& target, const std::string& origin);
     bool open(uint16_t port, const std::string& target);
+    // Before open(): a small receive buffer makes a page that does not read
+    // hold the server's writes back soon (0: the system's own).
+    void setReceiveBuffer(int bytes) { m_receiveBuffer = bytes; }
 
     // The next message, or nothing when none came within `wait` or the
     // connection closed (closed() then says so). A read that timed out stays
@@ -61,6 +64,7 @@ private:
     bool m_readDone = false;
     boost::system::error_code m_readError;
     bool m_closed = false;
+    int m_receiveBuffer = 0;
     int m_status = 0;
     std::string m_error;
 };

@@ -14,7 +14,7 @@
 
 namespace {
 
-using dvhost::live::Frame;
+using dvhost::live::FrameChange;
 using dvhost::live::FrameObject;
 using dvhost::live::Server;
 using dvhost::live::ServerSettings;
@@ -171,9 +171,10 @@ TEST_F(LiveServer, TooManyMessagesInAWindowCloseThePage)
     EXPECT_EQ(handled.load(), limits.maxMessagesPerWindow);
 }
 
-FrameObject box(const std::string& id, double x)
+FrameObject box(unsigned long node, const std::string& id, double x)
 {
     FrameObject o;
+    o.node = node;
     o.id = id;
     o.kind = "mesh";
     o.world(3, 0) = x;
@@ -182,13 +183,20 @@ FrameObject box(const std::string& id, double x)
     return o;
 }
 
+FrameChange wholeOf(std::vector<FrameObject> objects)
+{
+    FrameChange change;
+    change.whole = true;
+    change.objects = std::move(objects);
+    return change;
+}
+
 // A page that just connected gets the whole frame; then only what changed.
 TEST_F(LiveServer, APageGetsTheWholeFrameThenDeltas)
 {
     start();
-    auto first = std::make_shared<Frame>();
-    first->objects = {box("|a|aShape", 1), box("|b|bShape", 2)};
-    server->publish([first] { return *first; });
+    const FrameChange first = wholeOf({box(1, "|a|aShape", 1), box(2, "|b|bShape", 2)});
+    server->publish([first] { return first; });
     PageClient page;
     ASSERT_TRUE(page.open(port(), base() + "ws")) << page.error();
     const std::optional<std::string> scene = page.readType("scene");
@@ -198,9 +206,9 @@ TEST_F(LiveServer, APageGetsTheWholeFrameThenDeltas)
     EXPECT_EQ(whole["objects"][1]["id"], "|b|bShape");
     EXPECT_EQ(whole["objects"][1]["world"][12], 2.0);
 
-    auto second = std::make_shared<Frame>(*first);
-    second->objects[1].world(3, 0) = 5;
-    server->publish([second] { return *second; });
+    FrameChange second = first;
+    second.objects[1].world(3, 0) = 5;
+    server->publish([second] { return second; });
     const std::optional<std::string> delta = page.readType("delta");
     ASSERT_TRUE(delta);
     const auto changes = nlohmann::json::parse(*delta);
@@ -212,11 +220,11 @@ TEST_F(LiveServer, APageGetsTheWholeFrameThenDeltas)
     EXPECT_TRUE(changes["points"].empty());
 }
 
-// A page that does not read fills its queue and is dropped; publishing never waits for it.
+// A page that does not read falls behind and is dropped; publishing never waits for it.
 TEST_F(LiveServer, APageThatDoesNotReadIsDropped)
 {
     dvhost::live::ServerLimits limits;
-    limits.maxQueuedMessages = 4;
+    limits.maxFramesBehind = 4;
     start(limits);
     PageClient page;
     ASSERT_TRUE(page.open(port(), base() + "ws")) << page.error();
@@ -224,11 +232,10 @@ TEST_F(LiveServer, APageThatDoesNotReadIsDropped)
     // Frames of about a megabyte each, every one different from the last.
     const auto deadline = std::chrono::steady_clock::now() + 20s;
     for (int i = 0; server->clients() > 0 && std::chrono::steady_clock::now() < deadline; ++i) {
-        auto frame = std::make_shared<Frame>();
-        FrameObject big = box("|big|bigShape", 0);
+        FrameObject big = box(1, "|big|bigShape", 0);
         big.points.assign(3 * 40000, static_cast<double>(i) + 0.123456789);
-        frame->objects.push_back(std::move(big));
-        server->publish([frame] { return *frame; });
+        const FrameChange frame = wholeOf({std::move(big)});
+        server->publish([frame] { return frame; });
         std::this_thread::sleep_for(1ms);
     }
     EXPECT_EQ(server->clients(), 0);

@@ -23,6 +23,10 @@
 
 class MDagPathArray;
 
+namespace dvhost {
+struct HandleAccess;
+}
+
 class DV_API MDagPath {
 public:
     MDagPath() = default;
@@ -63,5 +67,6 @@ public:
     bool operator!=(const MDagPath& other) const { return m_node != other.m_node; }
 
 private:
+    friend struct dvhost::HandleAccess;
     MObject m_node; // the last node of the path; null: an empty path
 };

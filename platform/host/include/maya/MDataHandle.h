@@ -19,6 +19,7 @@
 #include <maya/MObject.h>
 #include <maya/MStatus.h>
 #include <maya/MString.h>
+#include <maya/MTime.h>
 #include <maya/MVector.h>
 
 class MMatrix;
@@ -55,6 +56,8 @@ public:
     MFloatVector asFloatVector();
     MString asString() const;
     MMatrix asMatrix() const;
+    // A time attribute's value (held in seconds), in the UI time unit.
+    MTime asTime() const;
 
     void set(bool value);
     void set(short value);
@@ -64,6 +67,7 @@ public:
     void set(const MString& value);
     void set(const char* value) { set(MString(value)); }
     void set(const MMatrix& value);
+    void set(const MTime& value); // stored in seconds
     void set3Float(float x, float y, float z);
     void set3Double(double x, double y, double z);
     void set(double x, double y, double z) { set3Double(x, y, z); }

@@ -9,6 +9,10 @@
 #include <maya/MObject.h>
 #include <maya/MStatus.h>
 
+namespace dvhost {
+struct HandleAccess;
+}
+
 class DV_API MFnBase {
 public:
     MFnBase() = default;
@@ -22,5 +26,6 @@ public:
     virtual MStatus setObject(const MObject& object);
 
 protected:
+    friend struct dvhost::HandleAccess;
     MObject m_object;
 };

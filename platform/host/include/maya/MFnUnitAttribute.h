@@ -1,12 +1,15 @@
 #pragma once
 // Attributes of a number with a unit: an angle (held in radians, shown in
 // degrees by MEL and scene files), a distance (held in centimetres) or a time
-// (held in the time UI unit's frames). Each is a double. A unit attribute is
-// also numeric: MFnNumericAttribute attaches to it as well. create fails with
-// kInvalidParameter (and the null object) for an empty name or kInvalid/kLast.
+// (held in seconds, shown by MEL and scene files in the UI time unit,
+// MTime::uiUnit). Each is a double; a default or limit given as a double is in
+// the held unit. A unit attribute is also numeric: MFnNumericAttribute attaches
+// to it as well. create fails with kInvalidParameter (and the null object) for an
+// empty name or kInvalid/kLast.
 
 #include <maya/MApiExport.h>
 #include <maya/MFnAttribute.h>
+#include <maya/MTime.h>
 
 class DV_API MFnUnitAttribute : public MFnAttribute {
 public:
@@ -18,6 +21,9 @@ public:
     MFn::Type type() const override;
 
     MObject create(const MString& fullName, const MString& briefName, Type unitType, double defaultValue = 0.0,
+                   MStatus* status = nullptr);
+    // A time attribute whose default is the time given, in whatever unit.
+    MObject create(const MString& fullName, const MString& briefName, const MTime& defaultValue,
                    MStatus* status = nullptr);
     Type unitType(MStatus* status = nullptr) const;
 

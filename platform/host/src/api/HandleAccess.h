@@ -7,8 +7,10 @@
 #include <memory>
 #include <vector>
 
+#include <maya/MDagPath.h>
 #include <maya/MDataBlock.h>
 #include <maya/MDataHandle.h>
+#include <maya/MFnBase.h>
 #include <maya/MObject.h>
 #include <maya/MPlug.h>
 
@@ -18,6 +20,8 @@ namespace dvhost {
 
 struct HandleAccess {
     static const std::shared_ptr<Object>& objectOf(const MObject& handle) { return handle.m_object; }
+    static const MObject& attachedTo(const MFnBase& fn) { return fn.m_object; }
+    static const MObject& tipOf(const MDagPath& path) { return path.m_node; }
     static MObject handleOf(std::shared_ptr<Object> object) { return MObject(std::move(object)); }
     static MDataBlock dataBlockOf(std::shared_ptr<Object> node) { return MDataBlock(std::move(node)); }
     static MDataHandle dataHandleOf(std::shared_ptr<Object> node, const scene::Attribute* attribute,
@@ -34,6 +38,11 @@ struct HandleAccess {
 
 // What the handle refers to; null for the null object.
 inline const std::shared_ptr<Object>& objectOf(const MObject& handle) { return HandleAccess::objectOf(handle); }
+// The object a function set is attached to, without a copy of the handle
+// (function sets reach their node on every call).
+inline const MObject& attachedTo(const MFnBase& fn) { return HandleAccess::attachedTo(fn); }
+// The last node of a path, without a copy of the handle.
+inline const MObject& tipOf(const MDagPath& path) { return HandleAccess::tipOf(path); }
 // A handle to the object (the null object for null).
 inline MObject handleOf(std::shared_ptr<Object> object) { return HandleAccess::handleOf(std::move(object)); }
 // The data block of a node, as compute receives it.

@@ -19,7 +19,9 @@ void markMainThread()
     g_mainThread.compare_exchange_strong(none, std::this_thread::get_id());
 }
 
-bool onMainThread()
+constinit thread_local signed char t_onMainThread [[gnu::tls_model("initial-exec")]] = -1;
+
+bool askOnMainThread()
 {
     std::thread::id main = g_mainThread.load(std::memory_order_relaxed);
     // Before the host is initialised there is no main thread yet: the first caller becomes it.
@@ -27,7 +29,9 @@ bool onMainThread()
         markMainThread();
         main = g_mainThread.load(std::memory_order_relaxed);
     }
-    return main == std::this_thread::get_id();
+    const bool answer = main == std::this_thread::get_id();
+    t_onMainThread = answer ? 1 : 0;
+    return answer;
 }
 
 void reportOffMainThread(const char* entry)

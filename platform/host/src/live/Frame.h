@@ -1,14 +1,18 @@
 #pragma once
-// One picture of the scene as the live page draws it, made from the renderer's
-// view description in object space, and the messages that carry it: the whole
-// frame for a page that just connected, and what changed between two frames
-// for the pages already showing the first.
+// The live page's picture of the scene, as the host's main thread hands it to
+// the server: made from the renderer's view description in object space.
 //
-// An object is one drawn shape (or a transform without shapes, drawn as its
-// axes): its full DAG path, its kind, its world matrix, its points in object
-// space, the polylines over them and the selected points. A moved transform
-// changes only the world matrices of what is below it; moved components change
-// the points of their shape.
+// An object is one drawn node (a shape, or a transform without shapes drawn as
+// its axes): its full DAG path, its kind, its world matrix, its points in
+// object space, the polylines over them and the selected points. A moved
+// transform changes only the world matrices of what is below it; moved
+// components change the points of their shape.
+//
+// The main thread describes the whole view only when the scene's layout or the
+// selection changed (or nothing was described yet); otherwise it hands over
+// what the dirty walk says changed since the frame before: the objects drawn
+// anew and the world matrices of the objects that may have moved. The server
+// keeps the whole picture (SceneModel.h).
 
 #include <cstdint>
 #include <string>
@@ -18,11 +22,13 @@
 
 #include "live/DeviceView.h"
 #include "render/ViewScene.h"
+#include "scene/graph/DirtiedNodes.h"
 
 namespace dvhost::live {
 
 struct FrameObject {
-    std::string id; // the full DAG path
+    unsigned long node = 0; // the node's id: what changes name it by
+    std::string id; // the full DAG path: what the page names it by
     std::string kind; // mesh, curve, surface, lattice, locator, axes
     MMatrix world;
     std::vector<double> points; // x, y, z per point, object space
@@ -45,12 +51,28 @@ struct FrameCamera {
     bool operator==(const FrameCamera&) const = default;
 };
 
-struct Frame {
+struct FrameGrid {
+    double size = 0.0; // the grid covers -size..size on x and z
+    double spacing = 0.0;
+    int majorEvery = 0; // every n-th line drawn stronger
+    bool operator==(const FrameGrid&) const = default;
+};
+
+// An object's world matrix as it is now, which may or may not have changed.
+struct FramePlacement {
+    unsigned long node = 0;
+    MMatrix world;
+};
+
+struct FrameChange {
+    // True: `objects` is every object (any other is gone) and `grid` and
+    // `selection` are set. False: `objects` are the objects drawn anew (their
+    // drawing or points may have changed) and the rest stay as they were.
+    bool whole = false;
     std::vector<FrameObject> objects;
+    std::vector<FramePlacement> placed;
     FrameCamera camera;
-    double gridSize = 0.0; // the grid covers -size..size on x and z
-    double gridSpacing = 0.0;
-    int gridMajorEvery = 0; // every n-th line drawn stronger
+    FrameGrid grid;
     std::vector<std::string> selection; // ids of selected objects, the lead last
     DeviceView device; // sent in a message of its own when it changes
 };
@@ -58,12 +80,15 @@ struct Frame {
 // The options a live frame is described with: object space, no grid lines (the
 // page draws its grid from the size and spacing).
 render::ViewOptions frameViewOptions();
-// `view` must have been described with frameViewOptions().
-Frame frameOf(const render::ViewScene& view, const render::ViewOptions& options = frameViewOptions());
-
-// {"type":"scene",...}: the whole frame.
-std::string sceneMessage(const Frame& frame, uint64_t number);
-// {"type":"delta",...}: what changed from `before` to `after`; "" when nothing did.
-std::string deltaMessage(const Frame& before, const Frame& after, uint64_t number);
+FrameCamera cameraOf(const render::ViewCamera& camera);
+// The objects drawn by the sets of `view` (described with frameViewOptions()), in order.
+std::vector<FrameObject> objectsOf(const render::ViewScene& view);
+// What changed, from the nodes the dirty walk reached (scene::dirtied::take()): shapes told of their own plugs are described again; every
+// drawn object at or below a node told that its place changed (a transform
+// moved) gives its world matrix. The camera and device are not filled in.
+// `selection` must be the view's selection as it is now.
+FrameChange changesOf(const std::vector<scene::dirtied::Told>& told, const render::ViewSelection& selection);
+// The whole picture of a view described with frameViewOptions().
+FrameChange wholeFrameOf(const render::ViewScene& view, const render::ViewOptions& options = frameViewOptions());
 
 } // namespace dvhost::live

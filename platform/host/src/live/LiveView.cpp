@@ -15,7 +15,11 @@
 #include "live/PageInput.h"
 #include "live/Server.h"
 #include "render/ViewScene.h"
+#include "scene/Scene.h"
 #include "scene/SceneError.h"
+#include "scene/events/Events.h"
+#include "scene/graph/DirtiedNodes.h"
+#include "scene/view/ActiveView.h"
 
 namespace dvhost::live {
 namespace {
@@ -28,10 +32,23 @@ constexpr double kFrameBudget = 0.08;
 struct Running {
     std::unique_ptr<Server> server;
     idle::HookId hook = 0;
+    MCallbackId selectionCallback = 0;
     std::chrono::steady_clock::time_point lastFrame{};
     std::chrono::steady_clock::duration interval = kFrameInterval; // until the next frame
     bool cameraMissingReported = false;
     std::array<bool, 6> buttons{}; // as the device last reported them
+    // The next frame describes the whole view: nothing was described yet, or
+    // names, paths, the hierarchy or the selection changed since.
+    bool describeWhole = true;
+    unsigned long layout = 0; // the scene's layoutChanges() at the last whole description
+    render::ViewSelection selection; // as it was then
+    // Listening to the dirty walk: from a whole description until the next is due.
+    bool following = false;
+    ~Running()
+    {
+        if (selectionCallback) events::remove(selectionCallback);
+        if (following) scene::dirtied::unwatch();
+    }
 };
 
 // Main thread only.
@@ -39,33 +56,66 @@ std::unique_ptr<Running> g_running;
 // Set by the server's thread when a page connects: it needs a frame now.
 std::atomic<bool> g_pageWaiting{false};
 
+void selectionChanged(void*)
+{
+    if (g_running) g_running->describeWhole = true;
+}
+
 void publishFrame()
 {
     Running& running = *g_running;
     const bool waiting = g_pageWaiting.exchange(false);
+    if (const unsigned long layout = scene::Scene::instance().layoutChanges(); layout != running.layout) {
+        // Nodes came, went or were named anew: the next frame describes all,
+        // and what was listed before no longer needs keeping.
+        running.layout = layout;
+        running.describeWhole = true;
+    }
+    if (running.describeWhole && running.following) {
+        // What the walk lists is of no use until then: the edits pay nothing for it.
+        scene::dirtied::unwatch();
+        running.following = false;
+    }
     if (running.server->clients() == 0 && !waiting) return;
     const auto now = std::chrono::steady_clock::now();
     if (!waiting && (now - running.lastFrame < running.interval || running.server->frameWaiting())) return;
     running.lastFrame = now;
     try {
-        // What reads the scene happens here; the frame is made from the copy
-        // on the server's thread.
-        auto view = std::make_shared<const render::ViewScene>(render::describeActiveView(frameViewOptions()));
+        // What reads the scene happens here; a whole picture is made from the
+        // copy on the server's thread.
+        Server::ChangeMaker make;
+        if (running.describeWhole) {
+            // Changes are followed from here on.
+            scene::dirtied::watch();
+            running.following = true;
+            const render::ViewOptions options = frameViewOptions();
+            auto view = std::make_shared<const render::ViewScene>(render::describeActiveView(options));
+            running.selection = render::ViewSelection::ofActiveSelection();
+            running.describeWhole = false;
+            make = [view, options] { return wholeFrameOf(*view, options); };
+        } else {
+            scene::Node* camera = scene::activeCamera();
+            if (!camera) throw scene::SceneError("the view's camera has been deleted");
+            auto change = std::make_shared<FrameChange>(changesOf(scene::dirtied::take(), running.selection));
+            change->camera = cameraOf(render::viewCameraOf(*camera));
+            make = [change] { return std::move(*change); };
+        }
         DeviceView device = describeDevice(running.buttons);
         running.buttons = device.buttons;
-        running.server->publish([view, device = std::move(device)] {
-            Frame frame = frameOf(*view);
-            frame.device = device;
-            return frame;
+        running.server->publish([make = std::move(make), device = std::move(device)] {
+            FrameChange change = make();
+            change.device = device;
+            return change;
         });
         running.cameraMissingReported = false;
         const auto cost = std::chrono::steady_clock::now() - now;
         running.interval = std::max<std::chrono::steady_clock::duration>(
             kFrameInterval, std::chrono::duration_cast<std::chrono::steady_clock::duration>(cost / kFrameBudget));
     } catch (const scene::SceneError& e) {
-        // Said once, not every pass, until there is a view again.
+        // Said once, not every pass, until there is a view again; then all of it is described.
         if (!running.cameraMissingReported) messages::warning(std::string("liveView: ") + e.what());
         running.cameraMissingReported = true;
+        running.describeWhole = true;
     }
 }
 
@@ -92,6 +142,7 @@ std::string startLiveView(int port)
     };
     auto running = std::make_unique<Running>();
     running->server = std::make_unique<Server>(std::move(settings));
+    running->selectionCallback = events::add("SelectionChanged", selectionChanged, nullptr, nullptr);
     running->hook = idle::addHook(idle::Stage::Refresh, publishFrame);
     g_running = std::move(running);
     const std::string url = g_running->server->url();

@@ -1,10 +1,14 @@
 #pragma once
 // The live view as the host runs it (main thread): one server at a time,
 // started by `liveView -port N` or `dvhost --live-view N`, and an idle-pass
-// hook that describes the active view for it while a page is connected, at
-// most 60 times a second. The frame is made on the main thread (it reads the
-// scene) and handed over without waiting; comparing it with the frame sent
-// before and writing the messages happen on the server's thread.
+// hook that tells it what changed in the active view while a page is
+// connected, at most 60 times a second and within a share of the main
+// thread's time. The whole view is described only when nodes came, went or
+// were named anew, the selection changed or nothing was described yet; other
+// frames take the nodes the dirty walk reached since the frame before
+// (scene/graph/DirtiedNodes.h) and describe only those. What reads the scene
+// happens on the main thread and is handed over without waiting; keeping the
+// whole picture and writing the messages happen on the server's thread.
 
 #include <filesystem>
 #include <string>

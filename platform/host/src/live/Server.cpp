@@ -20,6 +20,7 @@
 #include <boost/beast/websocket.hpp>
 
 #include "live/PagePath.h"
+#include "live/SceneModel.h"
 
 namespace dvhost::live {
 namespace {
@@ -105,14 +106,17 @@ struct Server::Impl {
     std::atomic<int> clients{0};
     std::atomic<uint64_t> sent{0};
 
-    // Handed over by publish(): the newest frame the server has not taken.
+    // Handed over by publish(): the changes the server has not taken, in order.
     std::mutex pendingMutex;
-    Server::FrameMaker pending;
+    std::vector<Server::ChangeMaker> pending;
     std::atomic<bool> takePosted{false};
+    std::atomic<uint64_t> frame{0};
 
     // Server thread only.
-    std::shared_ptr<const Frame> lastSent;
-    uint64_t frameNumber = 0;
+    SceneModel model;
+    // The whole picture of the current frame, made once for every page that needs it.
+    std::shared_ptr<const std::string> wholeMessage;
+    std::shared_ptr<const std::string> whole();
     std::vector<std::weak_ptr<WsSession>> sessions;
 
     // Declared after what the sessions use: handlers still queued at the end
@@ -153,11 +157,7 @@ struct WsSession : std::enable_shared_from_this<WsSession> {
         server.clients.fetch_add(1);
         server.sessions.push_back(weak_from_this());
         send(std::make_shared<const std::string>(R"({"type":"hello","version":1})"));
-        if (server.lastSent) {
-            send(std::make_shared<const std::string>(sceneMessage(*server.lastSent, server.frameNumber)));
-            sendDevice(server.lastSent->device);
-            synced = true;
-        }
+        if (server.model.hasPicture()) sendWhole();
         if (server.settings.onConnect) server.settings.onConnect();
         read();
     }
@@ -191,7 +191,7 @@ struct WsSession : std::enable_shared_from_this<WsSession> {
         if (!reply.text.empty()) send(std::make_shared<const std::string>(std::move(reply.text)));
         if (reply.applied) {
             ++applied;
-            sendDevice(server.lastSent ? server.lastSent->device : DeviceView{});
+            sendDevice(server.model.device());
         }
         if (open) read();
     }
@@ -201,7 +201,33 @@ struct WsSession : std::enable_shared_from_this<WsSession> {
         send(std::make_shared<const std::string>(deviceMessage(device, applied)));
     }
 
-    void send(std::shared_ptr<const std::string> message)
+    // The whole picture as it is now, and the device with it; deltas follow.
+    void sendWhole()
+    {
+        synced = true;
+        behind = false;
+        framesSkipped = 0;
+        send(server.whole(), true);
+        sendDevice(server.model.device());
+    }
+
+    // A new frame was made: its delta (null when nothing in the picture changed).
+    void frameMade(const std::shared_ptr<const std::string>& delta, bool deviceChanged)
+    {
+        if (!open) return;
+        if (!synced) return sendWhole();
+        if (behind || framesQueued >= server.settings.limits.maxFramesQueued) {
+            // Its frames are still being written: it catches up with the whole
+            // picture once they are (onWrite), not with a gap in its deltas.
+            behind = true;
+            if (++framesSkipped > server.settings.limits.maxFramesBehind) drop();
+            return;
+        }
+        if (delta) send(delta, true);
+        if (deviceChanged) sendDevice(server.model.device());
+    }
+
+    void send(std::shared_ptr<const std::string> message, bool frame = false)
     {
         if (!open) return;
         const ServerLimits& limits = server.settings.limits;
@@ -210,7 +236,8 @@ struct WsSession : std::enable_shared_from_this<WsSession> {
             return;
         }
         queuedBytes += message->size();
-        queue.push_back(std::move(message));
+        if (frame) ++framesQueued;
+        queue.push_back({std::move(message), frame});
         if (!writing) writeNext();
     }
 
@@ -218,7 +245,7 @@ struct WsSession : std::enable_shared_from_this<WsSession> {
     {
         writing = true;
         ws.text(true);
-        ws.async_write(net::buffer(*queue.front()), [self = shared_from_this()](ErrorCode ec, size_t) {
+        ws.async_write(net::buffer(*queue.front().text), [self = shared_from_this()](ErrorCode ec, size_t) {
             self->onWrite(ec);
         });
     }
@@ -230,10 +257,12 @@ struct WsSession : std::enable_shared_from_this<WsSession> {
             drop();
             return;
         }
-        queuedBytes -= queue.front()->size();
+        queuedBytes -= queue.front().text->size();
+        if (queue.front().frame) --framesQueued;
         queue.pop_front();
         server.sent.fetch_add(1);
-        if (!queue.empty()) writeNext();
+        if (behind && framesQueued == 0) sendWhole();
+        if (!queue.empty() && !writing) writeNext();
     }
 
     void closeWith(websocket::close_code code, const char* reason)
@@ -249,6 +278,7 @@ struct WsSession : std::enable_shared_from_this<WsSession> {
         open = false;
         queue.clear();
         queuedBytes = 0;
+        framesQueued = 0;
         ErrorCode ignored;
         beast::get_lowest_layer(ws).socket().close(ignored);
     }
@@ -256,12 +286,19 @@ struct WsSession : std::enable_shared_from_this<WsSession> {
     Impl& server;
     websocket::stream<beast::tcp_stream> ws;
     beast::flat_buffer buffer;
-    std::deque<std::shared_ptr<const std::string>> queue;
+    struct Queued {
+        std::shared_ptr<const std::string> text;
+        bool frame; // a whole picture or a delta
+    };
+    std::deque<Queued> queue;
     size_t queuedBytes = 0;
+    size_t framesQueued = 0;
     bool writing = false;
     bool open = false;
     bool counted = false;
-    bool synced = false; // has been sent a whole frame: deltas follow
+    bool synced = false; // has been sent a whole picture: deltas follow
+    bool behind = false; // skips frames until its queued ones are written
+    int framesSkipped = 0;
     long long applied = 0; // its messages the handler applied
     std::chrono::steady_clock::time_point windowStart{};
     int windowCount = 0;
@@ -443,39 +480,36 @@ void Server::Impl::accept(tcp::acceptor& acceptor)
     });
 }
 
+std::shared_ptr<const std::string> Server::Impl::whole()
+{
+    if (!wholeMessage) wholeMessage = std::make_shared<const std::string>(model.sceneMessage());
+    return wholeMessage;
+}
+
 void Server::Impl::takeFrame()
 {
     takePosted.store(false);
-    Server::FrameMaker make;
+    std::vector<Server::ChangeMaker> changes;
     {
         std::lock_guard lock(pendingMutex);
-        make = std::exchange(pending, nullptr);
+        changes.swap(pending);
     }
-    if (!make) return;
-    const auto frame = std::make_shared<const Frame>(make());
-    ++frameNumber;
+    if (changes.empty()) return;
+    const DeviceView deviceBefore = model.device();
+    const bool hadPicture = model.hasPicture();
+    for (Server::ChangeMaker& make : changes) model.apply(make());
     std::shared_ptr<const std::string> delta;
-    const bool deviceChanged = !lastSent || !(lastSent->device == frame->device);
-    if (lastSent) {
-        std::string text = deltaMessage(*lastSent, *frame, frameNumber);
-        if (!text.empty()) delta = std::make_shared<const std::string>(std::move(text));
+    if (std::string text = model.takeDelta(); !text.empty()) {
+        delta = std::make_shared<const std::string>(std::move(text));
+        wholeMessage.reset();
     }
-    lastSent = frame;
-    std::shared_ptr<const std::string> whole;
+    frame.store(model.frame());
+    if (!model.hasPicture()) return;
+    // The first picture goes to every page whole: there was nothing to follow.
+    const bool deviceChanged = !hadPicture || !(deviceBefore == model.device());
     std::erase_if(sessions, [](const std::weak_ptr<WsSession>& s) { return s.expired(); });
-    for (const std::weak_ptr<WsSession>& weak : sessions) {
-        const std::shared_ptr<WsSession> session = weak.lock();
-        if (!session || !session->open) continue;
-        if (!session->synced) {
-            if (!whole) whole = std::make_shared<const std::string>(sceneMessage(*frame, frameNumber));
-            session->synced = true;
-            session->send(whole);
-            session->sendDevice(frame->device);
-            continue;
-        }
-        if (delta) session->send(delta);
-        if (deviceChanged) session->sendDevice(frame->device);
-    }
+    for (const std::weak_ptr<WsSession>& weak : sessions)
+        if (const std::shared_ptr<WsSession> session = weak.lock()) session->frameMade(delta, deviceChanged);
 }
 
 void Server::Impl::stop()
@@ -518,16 +552,17 @@ uint16_t Server::port() const { return m_impl->port; }
 const std::string& Server::token() const { return m_impl->token; }
 std::string Server::url() const { return "http://127.0.0.1:" + std::to_string(port()) + "/" + token() + "/"; }
 
-void Server::publish(FrameMaker makeFrame)
+void Server::publish(ChangeMaker makeChange)
 {
     {
         std::lock_guard lock(m_impl->pendingMutex);
-        m_impl->pending = std::move(makeFrame);
+        m_impl->pending.push_back(std::move(makeChange));
     }
     if (!m_impl->takePosted.exchange(true)) net::post(m_impl->io, [impl = m_impl.get()] { impl->takeFrame(); });
 }
 
 bool Server::frameWaiting() const { return m_impl->takePosted.load(); }
+uint64_t Server::frame() const { return m_impl->frame.load(); }
 int Server::clients() const { return m_impl->clients.load(); }
 uint64_t Server::framesSent() const { return m_impl->sent.load(); }
 

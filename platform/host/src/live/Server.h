@@ -8,13 +8,17 @@
 // (/TOKEN/ws) also needs an Origin of the server itself, and a Host header
 // naming a loopback address (a rebound DNS name gets nothing either).
 //
-// The server never touches the scene. The main thread hands it frames with
-// publish(), which never waits for the server: the newest frame replaces one
-// the server has not taken yet, and the server sends each connected page what
-// changed since the frame it sent before (a page that just connected gets the
-// whole frame). A frame is handed over as the work that makes it from what the
-// main thread copied out of the scene, so that work, too, is the server's. A page that sends too much, too often, or reads too slowly is
-// dropped; nothing waits for a page.
+// The server never touches the scene. The main thread hands it changes with
+// publish(), which never waits for the server; the server keeps the whole
+// picture (SceneModel), brings it up to date with each change, in order, and
+// sends each connected page what changed since the frame before. A page that
+// connects gets the whole picture from that model. A page that falls behind
+// (frames still unwritten when the next is made) is sent no deltas until its
+// frames are written, then the whole picture as it is by then: it never sees
+// a delta that does not follow the frame it has. A change is handed over as
+// the work that makes it from what the main thread copied out of the scene,
+// so that work, too, is the server's. A page that sends too much, too often,
+// or falls too far behind is dropped; nothing waits for a page.
 //
 // Messages from a page go to the handler given at start, on the server's
 // thread; its reply (when not empty) is sent back to that page, and each
@@ -39,8 +43,10 @@ struct ServerLimits {
     size_t maxMessageBytes = 64 * 1024;  // a bigger message from a page closes it
     int maxMessagesPerWindow = 240;      // more within one window closes it
     std::chrono::milliseconds rateWindow{1000};
-    size_t maxQueuedMessages = 120;      // about two seconds of frames waiting for a slow page
+    size_t maxQueuedMessages = 120;      // messages waiting to be written to a page
     size_t maxQueuedBytes = 64 * 1024 * 1024;
+    size_t maxFramesQueued = 2;          // frames waiting for a page before it skips to a whole picture
+    int maxFramesBehind = 120;           // frames skipped in a row (about two seconds) before it is dropped
     size_t maxRequestHeaderBytes = 8 * 1024;
     std::chrono::milliseconds requestTimeout{10000}; // for an HTTP request to arrive whole
     std::chrono::milliseconds idleTimeout{30000};    // a page silent this long (pings unanswered) is gone
@@ -75,13 +81,16 @@ public:
     // http://127.0.0.1:PORT/TOKEN/
     std::string url() const;
 
-    // Any thread; never waits for the server thread. `makeFrame` runs on the
-    // server's thread, and not at all when a newer frame replaces it first.
-    using FrameMaker = std::function<Frame()>;
-    void publish(FrameMaker makeFrame);
-    // A published frame the server has not started on yet: a newer one would
-    // only replace it, so the main thread need not describe the scene again.
+    // Any thread; never waits for the server thread. `makeChange` runs on the
+    // server's thread; changes published before the server takes them are
+    // applied together, in the order published, and make one frame.
+    using ChangeMaker = std::function<FrameChange()>;
+    void publish(ChangeMaker makeChange);
+    // A published change the server has not started on yet: the main thread
+    // may wait and hand over the next change together with what comes by then.
     bool frameWaiting() const;
+    // The number of the newest frame made (0: none yet), for tests.
+    uint64_t frame() const;
     // Pages connected over the WebSocket.
     int clients() const;
     // Frames sent (a delta or a whole frame counts once per page), for tests and benchmarks.

@@ -25,55 +25,15 @@ using scene::Node;
 
 constexpr int kStepsPerSpan = 12;
 
-// Whole objects selected (highlighted with everything below them) and the
-// selected components per shape, as positions in its point array.
-struct SelectionView {
-    std::unordered_map<const Node*, Highlight> objects;
-    std::unordered_map<const Node*, std::vector<size_t>> points;
-
-    // The node's own highlight, or the one it takes from above.
-    Highlight of(const Node& node, Highlight inherited) const
-    {
-        auto it = objects.find(&node);
-        return it == objects.end() ? inherited : it->second;
-    }
-};
-
-SelectionView selectionView()
-{
-    SelectionView view;
-    const MSelectionList& list = scene::activeSelection();
-    const Node* lead = nullptr;
-    for (unsigned i = 0; i < list.length(); ++i) {
-        MDagPath path;
-        MObject component;
-        if (!list.getDagPath(i, path, component)) continue;
-        Node* node = scene::nodeOf(path);
-        if (!node) continue;
-        if (component.isNull()) {
-            view.objects[node] = Highlight::Selected;
-            lead = node;
-            continue;
-        }
-        auto* shape = scene::asGeometryShape(node);
-        auto* elements = objectAs<scene::Component>(dvhost::objectOf(component));
-        if (!shape || !elements) continue;
-        const scene::ComponentExtent extent = shape->extent();
-        for (const scene::Element& e : elements->elements())
-            view.points[node].push_back(scene::flatIndex(extent, e));
-    }
-    // The last whole object selected leads, as it does for the commands.
-    if (lead) view.objects[lead] = Highlight::Lead;
-    return view;
-}
-
 // A set drawing the node of that name and path ("" for the grid).
-LineSet& beginSet(ViewScene& view, const std::string& node, const std::string& path, LineKind kind,
-                  Highlight highlight)
+LineSet& beginSet(ViewScene& view, const Node* node, LineKind kind, Highlight highlight)
 {
     LineSet& set = view.lines.emplace_back();
-    set.node = node;
-    set.path = path;
+    if (node) {
+        set.node = node->name();
+        set.nodeId = node->id();
+        set.path = node->fullPathName();
+    }
     set.kind = kind;
     set.highlight = highlight;
     return set;
@@ -108,7 +68,7 @@ void addGrid(ViewScene& view, const ViewOptions& o)
     const double e = lines * o.gridSpacing;
     const size_t first = view.lines.size();
     for (LineKind kind : {LineKind::Grid, LineKind::GridMajor, LineKind::GridAxis})
-        beginSet(view, "", "", kind, Highlight::None);
+        beginSet(view, nullptr, kind, Highlight::None);
     for (int i = -lines; i <= lines; ++i) {
         const bool major = o.gridMajorEvery > 0 && i % o.gridMajorEvery == 0;
         LineSet& set = view.lines[first + (i == 0 ? 2 : major ? 1 : 0)];
@@ -185,21 +145,19 @@ void addAxes(ViewScene& view, Node& transform, Highlight highlight, bool objectS
     const MMatrix world = scene::inclusiveMatrix(transform);
     const LineKind kinds[] = {LineKind::AxisX, LineKind::AxisY, LineKind::AxisZ};
     const MPoint tips[] = {MPoint(1, 0, 0), MPoint(0, 1, 0), MPoint(0, 0, 1)};
-    const std::string path = transform.fullPathName();
     for (int i = 0; i < 3; ++i) {
-        LineSet& set = beginSet(view, transform.name(), path, kinds[i], highlight);
+        LineSet& set = beginSet(view, &transform, kinds[i], highlight);
         const MMatrix placed = placePoints(set, world, objectSpace);
         addSegment(set, MPoint() * placed, tips[i] * placed);
     }
 }
 
-void addShape(ViewScene& view, Node& shape, Highlight highlight, const SelectionView& selection, bool objectSpace)
+void addShape(ViewScene& view, Node& shape, Highlight highlight, const ViewSelection& selection, bool objectSpace)
 {
     const MMatrix world = scene::inclusiveMatrix(shape);
-    auto found = selection.points.find(&shape);
-    const std::vector<size_t>* selected = found == selection.points.end() ? nullptr : &found->second;
+    const std::vector<size_t>* selected = selection.pointsOf(shape);
     auto begin = [&](LineKind kind) -> std::pair<LineSet&, MMatrix> {
-        LineSet& set = beginSet(view, shape.name(), shape.fullPathName(), kind, highlight);
+        LineSet& set = beginSet(view, &shape, kind, highlight);
         return {set, placePoints(set, world, objectSpace)};
     };
     if (shape.type().hasFn(MFn::kLocator)) {
@@ -227,9 +185,25 @@ void addShape(ViewScene& view, Node& shape, Highlight highlight, const Selection
     }
 }
 
+bool hasShapeBelow(const Node& node)
+{
+    for (const Node* child : node.children())
+        if (child->alive() && child->type().hasFn(MFn::kShape)) return true;
+    return false;
+}
+
+void addObject(ViewScene& view, Node& node, Highlight highlight, const ViewSelection& selection, bool objectSpace)
+{
+    if (scene::isTransform(node)) {
+        if (!hasShapeBelow(node)) addAxes(view, node, highlight, objectSpace);
+    } else if (node.type().hasFn(MFn::kShape)) {
+        addShape(view, node, highlight, selection, objectSpace);
+    }
+}
+
 // Depth first with a stack of its own: hierarchies may be deeper than the
 // call stack allows.
-void addHierarchy(ViewScene& view, Node& world, const SelectionView& selection, bool objectSpace)
+void addHierarchy(ViewScene& view, Node& world, const ViewSelection& selection, bool objectSpace)
 {
     std::vector<std::pair<Node*, Highlight>> pending;
     auto push = [&](Node& parent, Highlight highlight) {
@@ -242,23 +216,81 @@ void addHierarchy(ViewScene& view, Node& world, const SelectionView& selection, 
         pending.pop_back();
         if (!node->alive() || node->type().hasFn(MFn::kCamera)) continue;
         const Highlight highlight = selection.of(*node, inherited);
-        if (scene::isTransform(*node)) {
-            if (scene::shapesBelow(*node).empty()) addAxes(view, *node, highlight, objectSpace);
-        } else if (node->type().hasFn(MFn::kShape)) {
-            addShape(view, *node, highlight, selection, objectSpace);
-        }
+        addObject(view, *node, highlight, selection, objectSpace);
         push(*node, highlight);
     }
 }
 
 } // namespace
 
+ViewSelection ViewSelection::ofActiveSelection()
+{
+    ViewSelection view;
+    const MSelectionList& list = scene::activeSelection();
+    const Node* lead = nullptr;
+    for (unsigned i = 0; i < list.length(); ++i) {
+        MDagPath path;
+        MObject component;
+        if (!list.getDagPath(i, path, component)) continue;
+        Node* node = scene::nodeOf(path);
+        if (!node) continue;
+        if (component.isNull()) {
+            view.m_objects[node] = Highlight::Selected;
+            lead = node;
+            continue;
+        }
+        auto* shape = scene::asGeometryShape(node);
+        auto* elements = objectAs<scene::Component>(dvhost::objectOf(component));
+        if (!shape || !elements) continue;
+        const scene::ComponentExtent extent = shape->extent();
+        for (const scene::Element& e : elements->elements())
+            view.m_points[node].push_back(scene::flatIndex(extent, e));
+    }
+    // The last whole object selected leads, as it does for the commands.
+    if (lead) view.m_objects[lead] = Highlight::Lead;
+    return view;
+}
+
+Highlight ViewSelection::of(const Node& node, Highlight inherited) const
+{
+    auto it = m_objects.find(&node);
+    return it == m_objects.end() ? inherited : it->second;
+}
+
+Highlight ViewSelection::of(const Node& node) const
+{
+    if (m_objects.empty()) return Highlight::None;
+    for (const Node* at = &node; at; at = at->parent())
+        if (auto it = m_objects.find(at); it != m_objects.end()) return it->second;
+    return Highlight::None;
+}
+
+const std::vector<size_t>* ViewSelection::pointsOf(const Node& shape) const
+{
+    auto it = m_points.find(&shape);
+    return it == m_points.end() ? nullptr : &it->second;
+}
+
+bool isDrawnObject(const Node& node)
+{
+    if (!node.alive() || !node.isDag()) return false;
+    for (const Node* at = &node; at; at = at->parent())
+        if (at->type().hasFn(MFn::kCamera)) return false;
+    if (scene::isTransform(node)) return !hasShapeBelow(node);
+    return node.type().hasFn(MFn::kShape);
+}
+
+void describeObject(ViewScene& view, Node& node, const ViewSelection& selection, const ViewOptions& options)
+{
+    if (isDrawnObject(node)) addObject(view, node, selection.of(node), selection, options.objectSpace);
+}
+
 ViewScene describeView(Node& camera, const ViewOptions& options)
 {
     ViewScene view;
     view.camera = viewCameraOf(camera);
     addGrid(view, options);
-    addHierarchy(view, scene::Scene::instance().world(), selectionView(), options.objectSpace);
+    addHierarchy(view, scene::Scene::instance().world(), ViewSelection::ofActiveSelection(), options.objectSpace);
     return view;
 }
 

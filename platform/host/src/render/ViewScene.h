@@ -15,6 +15,7 @@
 
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -33,6 +34,7 @@ enum class Highlight { None, Selected, Lead };
 
 struct LineSet {
     std::string node; // the shape or transform it draws ("" for the grid)
+    unsigned long nodeId = 0; // that node's id (Node::id), 0 for the grid
     std::string path; // its full DAG path, unique where the name may not be ("" for the grid)
     LineKind kind = LineKind::Mesh;
     Highlight highlight = Highlight::None;
@@ -56,6 +58,31 @@ struct ViewOptions {
     int gridMajorEvery = 5;    // every n-th line is drawn stronger
     bool objectSpace = false;  // points in object space, LineSet::world placing them
 };
+
+// The active selection as the view draws it: whole objects, highlighting what
+// is below them, and the selected components of shapes. It holds the nodes:
+// made again when the selection changes or nodes leave the scene.
+class ViewSelection {
+public:
+    static ViewSelection ofActiveSelection();
+    // The node's own highlight, or the one it takes from above.
+    Highlight of(const scene::Node& node, Highlight inherited) const;
+    // The same, looking above the node for the highlight it takes.
+    Highlight of(const scene::Node& node) const;
+    // The selected components of a shape, as positions in its point array; null when none.
+    const std::vector<size_t>* pointsOf(const scene::Node& shape) const;
+
+private:
+    std::unordered_map<const scene::Node*, Highlight> m_objects;
+    std::unordered_map<const scene::Node*, std::vector<size_t>> m_points;
+};
+
+// Whether the node is an object of the view: a shape other than a camera, or
+// a transform without shapes (drawn as its axes), nothing below a camera.
+bool isDrawnObject(const scene::Node& node);
+// Appends the sets that draw one such object, as describeView gives them: a
+// view that follows edits describes again only the objects they changed.
+void describeObject(ViewScene& view, scene::Node& node, const ViewSelection& selection, const ViewOptions& options);
 
 // The scene as seen through the camera (a camera shape or its transform).
 // Throws SceneError when it is not a camera.

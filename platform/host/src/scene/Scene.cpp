@@ -116,6 +116,7 @@ void Scene::place(const NodePtr& node, std::string_view name, Node* parent, unsi
 
 void Scene::insert(const NodePtr& node, Node* parent)
 {
+    ++m_layoutChanges;
     m_nodes.add(node);
     m_byName[node->m_name] = node.get();
     m_names.add(node->m_name);
@@ -143,6 +144,7 @@ void Scene::detach(Node& node)
 
 void Scene::removeOne(Node& node, Keep keep)
 {
+    ++m_layoutChanges;
     for (const auto& observer : m_removalObservers) observer(node);
     disconnectAll(node);
     if (keep == Keep::No) node.removed();
@@ -242,6 +244,7 @@ std::string Scene::rename(Node& node, std::string_view name)
     node.m_name = uniqueName(name, node.type().name());
     m_byName[node.m_name] = &node;
     m_names.add(node.m_name);
+    ++m_layoutChanges;
     m_modified = true;
     return node.m_name;
 }
@@ -255,6 +258,7 @@ void Scene::reparent(Node& child, Node* parent)
     if (target == &child || child.isAncestorOf(*target))
         throw SceneError("\"" + child.name() + "\" cannot be parented under itself or below itself");
     if (child.m_parent == target) return;
+    ++m_layoutChanges;
     detach(child);
     child.m_parent = target;
     child.m_childIndex = target->m_children.size();
@@ -270,6 +274,7 @@ void Scene::setChildIndex(Node& child, size_t index)
     const size_t from = child.m_childIndex;
     const size_t to = std::min(index, siblings.size() - 1);
     if (from == to) return;
+    ++m_layoutChanges;
     // Only the run between the two places moves.
     if (from < to)
         std::rotate(siblings.begin() + static_cast<std::ptrdiff_t>(from), siblings.begin() + static_cast<std::ptrdiff_t>(from) + 1,

@@ -105,6 +105,10 @@ public:
     // Marks a node as one the new scene has (Node::isDefault), when undo brings it back.
     void setDefault(Node& node, bool isDefault) { node.m_default = isDefault; }
 
+    // Grows with every node added, removed, renamed or moved in the hierarchy:
+    // a watcher that keeps names and paths knows when to read them again.
+    unsigned long layoutChanges() const { return m_layoutChanges; }
+
     // Edits made since the last new scene, open or save.
     bool modified() const { return m_modified; }
     void setModified(bool modified) { m_modified = modified; }
@@ -131,6 +135,7 @@ private:
     std::vector<NewSceneHook> m_newSceneHooks;
     std::vector<RemovalObserver> m_removalObservers;
     std::vector<DeletionObserver> m_deletionObservers;
+    unsigned long m_layoutChanges = 0;
     bool m_modified = false;
     bool m_sceneMade = false;
     std::string m_fileName;

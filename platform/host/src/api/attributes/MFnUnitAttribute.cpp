@@ -33,6 +33,12 @@ MObject MFnUnitAttribute::create(const MString& fullName, const MString& briefNa
     return object;
 }
 
+MObject MFnUnitAttribute::create(const MString& fullName, const MString& briefName, const MTime& defaultValue,
+                                 MStatus* status)
+{
+    return create(fullName, briefName, kTime, defaultValue.as(MTime::kSeconds), status);
+}
+
 MFnUnitAttribute::Type MFnUnitAttribute::unitType(MStatus* status) const
 {
     DV_MAIN_THREAD_ONLY_STATUS("MFnUnitAttribute::unitType", status, kInvalid);

@@ -10,7 +10,7 @@ namespace {
 
 Node* attached(const MFnDagNode& fn, MStatus* status)
 {
-    Node* n = dvhost::scene::dagNodeOf(fn.object());
+    Node* n = dvhost::scene::dagNodeOf(dvhost::attachedTo(fn));
     dvSetStatus(status, n ? MStatus::kSuccess : MStatus::kFailure);
     return n;
 }
@@ -24,11 +24,11 @@ MFnDagNode::MFnDagNode(const MObject& node, MStatus* status)
     dvSetStatus(status, s.statusCode());
 }
 
-MFnDagNode::MFnDagNode(const MDagPath& path, MStatus* status) : MFnDagNode(path.node(), status) {}
+MFnDagNode::MFnDagNode(const MDagPath& path, MStatus* status) : MFnDagNode(dvhost::tipOf(path), status) {}
 
 MFn::Type MFnDagNode::type() const { return MFn::kDagNode; }
 
-MStatus MFnDagNode::setObject(const MDagPath& path) { return setObject(path.node()); }
+MStatus MFnDagNode::setObject(const MDagPath& path) { return setObject(dvhost::tipOf(path)); }
 
 unsigned int MFnDagNode::parentCount(MStatus* status) const
 {

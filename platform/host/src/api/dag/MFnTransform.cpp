@@ -14,7 +14,7 @@ namespace {
 
 Node* attached(const MFnTransform& fn, MStatus* status)
 {
-    Node* n = sc::dagNodeOf(fn.object());
+    Node* n = sc::dagNodeOf(dvhost::attachedTo(fn));
     if (n && !sc::isTransform(*n)) n = nullptr;
     dvSetStatus(status, n ? MStatus::kSuccess : MStatus::kFailure);
     return n;
@@ -53,12 +53,6 @@ void setRotationNear(Node& n, const MQuaternion& q)
     MEulerRotation e;
     e.setValue(q.normal(), current.order);
     sc::setRotate(n, e.closestSolution(current));
-}
-
-MVector worldTranslation(Node& n)
-{
-    const MMatrix m = sc::inclusiveMatrix(n);
-    return {m.matrix[3][0], m.matrix[3][1], m.matrix[3][2]};
 }
 
 // Reads from the attached transform; an unattached set fails.
@@ -109,7 +103,7 @@ MFnTransform::MFnTransform(const MObject& node, MStatus* status)
     dvSetStatus(status, s.statusCode());
 }
 
-MFnTransform::MFnTransform(const MDagPath& path, MStatus* status) : MFnTransform(path.node(), status) {}
+MFnTransform::MFnTransform(const MDagPath& path, MStatus* status) : MFnTransform(dvhost::tipOf(path), status) {}
 
 MFn::Type MFnTransform::type() const { return MFn::kTransform; }
 
@@ -133,7 +127,9 @@ MVector MFnTransform::translation(MSpace::Space space, MStatus* status) const
 {
     DV_MAIN_THREAD_ONLY_STATUS("MFnTransform::translation", status, MVector());
     return readInSpace<MVector>(*this, space, status, [&](Node& n) {
-        return space == MSpace::kWorld ? worldTranslation(n) : sc::readTransformation(n).translation(space);
+        // attached() answers transforms only.
+        if (space == MSpace::kWorld) return static_cast<sc::TransformNode&>(n).worldTranslation();
+        return sc::readTransformation(n).translation(space);
     });
 }
 
@@ -245,9 +241,10 @@ MStatus MFnTransform::rotateBy(const MQuaternion& quaternion, MSpace::Space spac
 {
     DV_MAIN_THREAD_ONLY("MFnTransform::rotateBy", MStatus::kFailure);
     return editAttached(*this, validSpace(space) && usable(quaternion), [&](Node& n) {
-        const MQuaternion q = quaternion.normal();
         // A turn by nothing changes nothing: no channel is written, nothing dirtied.
-        if (q.x == 0.0 && q.y == 0.0 && q.z == 0.0) return MStatus(MStatus::kSuccess);
+        // (Most reports carry no turn; a usable quaternion with no axis part is one.)
+        if (quaternion.x == 0.0 && quaternion.y == 0.0 && quaternion.z == 0.0) return MStatus(MStatus::kSuccess);
+        const MQuaternion q = quaternion.normal();
         const MQuaternion r = sc::getRotate(n).asQuaternion();
         MQuaternion turned;
         if (space == MSpace::kWorld) {

@@ -76,6 +76,13 @@ MMatrix MDataHandle::asMatrix() const
     return MMatrix();
 }
 
+MTime MDataHandle::asTime() const
+{
+    MTime time(m_slot ? toDouble(m_slot->value) : 0.0, MTime::kSeconds);
+    time.setUnit(MTime::uiUnit());
+    return time;
+}
+
 namespace {
 
 void store(DataSlot* slot, const DataValue& value)
@@ -94,6 +101,7 @@ void MDataHandle::set(float value) { store(m_slot, value); }
 void MDataHandle::set(double value) { store(m_slot, value); }
 void MDataHandle::set(const MString& value) { store(m_slot, value.str()); }
 void MDataHandle::set(const MMatrix& value) { store(m_slot, matrixData(value)); }
+void MDataHandle::set(const MTime& value) { store(m_slot, value.as(MTime::kSeconds)); }
 
 void MDataHandle::set3Float(float x, float y, float z)
 {

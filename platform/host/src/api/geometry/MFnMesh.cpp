@@ -15,7 +15,7 @@ namespace {
 
 sc::MeshShape* meshOf(const MFnMesh& fn, MStatus* status = nullptr)
 {
-    auto* mesh = dynamic_cast<sc::MeshShape*>(sc::dagNodeOf(fn.object()));
+    auto* mesh = dynamic_cast<sc::MeshShape*>(sc::dagNodeOf(dvhost::attachedTo(fn)));
     dvSetStatus(status, mesh && mesh->alive() ? MStatus::kSuccess : MStatus::kFailure);
     return mesh && mesh->alive() ? mesh : nullptr;
 }

@@ -49,7 +49,7 @@ namespace {
 MPoint MItPointsBase::position(MSpace::Space space, MStatus* status) const
 {
     MPoint p;
-    const MStatus s = sc::onMainThreadCached() ? m_walk->position(m_position, p, space)
+    const MStatus s = dvhost::onMainThread() ? m_walk->position(m_position, p, space)
                                                : refuseOffMainThread("point iterator position");
     dvSetStatus(status, s.statusCode());
     return p;
@@ -63,7 +63,7 @@ MStatus MItPointsBase::setPosition(const MPoint& point, MSpace::Space space)
 
 MStatus MItPointsBase::translateBy(const MVector& vector, MSpace::Space space)
 {
-    if (!sc::onMainThreadCached()) [[unlikely]]
+    if (!dvhost::onMainThread()) [[unlikely]]
         return refuseOffMainThread("point iterator translateBy");
     return m_walk->translateBy(m_position, vector, space);
 }

@@ -2,7 +2,7 @@
 
 
 #include "api/HandleAccess.h"
-#include "math/Angles.h"
+#include "scene/values/ShownUnits.h"
 #include "scene/Scene.h"
 #include "scene/selection/ActiveSelection.h"
 
@@ -76,8 +76,8 @@ std::string quoted(const std::string& text)
 
 DataValue shownValue(const Attribute& leaf, const DataValue& value)
 {
-    if (!leaf.isAngle() || !isNumeric(value)) return value;
-    return math::degrees(toDouble(value));
+    if ((!leaf.isAngle() && !leaf.time) || !isNumeric(value)) return value;
+    return shownNumber(leaf, toDouble(value));
 }
 
 } // namespace dvhost::scene

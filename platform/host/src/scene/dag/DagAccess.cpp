@@ -3,18 +3,6 @@
 
 namespace dvhost::scene {
 
-Node* nodeOf(const MObject& object)
-{
-    Node* node = objectAs<Node>(dvhost::objectOf(object));
-    return node && node->alive() ? node : nullptr;
-}
-
-Node* dagNodeOf(const MObject& object)
-{
-    Node* node = nodeOf(object);
-    return node && node->isDag() ? node : nullptr;
-}
-
 Node* nodeOf(const MDagPath& path) { return dagNodeOf(path.node()); }
 
 MDagPath pathTo(Node& node)

@@ -8,10 +8,19 @@
 
 namespace dvhost::scene {
 
-// The node a handle refers to while it is alive, or null.
-Node* nodeOf(const MObject& object);
+// The node a handle refers to while it is alive, or null. Inline: function sets
+// ask on every call.
+inline Node* nodeOf(const MObject& object)
+{
+    Node* node = objectAs<Node>(dvhost::objectOf(object));
+    return node && node->alive() ? node : nullptr;
+}
 // The same for DAG nodes only (the world included).
-Node* dagNodeOf(const MObject& object);
+inline Node* dagNodeOf(const MObject& object)
+{
+    Node* node = nodeOf(object);
+    return node && node->isDag() ? node : nullptr;
+}
 // The last node of a path while it is alive, or null.
 Node* nodeOf(const MDagPath& path);
 MDagPath pathTo(Node& node);

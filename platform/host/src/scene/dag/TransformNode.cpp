@@ -96,7 +96,6 @@ MEulerRotation::RotationOrder orderFromAttribute(int value)
 
 const TransformAttributes& transformAttributes() { return g_attrs; }
 
-bool isTransform(const Node& node) { return node.alive() && node.type().hasFn(MFn::kTransform); }
 
 namespace {
 
@@ -132,10 +131,9 @@ bool storedTriple(Node& transform, const Attribute& triple, double out[3])
 
 // Writes the three doubles when the triple's leaves take them as they are (no
 // limits, held in the data block); false leaves the write to setValues.
-bool storeTriple(const PlugRef& plug, const MVector& value)
+bool storeTriple(Node& transform, const Attribute& triple, const MVector& value)
 {
-    const Attribute& triple = *plug.attribute;
-    DataSlot* slot = plug.node->data().slot(triple);
+    DataSlot* slot = transform.data().slot(triple);
     if (!slot || slot->children.size() != 3) return false;
     for (size_t i = 0; i < 3; ++i) {
         const Attribute& leaf = *triple.children()[i];
@@ -146,7 +144,7 @@ bool storeTriple(const PlugRef& plug, const MVector& value)
         slot->children[i].value = value[i];
         slot->children[i].dirty = false;
     }
-    valuesStored(plug);
+    valuesStored(transform, triple);
     return true;
 }
 
@@ -181,9 +179,11 @@ void setTriple(Node& transform, const Attribute& triple, const MVector& value)
 void setTriple(Node& transform, const Attribute& triple, const MVector& value, const MVector& current)
 {
     if (current == value) return;
+    // Nothing on most nodes is locked or fed: no plug to build and check then.
+    if (takesEveryEdit(transform) && storeTriple(transform, triple, value)) return;
     const PlugRef plug = transform.plug(triple);
     checkEditable(plug);
-    if (storeTriple(plug, value)) return;
+    if (storeTriple(transform, triple, value)) return;
     const DataValue values[3] = {value.x, value.y, value.z};
     setValues(plug, values);
 }
@@ -296,6 +296,8 @@ bool TransformNode::dirtied(const Attribute& attribute)
         m_worldValid = m_worldInverseValid = false;
         return wasCurrent;
     }
+    // The outputs are internal; every input is a plain channel.
+    if (attribute.internal) return false;
     const Attribute* top = attribute.parent() ? attribute.parent() : &attribute;
     if (top == g_attrs.translate) m_localValid = false;
     else if (isLocalInput(top)) m_beforeTranslateValid = m_localValid = false;
@@ -335,6 +337,24 @@ const MMatrix& TransformNode::world()
     m_world = above ? local() * above->m_world : local();
     m_worldValid = true;
     return m_world;
+}
+
+MVector TransformNode::worldTranslation()
+{
+    if (m_worldValid) return {m_world.matrix[3][0], m_world.matrix[3][1], m_world.matrix[3][2]};
+    // The last row of local * parent's world, summed as the whole product would be,
+    // so it is the same to the last bit.
+    const MMatrix& l = local();
+    TransformNode* above = transformAbove(*this);
+    if (!above) return {l.matrix[3][0], l.matrix[3][1], l.matrix[3][2]};
+    const MMatrix& p = above->world();
+    double row[3];
+    for (int c = 0; c < 3; ++c) {
+        double sum = 0.0;
+        for (int k = 0; k < 4; ++k) sum += l.matrix[3][k] * p.matrix[k][c];
+        row[c] = sum;
+    }
+    return {row[0], row[1], row[2]};
 }
 
 const MMatrix& TransformNode::worldInverse(bool* invertible)

@@ -58,6 +58,10 @@ public:
     const MMatrix& local();
     const MMatrix& world();
     const MMatrix& worldInverse(bool* invertible);
+    // The translation row of the world matrix. Read once per move of every selected
+    // object: when the world matrix is stale only its last row is built (the next
+    // move would throw the rest away).
+    MVector worldTranslation();
 
 private:
     // The local matrix without its last term, the translation (which moves only its
@@ -73,7 +77,7 @@ private:
     bool m_invertible = true;
 };
 
-bool isTransform(const Node& node);
+inline bool isTransform(const Node& node) { return node.alive() && node.type().hasFn(MFn::kTransform); }
 
 // Components of a transform node. The triples are the compound attributes of
 // TransformAttributes (translate, scale, pivots...).

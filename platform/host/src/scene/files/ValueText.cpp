@@ -3,7 +3,7 @@
 #include <array>
 #include <charconv>
 
-#include "math/Angles.h"
+#include "scene/values/ShownUnits.h"
 #include "scene/graph/Graph.h"
 #include "scene/graph/PlugPath.h"
 #include "scene/SceneError.h"
@@ -21,13 +21,15 @@ std::string number(T value)
     return error == std::errc() ? std::string(buffer.data(), end) : std::string("0");
 }
 
-std::string valueText(const DataValue& value, bool angle)
+// `leaf` (null when unknown) says whether the number is shown in another unit than held.
+std::string valueText(const DataValue& value, const Attribute* leaf)
 {
+    const bool converted = leaf && (leaf->isAngle() || leaf->time);
     if (auto* b = std::get_if<bool>(&value)) return *b ? "yes" : "no";
     if (auto* s = std::get_if<short>(&value)) return std::to_string(*s);
     if (auto* i = std::get_if<int>(&value)) return std::to_string(*i);
-    if (auto* f = std::get_if<float>(&value)) return angle ? number(math::degrees(*f)) : number(*f);
-    if (auto* d = std::get_if<double>(&value)) return angle ? number(math::degrees(*d)) : number(*d);
+    if (auto* f = std::get_if<float>(&value)) return converted ? number(shownNumber(*leaf, *f)) : number(*f);
+    if (auto* d = std::get_if<double>(&value)) return converted ? number(shownNumber(*leaf, *d)) : number(*d);
     if (auto* text = std::get_if<std::string>(&value)) return quoted(*text);
     if (auto* m = std::get_if<Matrix4>(&value)) {
         std::string out;
@@ -38,16 +40,16 @@ std::string valueText(const DataValue& value, bool angle)
     return "0";
 }
 
-// Which leaves are angles, in the order the saved values come.
-std::vector<bool> angleLeaves(const NodePtr& node, const SavedValue& saved)
+// The leaves' attributes, in the order the saved values come.
+std::vector<const Attribute*> leafAttributes(const NodePtr& node, const SavedValue& saved)
 {
-    std::vector<bool> angles;
+    std::vector<const Attribute*> leaves;
     try {
         for (const PlugRef& plug : resolvePlugs(node, saved.path))
-            for (const PlugRef& leaf : leavesOf(plug)) angles.push_back(leaf.attribute->isAngle());
+            for (const PlugRef& leaf : leavesOf(plug)) leaves.push_back(leaf.attribute);
     } catch (const SceneError&) {
     }
-    return angles;
+    return leaves;
 }
 
 } // namespace
@@ -58,13 +60,13 @@ std::string setAttrLines(const NodePtr& node, const std::vector<SavedValue>& val
 {
     std::string out;
     for (const SavedValue& saved : values) {
-        std::vector<bool> angles = angleLeaves(node, saved);
+        std::vector<const Attribute*> leaves = leafAttributes(node, saved);
         out += "\tsetAttr";
         if (saved.elementCount > 1) out += " -s " + std::to_string(saved.elementCount);
         out += " " + quoted("." + saved.path);
         if (!saved.typeFlag.empty()) out += " -type " + quoted(saved.typeFlag);
         for (size_t i = 0; i < saved.values.size(); ++i)
-            out += " " + valueText(saved.values[i], i < angles.size() && angles[i]);
+            out += " " + valueText(saved.values[i], i < leaves.size() ? leaves[i] : nullptr);
         out += ";\n";
     }
     return out;

@@ -9,14 +9,6 @@
 
 namespace dvhost::scene {
 
-constinit thread_local signed char t_onMainThread [[gnu::tls_model("initial-exec")]] = -1;
-
-bool onMainThreadFirstAsk()
-{
-    t_onMainThread = onMainThread() ? 1 : 0;
-    return t_onMainThread == 1;
-}
-
 namespace {
 
 GeometryShape* servedShape(Node& node, std::optional<ComponentKind> kind)

@@ -155,18 +155,4 @@ private:
     MVector m_lastObject;
 };
 
-// The main-thread check of the per-point calls: the answer of onMainThread()
-// kept per thread (the main thread never changes once known), so it costs a
-// thread-local read instead of a call. Initial-exec: the host library is loaded
-// with the program, so its thread-locals sit in the static block, read directly.
-extern constinit thread_local signed char t_onMainThread [[gnu::tls_model("initial-exec")]]; // -1 until asked
-bool onMainThreadFirstAsk();
-inline bool onMainThreadCached()
-{
-    const signed char known = t_onMainThread;
-    if (known > 0) [[likely]]
-        return true;
-    return known == 0 ? false : onMainThreadFirstAsk();
-}
-
 } // namespace dvhost::scene

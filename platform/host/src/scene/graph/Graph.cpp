@@ -9,6 +9,7 @@
 #include "core/ScopeExit.h"
 #include "scene/Scene.h"
 #include "scene/SceneError.h"
+#include "scene/graph/DirtiedNodes.h"
 #include "scene/graph/UnitConversion.h"
 
 namespace dvhost::scene {
@@ -205,6 +206,14 @@ public:
         drain();
     }
 
+    // The node heard that its place in the world changed: the DAG nodes below it
+    // hear it too, and the walk goes on from their world-space outputs.
+    void fromBelow(Node& node)
+    {
+        reachBelow(node);
+        drain();
+    }
+
 private:
     // A walk started while another runs (none does today) takes a vector of its own.
     static std::vector<PlugRef>& spare()
@@ -256,7 +265,12 @@ private:
 
     void tell(Node& node, const Attribute& attribute)
     {
-        if (!node.dirtied(attribute) || !attribute.worldSpace) return;
+        dirtied::told(node, attribute);
+        if (node.dirtied(attribute) && attribute.worldSpace) reachBelow(node);
+    }
+
+    void reachBelow(Node& node)
+    {
         for (Node* child : node.children())
             for (const Attribute* output : child->type().worldSpaceOutputs()) reach(child->plug(*output));
     }
@@ -265,8 +279,33 @@ private:
     std::vector<PlugRef> m_slotless;
 };
 
+// A walk from a plug outside arrays, on a node without connections, whose
+// affected plugs are all dirty already (a transform moved again before anything
+// read its matrices through the graph) dirties nothing: it only tells the node
+// of the plug and of each affected one, in the walk's order. Edits of large
+// selections take this path on every move, so it builds no plug and no work list.
+// False, having told nothing, when the walk must run.
+bool tellWithoutWalking(Node& node, const Attribute& attribute)
+{
+    if (!GraphAccess::list(node).empty() || attribute.arrayDepth() != 0) return false;
+    const std::vector<const Attribute*>* affected = node.type().affectedTopLevelLeaves(attribute);
+    if (!affected) return false;
+    for (const Attribute* a : *affected) {
+        const DataSlot* slot = node.data().rootSlot(a->rootIndex());
+        if (!slot || !slot->dirty) return false;
+    }
+    auto tell = [&node](const Attribute& a) {
+        dirtied::told(node, a);
+        if (node.dirtied(a) && a.worldSpace && !node.children().empty()) DirtyWalk().fromBelow(node);
+    };
+    tell(attribute);
+    for (const Attribute* a : *affected) tell(*a);
+    return true;
+}
+
 void propagateFrom(const PlugRef& changed)
 {
+    if (changed.indices.empty() && tellWithoutWalking(*changed.node, *changed.attribute)) return;
     DirtyWalk walk;
     walk.from(changed);
 }
@@ -596,6 +635,12 @@ void valuesStored(const PlugRef& plug)
     Scene::instance().setModified(true);
 }
 
+void valuesStored(Node& node, const Attribute& attribute)
+{
+    if (!tellWithoutWalking(node, attribute)) DirtyWalk().from(node.plug(attribute));
+    Scene::instance().setModified(true);
+}
+
 void setValue(const PlugRef& leaf, const DataValue& value) { setValues(leaf, std::span<const DataValue>(&value, 1)); }
 
 bool isDirty(const PlugRef& plug)
@@ -666,6 +711,11 @@ void checkEditable(const PlugRef& plug)
     for (const PlugRef& leaf : expandedLeaves(plug))
         if (PlugRef source = sourceOf(leaf); !source.isNull())
             throw SceneError("\"" + leaf.name() + "\" is connected from \"" + source.name() + "\" and cannot be set");
+}
+
+bool takesEveryEdit(Node& node)
+{
+    return node.alive() && GraphAccess::locks(node).empty() && GraphAccess::list(node).empty();
 }
 
 void placementChanged(Node& node)

@@ -38,6 +38,7 @@ bool Node::isAncestorOf(const Node& other) const
 const Attribute* Node::findAttribute(std::string_view name) const
 {
     if (const Attribute* attribute = m_type->findAttribute(name)) return attribute;
+    if (m_dynamic.empty()) return nullptr;
     for (size_t i = m_type->attributes().size(); i < m_allAttributes.size(); ++i)
         if (m_allAttributes[i]->isNamed(name)) return m_allAttributes[i];
     return nullptr;

@@ -8,6 +8,7 @@
 // Built-in node classes derive from Node and override the behaviour below;
 // plug-in nodes are a Node that forwards it to the plug-in's MPxNode.
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -51,7 +52,7 @@ public:
     const std::string& name() const { return m_name; }
     bool alive() const { return m_alive; }
     bool isDag() const { return m_type->isDag(); }
-    bool isWorld() const { return apiType() == MFn::kWorld; }
+    bool isWorld() const { return m_type->apiType() == MFn::kWorld; }
     // Identity kept across deletion and undo: a node an undo brings back has the id
     // of the one deleted (undo entries hold the node itself).
     unsigned long id() const { return m_id; }
@@ -132,6 +133,7 @@ private:
     friend class Scene;
     friend class NodeList;
     friend struct GraphAccess; // Graph.cpp keeps the connection lists and the refresh list
+    friend struct DirtiedAccess; // DirtiedNodes.h lists the nodes the dirty walk reached
 
     std::shared_ptr<const NodeType> m_type; // shared: see NodeType.h
     std::string m_name;
@@ -154,6 +156,8 @@ private:
     };
     std::vector<Lock> m_locks;
     bool m_awaitsRefresh = false; // on the graph's list of DAG nodes whose inputs changed
+    uint32_t m_dirtiedMarks[2] = {0, 0}; // DirtiedNodes.h: the list it was last told of each kind of plug in
+    uint32_t m_dirtiedEntry = 0;         // and its place in that list
 };
 
 using NodePtr = std::shared_ptr<Node>;

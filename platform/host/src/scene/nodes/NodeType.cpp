@@ -1,6 +1,8 @@
 #include "scene/nodes/NodeType.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 
 #include "plugins/PluginCode.h"
 #include "scene/nodes/Node.h"
@@ -27,16 +29,23 @@ bool NodeType::isA(std::string_view typeName) const
     return false;
 }
 
-bool NodeType::hasFn(MFn::Type type) const
+size_t NodeType::NameHash::operator()(std::string_view name) const noexcept
 {
-    for (const NodeType* t = this; t; t = t->m_base)
-        if (t->m_apiType == type) return true;
-    return false;
+    const size_t n = name.size();
+    std::uint64_t head = 0, tail = 0;
+    if (n >= 8) {
+        std::memcpy(&head, name.data(), 8);
+        std::memcpy(&tail, name.data() + n - 8, 8);
+    } else {
+        for (size_t i = 0; i < n; ++i) head = head << 8 | static_cast<unsigned char>(name[i]);
+    }
+    std::uint64_t h = (head ^ n) * 0x9E3779B97F4A7C15ull;
+    h = (h ^ (h >> 32) ^ tail) * 0xC4CEB9FE1A85EC53ull;
+    return static_cast<size_t>(h ^ (h >> 29));
 }
 
-const NodeType::Layout& NodeType::layout() const
+const NodeType::Layout& NodeType::buildLayout() const
 {
-    if (m_layout) return *m_layout;
     auto layout = std::make_unique<Layout>();
     if (m_base) layout->all = m_base->attributes();
     for (const auto& attribute : m_attributes) layout->all.push_back(attribute.get());
@@ -97,17 +106,31 @@ void NodeType::collectAffected(const Attribute& attribute, std::vector<const Att
             if (isSelfOrAncestor(entry.when, attribute)) pushUnique(out, entry.affected);
 }
 
-const std::vector<const Attribute*>& NodeType::affectedByChangeOf(const Attribute& attribute) const
+const NodeType::Affected& NodeType::affected(const Attribute& attribute) const
 {
     auto cached = m_affectedCache.find(&attribute);
     if (cached != m_affectedCache.end()) return cached->second;
     std::vector<const Attribute*> leaves;
     attribute.collectLeaves(leaves);
-    std::vector<const Attribute*> affected;
-    collectAffected(attribute, affected);
+    Affected affected;
+    collectAffected(attribute, affected.attributes);
     for (const Attribute* leaf : leaves)
-        if (leaf != &attribute) collectAffected(*leaf, affected);
+        if (leaf != &attribute) collectAffected(*leaf, affected.attributes);
+    affected.topLevelLeaves = std::all_of(affected.attributes.begin(), affected.attributes.end(), [](const Attribute* a) {
+        return a->isLeaf() && !a->parent() && !a->array && a->rootIndex() >= 0;
+    });
     return m_affectedCache.emplace(&attribute, std::move(affected)).first->second;
+}
+
+const std::vector<const Attribute*>& NodeType::affectedByChangeOf(const Attribute& attribute) const
+{
+    return affected(attribute).attributes;
+}
+
+const std::vector<const Attribute*>* NodeType::affectedTopLevelLeaves(const Attribute& attribute) const
+{
+    const Affected& a = affected(attribute);
+    return a.topLevelLeaves ? &a.attributes : nullptr;
 }
 
 const std::vector<const Attribute*>& NodeType::worldSpaceOutputs() const

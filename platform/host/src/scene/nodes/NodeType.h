@@ -54,7 +54,13 @@ public:
     // True for this type and every type derived from it, by name.
     bool isA(std::string_view typeName) const;
     // True when a node of this type answers to the function-set type (its own or a base's).
-    bool hasFn(MFn::Type type) const;
+    // Inline: function sets and edits ask on every call.
+    bool hasFn(MFn::Type type) const
+    {
+        for (const NodeType* t = this; t; t = t->m_base)
+            if (t->m_apiType == type) return true;
+        return false;
+    }
 
     // Plug-in types: the plug-in, the creator and registration details. Null for
     // built-ins, and for a type its plug-in took back (the plug-in may be gone).
@@ -80,6 +86,9 @@ public:
     // its ancestors and of every leaf below it, each once. Built on first use and kept
     // (dirty propagation asks for it on every edit); the type must be closed.
     const std::vector<const Attribute*>& affectedByChangeOf(const Attribute& attribute) const;
+    // The same list when every attribute in it is a top-level leaf outside arrays
+    // (a transform's matrices), whose slots sit at their root index; null otherwise.
+    const std::vector<const Attribute*>* affectedTopLevelLeaves(const Attribute& attribute) const;
     // The attributes marked worldSpace, in attribute order (built on first use).
     const std::vector<const Attribute*>& worldSpaceOutputs() const;
     // The reverse: attributes whose change dirties `attribute`.
@@ -123,15 +132,28 @@ private:
     };
     std::vector<Affects> m_affects;
     std::vector<Attribute*> m_implicit; // children added along with their compound
+    // Walks probe every selected node for names most nodes lack (a failed lookup
+    // must be cheap): a name hashes from its length and its first and last eight
+    // bytes, not from every byte.
+    struct NameHash {
+        size_t operator()(std::string_view name) const noexcept;
+    };
     // Built on first use; an open type rebuilds them when it gains an attribute.
     struct Layout {
         std::vector<Attribute*> all;
         std::vector<const Attribute*> roots;
-        std::unordered_map<std::string_view, Attribute*> byName;
+        std::unordered_map<std::string_view, Attribute*, NameHash> byName;
     };
-    const Layout& layout() const;
+    // Inline: attribute lists and lookups by name are asked for on every edit and probe.
+    const Layout& layout() const { return m_layout ? *m_layout : buildLayout(); }
+    const Layout& buildLayout() const;
     mutable std::unique_ptr<Layout> m_layout;
-    mutable std::unordered_map<const Attribute*, std::vector<const Attribute*>> m_affectedCache;
+    struct Affected {
+        std::vector<const Attribute*> attributes;
+        bool topLevelLeaves = false;
+    };
+    const Affected& affected(const Attribute& attribute) const;
+    mutable std::unordered_map<const Attribute*, Affected> m_affectedCache;
     mutable std::vector<const Attribute*> m_worldSpaceOutputs;
     mutable bool m_worldSpaceKnown = false;
 };

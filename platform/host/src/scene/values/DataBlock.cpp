@@ -102,12 +102,8 @@ DataSlot* DataBlock::slot(const PlugRef& plug, bool create)
     return resolve(*plug.attribute, plug.indices, true, create, used, wholeArray);
 }
 
-DataSlot* DataBlock::slot(const Attribute& attribute)
+DataSlot* DataBlock::nestedSlot(const Attribute& attribute)
 {
-    const auto root = static_cast<size_t>(attribute.rootIndex());
-    if (!attribute.parent() && !attribute.array && attribute.rootIndex() >= 0 && root < m_rootAttributes->size() &&
-        (*m_rootAttributes)[root] == &attribute)
-        return root < m_roots.size() ? m_roots[root].get() : nullptr;
     if (attribute.arrayDepth() != 0) return nullptr;
     size_t used = 0;
     bool wholeArray = false;

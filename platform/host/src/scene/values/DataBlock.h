@@ -51,7 +51,14 @@ public:
     // The slot of an attribute outside arrays, found without a plug (edits of
     // known attributes look theirs up on every call); null for one in an array or
     // not yet made (callers then take the path through plugs, which makes it).
-    DataSlot* slot(const Attribute& attribute);
+    DataSlot* slot(const Attribute& attribute)
+    {
+        const auto root = static_cast<size_t>(attribute.rootIndex());
+        if (!attribute.parent() && !attribute.array && root < m_rootAttributes->size() &&
+            (*m_rootAttributes)[root] == &attribute)
+            return root < m_roots.size() ? m_roots[root].get() : nullptr;
+        return nestedSlot(attribute);
+    }
 
     // A fresh slot tree of the attribute, holding its defaults (arrays empty).
     static DataSlot makeSlot(const Attribute& attribute);
@@ -62,7 +69,17 @@ public:
     void addDynamic(const Attribute& attribute);
     void removeDynamic(const Attribute& attribute);
 
+    // The slot of a top-level attribute of the type by its root index, null when
+    // not yet made (NodeType::affectedTopLevelLeaves gives attributes to ask for).
+    DataSlot* rootSlot(int rootIndex)
+    {
+        const auto index = static_cast<size_t>(rootIndex);
+        return index < m_roots.size() ? m_roots[index].get() : nullptr;
+    }
+
 private:
+    // slot(Attribute) for a child, or an attribute the type does not list.
+    DataSlot* nestedSlot(const Attribute& attribute);
     // `make`: make the top-level slot when missing; `create`: the same for array elements.
     DataSlot* resolve(const Attribute& attribute, const std::vector<unsigned>& indices, bool make, bool create,
                       size_t& used, bool& wholeArray);

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "core/Messages.h"
-#include "math/Angles.h"
+#include "scene/values/ShownUnits.h"
 #include "scene/graph/Graph.h"
 #include "scene/graph/PlugPath.h"
 #include "scene/SceneError.h"
@@ -227,7 +227,7 @@ std::vector<std::vector<DataValue>> valuesForPlugs(const std::vector<PlugRef>& p
             } else {
                 DataValue converted;
                 double n = number(leaf);
-                if (degrees && a.isAngle()) n = math::radians(n);
+                if (degrees || !a.isAngle()) n = heldNumber(a, n);
                 checkRange(leaf, a.defaultValue(), n);
                 convertLike(a.defaultValue(), DataValue(n), converted);
                 values.push_back(std::move(converted));

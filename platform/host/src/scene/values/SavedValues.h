@@ -39,7 +39,8 @@ using AttrArg = std::variant<double, std::string>;
 // The leaf values of each plug from the arguments, in order: a number leaf takes
 // one number (or "on"/"off", "yes"/"no", "true"/"false"), a string leaf one word,
 // a matrix leaf sixteen numbers. typeFlag, when given, must describe each plug.
-// Angle leaves take degrees when `degrees` (MEL and files), radians otherwise.
+// Angle leaves take degrees when `degrees` (MEL and files), radians otherwise;
+// time leaves count the UI time unit (ShownUnits.h).
 // Throws SceneError for a wrong count, a wrong kind or a flag that does not fit.
 std::vector<std::vector<DataValue>> valuesForPlugs(const std::vector<PlugRef>& plugs, std::string_view typeFlag,
                                                    const std::vector<AttrArg>& args, bool degrees);
