@@ -172,9 +172,8 @@ void SelectedObject::save(UndoRecord& record)
         record.m_nKind = UndoRecord::kChannelsOrGeometry;
         return;
     case Kind::Transform:
-        record.m_pRotation = std::make_unique<MQuaternion>();
-        m_transform.getRotation(*record.m_pRotation, MSpace::kWorld);
-        record.m_pTranslation = std::make_unique<MPoint>(m_transform.translation(MSpace::kWorld));
+        m_transform.getRotation(record.m_pRotation.emplace(), MSpace::kWorld);
+        record.m_pTranslation.emplace(m_transform.translation(MSpace::kWorld));
         m_transform.getScale(record.m_scale);
         record.m_nKind = UndoRecord::kTransform;
         return;

@@ -1,6 +1,6 @@
 // polyCube's mesh and history: the real host's vertex and face order for a cube of
 // one division, the same pattern subdivided, a closed outward surface, and the
-// polyCube1 node the command keeps.
+// polyCube1 node the command keeps, whose edits rebuild the mesh.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -158,6 +158,81 @@ TEST_F(CubeHistory, ScenesSaveTheHistoryLink)
     melValue("file -f -o " + filestest::melPath(saved));
     EXPECT_EQ(names("listConnections -s 1 -d 0 boxShape"), Names{"polyCube1"});
     EXPECT_EQ(melValue("getAttr polyCube1.w").asFloat(), 3);
+}
+
+// A vertex's object-space place.
+std::array<double, 3> at(const std::string& vertex)
+{
+    auto p = melValue("xform -q -os -t " + vertex).asFloatArray();
+    return {p.at(0), p.at(1), p.at(2)};
+}
+
+// Edits of the sizes rebuild the cube at once; what was moved by hand keeps its
+// offset, and undo takes the rebuild back. A 2 x 4 x 6 cube: v1 is (+,-,+), v3 (+,+,+).
+TEST_F(CubeHistory, EditingTheSizesRebuildsTheCubeKeepingHandMoves)
+{
+    melValue("polyCube -w 2 -h 4 -d 6");
+    struct Step {
+        const char* edit;
+        std::array<double, 3> v1, v3;
+    } steps[] = {
+        {"setAttr polyCube1.width 4", {2, -2, 3}, {2, 2, 3}},
+        {"move -r -os 0 1 0 pCube1.vtx[3]", {2, -2, 3}, {2, 3, 3}},
+        // Height 8: v3 at y 4, and the hand's 1 above it.
+        {"setAttr polyCube1.h 8", {2, -4, 3}, {2, 5, 3}},
+        {"setAttr polyCube1.depth 2", {2, -4, 1}, {2, 5, 1}},
+        {"undo", {2, -4, 3}, {2, 5, 3}},
+        {"undo", {2, -2, 3}, {2, 3, 3}},
+        {"redo", {2, -4, 3}, {2, 5, 3}},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.edit);
+        melValue(step.edit);
+        for (auto [vertex, expected] : {std::pair{"pCube1.vtx[1]", step.v1}, std::pair{"pCube1.vtx[3]", step.v3}})
+            for (int k = 0; k < 3; ++k) EXPECT_NEAR(at(vertex)[k], expected[k], 1e-12) << vertex << " " << k;
+    }
+}
+
+// New subdivisions renumber the points: a mesh without hand moves is rebuilt with
+// them ((3 x 2 x 2) - (1 x 0 x 0) = 12 points for 2 x 1 x 1), one with them keeps
+// its own and says so, while sizes still follow; fed to nothing, nothing is rebuilt.
+TEST_F(CubeHistory, NewSubdivisionsRebuildOnlyAMeshWithoutHandMoves)
+{
+    melValue("polyCube -w 4");
+    melValue("setAttr polyCube1.sw 2");
+    EXPECT_EQ(melValue("polyEvaluate -v pCube1").asInt(), 12);
+    EXPECT_NEAR(at("pCube1.vtx[1]")[0], 0, 1e-12) << "the middle of the front bottom row";
+    melValue("undo");
+    EXPECT_EQ(melValue("polyEvaluate -v pCube1").asInt(), 8);
+
+    melValue("move -r -os 0 0 5 pCube1.vtx[0]");
+    auto r = runMel("setAttr polyCube1.sw 3");
+    ASSERT_TRUE(r.ok) << r.err;
+    EXPECT_TRUE(contains(r.err, "// Warning: polyCube1: pCubeShape1 keeps its 1 x 1 x 1 subdivisions, not 3 x 1 x 1: "
+                                "it has points moved by hand")) << r.err;
+    EXPECT_EQ(melValue("polyEvaluate -v pCube1").asInt(), 8);
+    melValue("setAttr polyCube1.w 6");
+    EXPECT_NEAR(at("pCube1.vtx[1]")[0], 3, 1e-12);
+    EXPECT_NEAR(at("pCube1.vtx[0]")[0], -3, 1e-12);
+    EXPECT_NEAR(at("pCube1.vtx[0]")[2], 5.5, 1e-12) << "0.5 and the hand's 5";
+
+    melValue("disconnectAttr polyCube1.output pCubeShape1.inMesh; setAttr polyCube1.w 10");
+    EXPECT_NEAR(at("pCube1.vtx[1]")[0], 3, 1e-12);
+}
+
+// A reopened scene rebuilds from where its file left the cube: the moved point
+// keeps its offset.
+TEST_F(CubeHistory, AReopenedCubeRebuildsKeepingHandMoves)
+{
+    const filestest::fs::path saved = folder / "moved.ma";
+    melValue("polyCube -w 2; move -r -os 0 1 0 pCube1.vtx[3]");
+    melValue("file -rename " + filestest::melPath(saved) + "; file -save; file -f -o " + filestest::melPath(saved));
+    melValue("setAttr polyCube1.w 8");
+    const std::array<double, 3> moved{4, 1.5, 0.5}, untouched{4, -0.5, 0.5};
+    for (int k = 0; k < 3; ++k) {
+        EXPECT_NEAR(at("pCube1.vtx[3]")[k], moved[k], 1e-12);
+        EXPECT_NEAR(at("pCube1.vtx[1]")[k], untouched[k], 1e-12);
+    }
 }
 
 } // namespace

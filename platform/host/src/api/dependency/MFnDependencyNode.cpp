@@ -87,10 +87,10 @@ MPlug MFnDependencyNode::findPlug(const MString& attributeName, MStatus* status)
         return MPlug();
     }
     // Asking a node whether it has an attribute is common (walks probe every selected node for
-    // the mapper inputs): a plain name it lacks is answered without building an error text.
+    // the mapper inputs): a plain name it lacks is answered without building an error text. Only a
+    // name the node lacks is scanned for the '.' or '[' of a plug path.
     const std::string& name = attributeName.str();
-    const bool plain = std::none_of(name.begin(), name.end(), [](char c) { return c == '.' || c == '['; });
-    if (plain && !n->findAttribute(name)) {
+    if (!n->findAttribute(name) && name.find('.') == std::string::npos && name.find('[') == std::string::npos) {
         dvSetStatus(status, MStatus::kInvalidParameter);
         return MPlug();
     }

@@ -96,7 +96,6 @@ MEulerRotation::RotationOrder orderFromAttribute(int value)
 
 const TransformAttributes& transformAttributes() { return g_attrs; }
 
-bool isTransform(const Node& node) { return node.alive() && node.type().hasFn(MFn::kTransform); }
 
 namespace {
 
@@ -132,10 +131,9 @@ bool storedTriple(Node& transform, const Attribute& triple, double out[3])
 
 // Writes the three doubles when the triple's leaves take them as they are (no
 // limits, held in the data block); false leaves the write to setValues.
-bool storeTriple(const PlugRef& plug, const MVector& value)
+bool storeTriple(Node& transform, const Attribute& triple, const MVector& value)
 {
-    const Attribute& triple = *plug.attribute;
-    DataSlot* slot = plug.node->data().slot(triple);
+    DataSlot* slot = transform.data().slot(triple);
     if (!slot || slot->children.size() != 3) return false;
     for (size_t i = 0; i < 3; ++i) {
         const Attribute& leaf = *triple.children()[i];
@@ -146,7 +144,7 @@ bool storeTriple(const PlugRef& plug, const MVector& value)
         slot->children[i].value = value[i];
         slot->children[i].dirty = false;
     }
-    valuesStored(plug);
+    valuesStored(transform, triple);
     return true;
 }
 
@@ -181,9 +179,11 @@ void setTriple(Node& transform, const Attribute& triple, const MVector& value)
 void setTriple(Node& transform, const Attribute& triple, const MVector& value, const MVector& current)
 {
     if (current == value) return;
+    // Nothing on most nodes is locked or fed: no plug to build and check then.
+    if (takesEveryEdit(transform) && storeTriple(transform, triple, value)) return;
     const PlugRef plug = transform.plug(triple);
     checkEditable(plug);
-    if (storeTriple(plug, value)) return;
+    if (storeTriple(transform, triple, value)) return;
     const DataValue values[3] = {value.x, value.y, value.z};
     setValues(plug, values);
 }
@@ -386,13 +386,6 @@ MMatrix exclusiveMatrixInverse(Node& node, bool* invertible)
     if (TransformNode* above = transformAbove(node)) return above->worldInverse(invertible);
     if (invertible) *invertible = true;
     return MMatrix();
-}
-
-MVector worldTranslation(Node& node)
-{
-    if (TransformNode* t = asTransform(node)) return t->worldTranslation();
-    const MMatrix m = exclusiveMatrix(node);
-    return {m.matrix[3][0], m.matrix[3][1], m.matrix[3][2]};
 }
 
 MMatrix inclusiveMatrix(Node& node)

@@ -55,7 +55,6 @@ using mel::CommandCall;
 using mel::MelError;
 
 // Bounds on what one command may build.
-constexpr long long kMaxPoints = 1LL << 24;
 constexpr int kMaxDivisions = 4096;
 
 struct Names {
@@ -134,9 +133,9 @@ int flagCount(const CommandCall& call, const char* flag, int fallback, int minim
 
 void checkPointCount(const CommandCall& call, long long points)
 {
-    if (points > kMaxPoints)
+    if (points > kMostPointsInAShape)
         throw MelError(call.name + ": " + std::to_string(points) + " points are more than the host builds in one shape (" +
-                       std::to_string(kMaxPoints) + ")");
+                       std::to_string(kMostPointsInAShape) + ")");
 }
 
 bool keepsHistory(const CommandCall& call)
@@ -213,7 +212,9 @@ void sphereCommand(CommandCall& call)
     const SurfaceGeometry g = makeNurbsSphere(spec);
     const bool history = keepsHistory(call);
     call.result = withHistory(create(call, "nurbsSphere", "nurbsSphereShape", "nurbsSurface", [g, history, spec](Node& shape) {
-        static_cast<SurfaceShape&>(shape).geometry = g;
+        auto& surface = static_cast<SurfaceShape&>(shape);
+        surface.geometry = g;
+        surface.pointsChanged(); // from here its seam's overlap CVs follow the CVs they repeat
         if (history) addSphereHistory(shape, spec);
     }));
 }

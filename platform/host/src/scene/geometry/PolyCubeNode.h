@@ -8,9 +8,15 @@
 // default 1), output out -> the shape's inMesh i.
 //
 // The graph of this host carries no mesh data: the link says where the mesh came
-// from (listConnections, graph walks and scene files see it), while the shape
-// keeps its own points, so a later edit of the sizes does not rebuild it. The
-// node exists for the shape: deleting the shape (or its transform) takes it too.
+// from (listConnections, graph walks and scene files see it), and the shape keeps
+// its own points. An edit of the sizes or subdivisions rebuilds the mesh it feeds
+// at once, keeping what was moved by hand: each point's offset from where the cube
+// last made it is added to the new place. A change of subdivisions renumbers the
+// points, so it rebuilds only a mesh with no point moved by hand (or one within
+// the host's point limit); otherwise the mesh keeps its subdivisions, the sizes
+// still follow, and a warning says so. Nothing is rebuilt while the node feeds
+// no mesh. The node exists for the shape: deleting the shape (or its transform)
+// takes it too.
 
 #include <vector>
 
@@ -21,6 +27,7 @@ namespace dvhost::scene {
 struct CubeSizes {
     double width = 1, height = 1, depth = 1;
     int subdivisionsWidth = 1, subdivisionsHeight = 1, subdivisionsDepth = 1;
+    bool operator==(const CubeSizes&) const = default;
 };
 
 // Makes the history node (the next free "polyCubeN") with the sizes, feeding the mesh's inMesh.

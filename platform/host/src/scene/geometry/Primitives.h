@@ -28,6 +28,10 @@
 
 namespace dvhost::scene {
 
+// The most points the host builds in one shape (a creator command's or a history
+// node's rebuild): a larger grid is refused rather than left to exhaust memory.
+constexpr long long kMostPointsInAShape = 1LL << 24;
+
 MeshGeometry makePlaneMesh(double width, double height, int subdivisionsX, int subdivisionsY);
 // A sphere about the origin: sy - 1 rings of sx vertices from the bottom up,
 // then the bottom and the top pole; quads between rings, triangles at the

@@ -285,11 +285,9 @@ private:
 // of the plug and of each affected one, in the walk's order. Edits of large
 // selections take this path on every move, so it builds no plug and no work list.
 // False, having told nothing, when the walk must run.
-bool tellWithoutWalking(const PlugRef& changed)
+bool tellWithoutWalking(Node& node, const Attribute& attribute)
 {
-    Node& node = *changed.node;
-    const Attribute& attribute = *changed.attribute;
-    if (!changed.indices.empty() || !GraphAccess::list(node).empty() || attribute.arrayDepth() != 0) return false;
+    if (!GraphAccess::list(node).empty() || attribute.arrayDepth() != 0) return false;
     const std::vector<const Attribute*>* affected = node.type().affectedTopLevelLeaves(attribute);
     if (!affected) return false;
     for (const Attribute* a : *affected) {
@@ -307,7 +305,7 @@ bool tellWithoutWalking(const PlugRef& changed)
 
 void propagateFrom(const PlugRef& changed)
 {
-    if (tellWithoutWalking(changed)) return;
+    if (changed.indices.empty() && tellWithoutWalking(*changed.node, *changed.attribute)) return;
     DirtyWalk walk;
     walk.from(changed);
 }
@@ -637,6 +635,12 @@ void valuesStored(const PlugRef& plug)
     Scene::instance().setModified(true);
 }
 
+void valuesStored(Node& node, const Attribute& attribute)
+{
+    if (!tellWithoutWalking(node, attribute)) DirtyWalk().from(node.plug(attribute));
+    Scene::instance().setModified(true);
+}
+
 void setValue(const PlugRef& leaf, const DataValue& value) { setValues(leaf, std::span<const DataValue>(&value, 1)); }
 
 bool isDirty(const PlugRef& plug)
@@ -707,6 +711,11 @@ void checkEditable(const PlugRef& plug)
     for (const PlugRef& leaf : expandedLeaves(plug))
         if (PlugRef source = sourceOf(leaf); !source.isNull())
             throw SceneError("\"" + leaf.name() + "\" is connected from \"" + source.name() + "\" and cannot be set");
+}
+
+bool takesEveryEdit(Node& node)
+{
+    return node.alive() && GraphAccess::locks(node).empty() && GraphAccess::list(node).empty();
 }
 
 void placementChanged(Node& node)
