@@ -109,9 +109,9 @@ FrameChange changesOf(const std::vector<scene::dirtied::Told>& told, const rende
         if (entry.placed || transform) moved.push_back(node);
     }
     change.objects = objectsOf(described);
-    // Below a moved node everything moved with it: transforms are told so by
-    // the walk (and are in `moved` on their own), shapes are not (they have
-    // no world-space plugs), so they are found here.
+    // Below a moved node everything moved with it. The walk tells the nodes
+    // below it only while its place was up to date (Node::dirtied): what it
+    // did not tell is found here (those it told are in `moved` on their own).
     change.placed.reserve(moved.size());
     std::vector<scene::Node*> pending;
     for (scene::Node* top : moved) {
