@@ -127,6 +127,15 @@ TEST_F(DynamicAttributes, TheApiAddsAndRemovesThemOnOneNode)
         EXPECT_EQ(b.addAttribute(attribute), MStatus::kInvalidParameter) << message;
         EXPECT_TRUE(contains(capture.err(), message)) << capture.err();
     }
+    {
+        // Only attributes of the one node are added here.
+        dvhost::messages::Capture capture;
+        MObject other = numeric.create("other", "ot", MFnNumericData::kDouble);
+        EXPECT_EQ(b.addAttribute(other, MFnDependencyNode::kExtensionAttr), MStatus::kInvalidParameter);
+        EXPECT_TRUE(contains(capture.err(), "kLocalDynamicAttr")) << capture.err();
+        EXPECT_EQ(b.addAttribute(other, MFnDependencyNode::kLocalDynamicAttr), MStatus::kSuccess);
+        EXPECT_EQ(b.removeAttribute(other), MStatus::kSuccess);
+    }
     EXPECT_EQ(melValue("listAttr -ud b").asStringArray(), std::vector<std::string>{});
 
     // Removing breaks the connection (b.tx keeps the value it had) and frees the attribute for another node.

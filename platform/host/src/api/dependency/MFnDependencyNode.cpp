@@ -208,11 +208,14 @@ namespace {
 
 // Adds or removes through the shared edit, dropping its undo entry (API edits are not undoable).
 template <typename Edit>
-MStatus editAttributes(const char* entry, const MObject& nodeObject, const MObject& attributeObject, Edit edit)
+MStatus editAttributes(const char* entry, const MObject& nodeObject, const MObject& attributeObject,
+                       MFnDependencyNode::MAttrClass type, Edit edit)
 {
     Node* node = liveNodeOf(nodeObject);
     Attribute* attribute = attributeOf(attributeObject);
     try {
+        if (type != MFnDependencyNode::kLocalDynamicAttr)
+            throw SceneError("only attributes of this one node (kLocalDynamicAttr) are added or removed here");
         if (!node) throw SceneError("the function set has no node in the scene");
         if (!attribute) throw SceneError("the object is not an attribute");
         edit(*node, *attribute);
@@ -225,17 +228,17 @@ MStatus editAttributes(const char* entry, const MObject& nodeObject, const MObje
 
 } // namespace
 
-MStatus MFnDependencyNode::addAttribute(const MObject& attribute)
+MStatus MFnDependencyNode::addAttribute(const MObject& attribute, MAttrClass type)
 {
     DV_MAIN_THREAD_ONLY("MFnDependencyNode::addAttribute", MStatus::kFailure);
-    return editAttributes("MFnDependencyNode::addAttribute", m_object, attribute, [](Node& node, Attribute& a) {
+    return editAttributes("MFnDependencyNode::addAttribute", m_object, attribute, type, [](Node& node, Attribute& a) {
         addAttributeRecorded(node, a.shared_from_this(), {});
     });
 }
 
-MStatus MFnDependencyNode::removeAttribute(const MObject& attribute)
+MStatus MFnDependencyNode::removeAttribute(const MObject& attribute, MAttrClass type)
 {
     DV_MAIN_THREAD_ONLY("MFnDependencyNode::removeAttribute", MStatus::kFailure);
-    return editAttributes("MFnDependencyNode::removeAttribute", m_object, attribute,
+    return editAttributes("MFnDependencyNode::removeAttribute", m_object, attribute, type,
                           [](Node& node, Attribute& a) { removeAttributeRecorded(node, a, {}); });
 }

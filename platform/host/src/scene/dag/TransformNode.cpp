@@ -304,13 +304,39 @@ bool TransformNode::dirtied(const Attribute& attribute)
     return false;
 }
 
+namespace {
+
+// The local matrix without its translation. Most transforms have no pivots,
+// pivot translations, shear or rotate axis, and a turn rebuilds this on every
+// report: for them it is S * R, the product the whole composition comes to when
+// its other terms are the identity (multiplying by those changes no value).
+MMatrix beforeTranslation(Node& transform)
+{
+    const TransformAttributes& a = g_attrs;
+    bool plain = true;
+    for (const Attribute* term : {a.shear, a.rotatePivot, a.scalePivot, a.rotatePivotTranslate, a.scalePivotTranslate,
+                                  a.rotateAxis})
+        plain = plain && getTriple(transform, *term) == MVector::zero;
+    if (plain) {
+        const MVector scale = getTriple(transform, *a.scale);
+        MMatrix s;
+        s[0][0] = scale.x;
+        s[1][1] = scale.y;
+        s[2][2] = scale.z;
+        return s * getRotate(transform).asMatrix();
+    }
+    MTransformationMatrix x = readTransformation(transform);
+    x.setTranslation(MVector(), MSpace::kTransform);
+    return x.asMatrix();
+}
+
+} // namespace
+
 const MMatrix& TransformNode::local()
 {
     if (m_localValid) return m_local;
     if (!m_beforeTranslateValid) {
-        MTransformationMatrix x = readTransformation(*this);
-        x.setTranslation(MVector(), MSpace::kTransform);
-        m_beforeTranslate = x.asMatrix();
+        m_beforeTranslate = beforeTranslation(*this);
         m_beforeTranslateValid = true;
     }
     // T is the last term: it adds the translation to the last row.
