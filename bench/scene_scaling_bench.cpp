@@ -334,8 +334,10 @@ void BM_DeleteSelected(benchmark::State& state)
     timeOnAllSelected(state, "delete", "not every selected node was deleted");
 }
 
-// Deletes 1,000 of `count` transforms, the oldest (the far end of the scene's list).
-void BM_DeleteThousandOf(benchmark::State& state)
+// Deletes 1,000 of `count` transforms, the oldest (the far end of the scene's
+// list and the world's children), or (`undone`) times the undo of that, which puts
+// them back first among the world's children.
+void BM_DeleteThousandOf(benchmark::State& state, bool undone)
 {
     const int64_t count = state.range(0);
     constexpr int64_t kDeleted = 1000;
@@ -343,10 +345,19 @@ void BM_DeleteThousandOf(benchmark::State& state)
         state.PauseTiming();
         fill(count);
         selectFirst(kDeleted);
-        state.ResumeTiming();
+        const dvhost::scene::Node* first = Scene::instance().find("transform1");
+        const size_t place = first->childIndex();
+        if (!undone) state.ResumeTiming();
         mel("delete");
+        if (undone) {
+            require(transformsInScene() == 4 + static_cast<size_t>(count - kDeleted), "not every selected node was deleted");
+            state.ResumeTiming();
+            mel("undo");
+        }
         state.PauseTiming();
-        require(transformsInScene() == 4 + static_cast<size_t>(count - kDeleted), "not every selected node was deleted");
+        const size_t left = undone ? static_cast<size_t>(count) : static_cast<size_t>(count - kDeleted);
+        require(transformsInScene() == 4 + left, undone ? "the undo did not bring every node back" : "not every selected node was deleted");
+        require(!undone || (first->alive() && first->childIndex() == place), "the first node did not come back to its place");
         state.ResumeTiming();
     }
     perObject(state, kDeleted);
@@ -387,7 +398,8 @@ BENCHMARK_CAPTURE(BM_OpenFile, none_selected, false)->Apply(sizes)->Iterations(2
 BENCHMARK_CAPTURE(BM_OpenFile, all_selected, true)->Apply(sizes)->Iterations(2);
 BENCHMARK(BM_NewSceneWithAllSelected)->Apply(sizes)->Iterations(2);
 BENCHMARK(BM_DeleteSelected)->Apply(sizes)->Iterations(2);
-BENCHMARK(BM_DeleteThousandOf)->Apply(sizes)->Iterations(3);
+BENCHMARK_CAPTURE(BM_DeleteThousandOf, delete, false)->Apply(sizes)->Iterations(3);
+BENCHMARK_CAPTURE(BM_DeleteThousandOf, undo, true)->Apply(sizes)->Iterations(3);
 BENCHMARK(BM_IdlePassUnchanged)->Apply(sizes);
 
 } // namespace

@@ -21,6 +21,7 @@
 
 #include <cstddef>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include <maya/MPoint.h>
@@ -50,8 +51,10 @@ struct UndoRecord {
 
     int m_nKind = kNone;
     std::unique_ptr<SavedPoints> m_pGeometryPoints; // kind 3: points of generic geometry
-    std::unique_ptr<MQuaternion> m_pRotation;       // kind 2: world rotation
-    std::unique_ptr<MPoint> m_pTranslation;         // kind 2: world translation
+    // Held in the record itself, so saving a transform takes no heap block:
+    // the first report of a gesture saves one record per selected transform.
+    std::optional<MQuaternion> m_pRotation;         // kind 2: world rotation
+    std::optional<MPoint> m_pTranslation;           // kind 2: world translation
     double m_scale[3] = {1.0, 1.0, 1.0};            // kind 2
     std::unique_ptr<SavedPoints> m_pComponentPoints; // kind 1: curve CVs, surface CVs, mesh vertices
     float m_localTranslate[3] = {0.0f, 0.0f, 0.0f}; // kind 3: the manip node's channels

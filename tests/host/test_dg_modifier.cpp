@@ -7,6 +7,7 @@
 #include <maya/MFnNumericAttribute.h>
 
 #include <functional>
+#include <numbers>
 
 #include "test_graph_support.h"
 
@@ -271,6 +272,25 @@ TEST_F(ModifierTest, AttributeEditsThatCannotBeDoneFailAtDoItAndChangeNothing)
     EXPECT_EQ(modifier.addAttribute(MObject(), clash), MStatus::kInvalidParameter);
     EXPECT_EQ(modifier.removeAttribute(rig, rig), MStatus::kInvalidParameter);
     EXPECT_EQ(modifier.doIt(), MStatus::kSuccess); // nothing was queued
+}
+
+TEST_F(ModifierTest, AnglesAndDistancesAreSetInTheUnitsTheyHold)
+{
+    melValue("createNode transform -n arm");
+    MFnDependencyNode arm(nodeNamed("arm"));
+    MDGModifier modifier;
+    // 90 degrees is pi/2 radians, shown as 90 by MEL; 1 inch is 2.54 cm; 30 arc minutes are half a degree.
+    ASSERT_EQ(modifier.newPlugValueMAngle(arm.findPlug("rz"), MAngle(90, MAngle::kDegrees)), MStatus::kSuccess);
+    ASSERT_EQ(modifier.newPlugValueMAngle(arm.findPlug("rx"), MAngle(30, MAngle::kAngMinutes)), MStatus::kSuccess);
+    ASSERT_EQ(modifier.newPlugValueMDistance(arm.findPlug("tx"), MDistance(1, MDistance::kInches)), MStatus::kSuccess);
+    ASSERT_EQ(modifier.doIt(), MStatus::kSuccess);
+    EXPECT_NEAR(arm.findPlug("rz").asDouble(), std::numbers::pi / 2, 1e-12);
+    EXPECT_NEAR(value("arm.rz"), 90, 1e-9);
+    EXPECT_NEAR(value("arm.rx"), 0.5, 1e-9);
+    EXPECT_NEAR(value("arm.tx"), 2.54, 1e-12);
+    ASSERT_EQ(modifier.undoIt(), MStatus::kSuccess);
+    EXPECT_EQ(value("arm.rz"), 0);
+    EXPECT_EQ(value("arm.tx"), 0);
 }
 
 } // namespace

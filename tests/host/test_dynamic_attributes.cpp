@@ -4,6 +4,8 @@
 #include <maya/MFnDependencyNode.h>
 #include <maya/MFnNumericAttribute.h>
 
+#include <numbers>
+
 #include "scene/files/SceneFile.h"
 #include "test_files_support.h"
 
@@ -125,6 +127,15 @@ TEST_F(DynamicAttributes, TheApiAddsAndRemovesThemOnOneNode)
         EXPECT_EQ(b.addAttribute(attribute), MStatus::kInvalidParameter) << message;
         EXPECT_TRUE(contains(capture.err(), message)) << capture.err();
     }
+    {
+        // Only attributes of the one node are added here.
+        dvhost::messages::Capture capture;
+        MObject other = numeric.create("other", "ot", MFnNumericData::kDouble);
+        EXPECT_EQ(b.addAttribute(other, MFnDependencyNode::kExtensionAttr), MStatus::kInvalidParameter);
+        EXPECT_TRUE(contains(capture.err(), "kLocalDynamicAttr")) << capture.err();
+        EXPECT_EQ(b.addAttribute(other, MFnDependencyNode::kLocalDynamicAttr), MStatus::kSuccess);
+        EXPECT_EQ(b.removeAttribute(other), MStatus::kSuccess);
+    }
     EXPECT_EQ(melValue("listAttr -ud b").asStringArray(), std::vector<std::string>{});
 
     // Removing breaks the connection (b.tx keeps the value it had) and frees the attribute for another node.
@@ -148,6 +159,66 @@ TEST_F(DynamicAttributes, TheApiAddsAndRemovesThemOnOneNode)
     EXPECT_DOUBLE_EQ(melValue("getAttr b.weight").asFloat(), 0.25);
     // API edits are not undoable: the queue did not grow.
     EXPECT_EQ(dvhost::undo::UndoQueue::instance().size(), queued + 2); // the two MEL edits
+}
+
+TEST_F(DynamicAttributes, MultisMatricesUnitsAndCompoundsAreMadeSavedAndReopened)
+{
+    melValue("createNode transform -n rig; createNode transform -n f;"
+             "addAttr -ln weights -m -at double rig; setAttr rig.weights[0] 1.5; setAttr rig.weights[3] 4;"
+             "addAttr -ln tags -m -im false -dt \"string\" rig; setAttr -type \"string\" rig.tags[2] \"two\";"
+             "addAttr -ln spin -at doubleAngle rig; setAttr rig.spin 90;"
+             "addAttr -ln reach -at doubleLinear -dv 2 rig;"
+             "addAttr -ln delay -at time rig; setAttr rig.delay 12;"
+             "addAttr -ln pose -dt matrix rig; setAttr rig.pose -type \"matrix\" 1 0 0 0 0 1 0 0 0 0 1 0 5 6 7 1;"
+             "addAttr -ln size2 -at long2 rig; setAttr rig.size2 3 4;"
+             "addAttr -ln aim -dt double3 rig; setAttr rig.aim -type \"double3\" 1 2 3;"
+             // Children named by their own lines, as scripts and files give them; the first an angle.
+             "addAttr -ln grip -at double3 rig; addAttr -ln gripA -at doubleAngle -p grip rig;"
+             "addAttr -ln gripB -sn gb -at double -p grip rig; addAttr -ln gripZ -at double -p grip rig;"
+             "setAttr rig.gripA 45; connectAttr rig.spin f.rz");
+    auto check = [&](const char* when) {
+        SCOPED_TRACE(when);
+        MFnDependencyNode rig(nodeNamed("rig"));
+        const MPlug weights = rig.findPlug("weights");
+        EXPECT_TRUE(weights.isArray());
+        EXPECT_EQ(weights.numElements(), 2u);
+        EXPECT_DOUBLE_EQ(weights.elementByLogicalIndex(3).asDouble(), 4.0);
+        EXPECT_DOUBLE_EQ(melValue("getAttr rig.weights[0]").asFloat(), 1.5);
+        EXPECT_EQ(melValue("getAttr rig.tags[2]").asString(), "two");
+        // Angles are held in radians and shown in degrees: 90 degrees is pi/2, and drives rz unconverted.
+        EXPECT_NEAR(rig.findPlug("spin").asDouble(), std::numbers::pi / 2, 1e-12);
+        EXPECT_NEAR(melValue("getAttr f.rz").asFloat(), 90.0, 1e-9);
+        EXPECT_DOUBLE_EQ(melValue("getAttr rig.reach").asFloat(), 2.0);
+        EXPECT_DOUBLE_EQ(melValue("getAttr rig.delay").asFloat(), 12.0);
+        const std::vector<double> pose = melValue("getAttr rig.pose").asFloatArray();
+        ASSERT_EQ(pose.size(), 16u);
+        EXPECT_EQ((std::vector<double>(pose.begin() + 12, pose.end())), (std::vector<double>{5, 6, 7, 1}));
+        EXPECT_EQ(melValue("getAttr rig.size2").asFloatArray(), (std::vector<double>{3, 4}));
+        EXPECT_EQ(melValue("getAttr rig.aim").asFloatArray(), (std::vector<double>{1, 2, 3}));
+        EXPECT_NEAR(rig.findPlug("gripA").asDouble(), std::numbers::pi / 4, 1e-12);
+        EXPECT_NEAR(melValue("getAttr rig.gripA").asFloat(), 45.0, 1e-9);
+        EXPECT_TRUE(runMel("getAttr rig.gb").ok);
+        EXPECT_FALSE(runMel("getAttr rig.gripX").ok); // renamed by its line
+    };
+    check("as made");
+    const std::string text = dvhost::scene::files::sceneText("kinds.ma");
+    for (const char* line : {"\taddAttr -ci true -m -sn \"weights\" -ln \"weights\" -at \"double\";\n",
+                             "\taddAttr -ci true -m -im false -sn \"tags\" -ln \"tags\" -dt \"string\";\n",
+                             "\taddAttr -ci true -sn \"spin\" -ln \"spin\" -at \"doubleAngle\";\n",
+                             "\taddAttr -ci true -sn \"reach\" -ln \"reach\" -at \"doubleLinear\" -dv 2;\n",
+                             "\taddAttr -ci true -sn \"delay\" -ln \"delay\" -at \"time\";\n",
+                             "\taddAttr -ci true -sn \"pose\" -ln \"pose\" -dt \"matrix\";\n",
+                             "\taddAttr -ci true -sn \"size2\" -ln \"size2\" -at \"long2\";\n",
+                             "\taddAttr -ci true -sn \"gripA\" -ln \"gripA\" -at \"doubleAngle\" -p \"grip\";\n",
+                             "\taddAttr -ci true -sn \"gb\" -ln \"gripB\" -at \"double\" -p \"grip\";\n"})
+        EXPECT_TRUE(contains(text, line)) << line << "\n" << text;
+    saveNewAndReopen("kinds.ma");
+    check("reopened");
+    // Undo takes a child line's names and unit back.
+    melValue("file -f -new; createNode transform -n rig; addAttr -ln grip -at double3 rig;"
+             "addAttr -ln gripA -at doubleAngle -p grip rig; undo");
+    EXPECT_TRUE(runMel("getAttr rig.gripX").ok);
+    EXPECT_FALSE(runMel("getAttr rig.gripA").ok);
 }
 
 } // namespace

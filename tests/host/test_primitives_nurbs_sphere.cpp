@@ -251,6 +251,31 @@ TEST_F(SphereCommand, ScenesSaveAndReopenTheSphere)
     EXPECT_EQ(melValue("getAttr ballShape.cv[20]").asFloatArray(), before);
 }
 
+TEST_F(SphereCommand, TheSeamsOverlapCvsFollowTheCvsTheyRepeat)
+{
+    // 7 rows of 11 (8 sections + 3 repeated): cv[u][v] is cvs[u * 11 + v], and v 8, 9, 10 repeat v 0, 1, 2.
+    melValue("sphere -n ball");
+    auto cv = [](int u, int v) { return melValue("getAttr ballShape.cv[" + std::to_string(u * 11 + v) + "]").asFloatArray(); };
+    const std::vector<double> start = cv(2, 0);
+    melValue("move -r 0 0 1 ballShape.cv[2][0]");
+    EXPECT_EQ(cv(2, 8), cv(2, 0));
+    EXPECT_DOUBLE_EQ(cv(2, 8)[2], start[2] + 1);
+    // Moving a repeat moves the CV it repeats.
+    const double x31 = cv(3, 1)[0];
+    melValue("move -r 1 0 0 ballShape.cv[3][9]");
+    EXPECT_EQ(cv(3, 1), cv(3, 9));
+    EXPECT_DOUBLE_EQ(cv(3, 1)[0], x31 + 1);
+    // Set through its plug, likewise.
+    melValue("setAttr ballShape.cv[44] 5 5 5"); // cv[4][0]
+    EXPECT_EQ(cv(4, 8), (std::vector<double>{5, 5, 5}));
+    // A whole row moved: every twin moved alike and stays in line; undo puts all back.
+    melValue("move -r 0 2 0 ballShape.cv[1][0:10]");
+    EXPECT_EQ(cv(1, 9), cv(1, 1));
+    melValue("undo; undo; undo; undo");
+    EXPECT_EQ(cv(2, 8), start);
+    EXPECT_EQ(cv(2, 0), start);
+}
+
 TEST_F(SphereCommand, BadFlagsAreErrorsAndMakeNothing)
 {
     const std::pair<const char*, const char*> cases[] = {

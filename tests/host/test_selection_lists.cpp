@@ -305,6 +305,16 @@ TEST_F(SelectionListsTest, AddingAndTakingOutWholeObjectsUndoesToTheSamePlaces)
         {"select -tgl a b c d", {"crv.cv[0:1]"}},
         {"select -af e box", {"e", "box", "a", "b", "crv.cv[0:1]", "c", "d"}},
         {"select -af e c", {"e", "c", "a", "b", "crv.cv[0:1]", "d"}}, // a selected one moves first
+        // Components merge into their shape's item where it stands.
+        {"select -add crv.cv[3]", {"a", "b", "crv.cv[0:1]", "crv.cv[3]", "c", "d"}},
+        {"select -add crv.cv[1]", before},
+        {"select -d crv.cv[0]", {"a", "b", "crv.cv[1]", "c", "d"}},
+        {"select -d crv.cv[0:1]", {"a", "b", "c", "d"}},
+        {"select -tgl crv.cv[1:2]", {"a", "b", "crv.cv[0]", "crv.cv[2]", "c", "d"}},
+        {"select -add box.vtx[1]", {"a", "b", "crv.cv[0:1]", "c", "d", "box.vtx[1]"}},
+        {"select -d box.vtx[1]", before},
+        {"select -tgl crv.cv[0:1] box.vtx[2]", {"a", "b", "c", "d", "box.vtx[2]"}},
+        {"select -add crv box.vtx[2]", {"a", "b", "crv.cv[0:1]", "c", "d", "crv", "box.vtx[2]"}}, // both kinds at once
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.mel);

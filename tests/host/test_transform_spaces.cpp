@@ -174,6 +174,38 @@ TEST_F(TransformSpacesTest, WorldTranslationFollowsPivots)
                MVector(m.matrix[3][0], m.matrix[3][1], m.matrix[3][2] + 5));
 }
 
+// A transform's matrix, with and without each of the terms that a plain one
+// (scale and rotation alone) lacks. A node at the top scaled (2, 1, 1) and turned
+// +90 about z maps (1, 1, 0) through S to (2, 1, 0) and through R (x to y, y to
+// -x) to (-1, 2, 0); each term's image worked out by hand from the composition
+// Sp^-1 S Sh Sp St Rp^-1 Ro R Rp Rt.
+class TransformMatrices : public DagTest {};
+
+TEST_F(TransformMatrices, EachTermOfTheCompositionCounts)
+{
+    struct Case {
+        const char* term;
+        MPoint image;
+    };
+    const Case cases[] = {
+        {"", {-1, 2, 0}},
+        {"setAttr t.shxy 1", {-1, 3, 0}},            // Sh: (2, 1, 0) to (3, 1, 0)
+        {"setAttr t.ra 0 0 90", {-2, -1, 0}},        // Ro R: a half turn
+        {"setAttr t.rp 1 0 0", {0, 1, 0}},           // (2, 1, 0) - Rp, turned, + Rp
+        {"setAttr t.sp 1 0 0", {-1, 1, 0}},          // (1, 1, 0) - Sp, scaled, + Sp: (1, 1, 0)
+        {"setAttr t.rpt 0 0 5", {-1, 2, 5}},
+        {"setAttr t.spt 0 0 5", {-1, 2, 5}},
+        {"setAttr t.ra 0 0 90; setAttr t.ra 0 0 0", {-1, 2, 0}}, // plain again
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.term);
+        melOk("file -f -new; createNode transform -n t; setAttr t.s 2 1 1; setAttr t.rz 90;");
+        expectNear(MPoint(1, 1, 0) * pathOf("t").inclusiveMatrix(), {-1, 2, 0});
+        if (*c.term) melOk(c.term);
+        expectNear(MPoint(1, 1, 0) * pathOf("t").inclusiveMatrix(), c.image);
+    }
+}
+
 TEST_F(TransformSpacesTest, ScaleIsTheNodesOwn)
 {
     double s[3];

@@ -26,7 +26,9 @@
 
 #include <memory>
 
+#include <maya/MAngle.h>
 #include <maya/MApiExport.h>
+#include <maya/MDistance.h>
 #include <maya/MObject.h>
 #include <maya/MPlug.h>
 #include <maya/MStatus.h>
@@ -61,6 +63,9 @@ public:
     MStatus newPlugValueFloat(const MPlug& plug, float value);
     MStatus newPlugValueDouble(const MPlug& plug, double value);
     MStatus newPlugValueString(const MPlug& plug, const MString& value);
+    // An angle (held in radians) and a distance (held in centimetres), whatever their unit.
+    MStatus newPlugValueMAngle(const MPlug& plug, const MAngle& value);
+    MStatus newPlugValueMDistance(const MPlug& plug, const MDistance& value);
     // Matrix data for a matrix plug, string data for a string plug.
     MStatus newPlugValue(const MPlug& plug, const MObject& value);
 

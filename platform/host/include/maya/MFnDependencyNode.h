@@ -11,7 +11,9 @@
 // new (on no node or type), its names free on the node. removeAttribute takes
 // such an attribute off again, breaking its connections; the type's own cannot
 // be removed. Neither is undoable (MDGModifier's are); a refusal reports why on
-// the error stream and returns kInvalidParameter.
+// the error stream and returns kInvalidParameter. Only attributes of the one node
+// (kLocalDynamicAttr, the default) are added or removed here; another class is
+// refused.
 
 #include <maya/MApiExport.h>
 #include <maya/MFnBase.h>
@@ -51,8 +53,9 @@ public:
     MObject attribute(unsigned int index, MStatus* status = nullptr) const;
     MObject attribute(const MString& name, MStatus* status = nullptr) const;
     bool hasAttribute(const MString& name, MStatus* status = nullptr) const;
-    MStatus addAttribute(const MObject& attribute);
-    MStatus removeAttribute(const MObject& attribute);
+    enum MAttrClass { kLocalDynamicAttr = 1, kNormalAttr, kExtensionAttr, kInvalidAttr };
+    MStatus addAttribute(const MObject& attribute, MAttrClass type = kLocalDynamicAttr);
+    MStatus removeAttribute(const MObject& attribute, MAttrClass type = kLocalDynamicAttr);
 
     // The plug-in's object of a plug-in node; null (kFailure) for built-in nodes.
     MPxNode* userNode(MStatus* status = nullptr) const;

@@ -44,7 +44,8 @@ private:
         MObject node;
         MPlug plug;
     };
-    void walk(const MObject& rootNode, const MPlug& rootPlug);
+    // `rootPlug` is null for a walk from a node.
+    void walk(const MObject& rootNode, const MPlug* rootPlug);
 
     MObject m_root;
     MFn::Type m_filter;

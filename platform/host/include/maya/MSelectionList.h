@@ -103,6 +103,8 @@ private:
     // The body for an edit: the list's own, cloned first when copies share it.
     Body& own();
     const Listing* listingOf(const MObject& node) const;
+    // The slot of the node's component item of the component's kind, or kNoSlot.
+    unsigned componentSlot(const MObject& node, const MObject& component) const;
     void mergeItem(const Item& item, MergeStrategy strategy);
     void append(const Item& item);
     void erase(unsigned slot);

@@ -1,6 +1,7 @@
 #include "scene/Scene.h"
 
 #include <algorithm>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "scene/graph/Graph.h"
@@ -282,6 +283,42 @@ void Scene::setChildIndex(Node& child, size_t index)
         std::rotate(siblings.begin() + static_cast<std::ptrdiff_t>(to), siblings.begin() + static_cast<std::ptrdiff_t>(from),
                     siblings.begin() + static_cast<std::ptrdiff_t>(from) + 1);
     renumberChildren(*child.m_parent, std::min(from, to));
+}
+
+void Scene::setChildIndices(std::vector<std::pair<size_t, Node*>> places)
+{
+    std::stable_sort(places.begin(), places.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::unordered_map<Node*, std::vector<std::pair<size_t, Node*>>> byParent;
+    for (const auto& place : places)
+        if (place.second->m_parent) byParent[place.second->m_parent].push_back(place);
+    for (auto& [parent, moving] : byParent) {
+        std::vector<Node*>& children = parent->m_children;
+        // One at a time, each move shifts the run between its two places; past the
+        // parent's child count in all, one pass does them together.
+        size_t shifted = 0;
+        for (const auto& [index, node] : moving)
+            shifted += node->m_childIndex > index ? node->m_childIndex - index : index - node->m_childIndex;
+        if (shifted <= children.size()) {
+            for (const auto& [index, node] : moving) setChildIndex(*node, index);
+            continue;
+        }
+        std::unordered_set<const Node*> moved;
+        for (const auto& place : moving) moved.insert(place.second);
+        std::vector<Node*> placed;
+        placed.reserve(children.size());
+        size_t next = 0;
+        const auto putMoving = [&] {
+            for (; next < moving.size() && moving[next].first <= placed.size(); ++next) placed.push_back(moving[next].second);
+        };
+        for (Node* child : children) {
+            if (moved.count(child)) continue;
+            putMoving();
+            placed.push_back(child);
+        }
+        for (putMoving(); next < moving.size(); ++next) placed.push_back(moving[next].second);
+        children = std::move(placed);
+        renumberChildren(*parent, 0);
+    }
 }
 
 Node* Scene::find(std::string_view name) const

@@ -70,6 +70,10 @@ public:
     void reparent(Node& child, Node* parent);
     // Moves a DAG node to a position among its parent's children (for restoring order).
     void setChildIndex(Node& child, size_t index);
+    // Moves DAG nodes to positions among their parents' children, lowest first, as
+    // setChildIndex one at a time would, but with at most one pass over each parent's
+    // children (an undo putting back many nodes far from the end).
+    void setChildIndices(std::vector<std::pair<size_t, Node*>> places);
 
     // By name, or by full path ("|group1|pCube1") for DAG nodes. Null when absent.
     Node* find(std::string_view name) const;

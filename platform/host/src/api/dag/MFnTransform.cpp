@@ -127,7 +127,9 @@ MVector MFnTransform::translation(MSpace::Space space, MStatus* status) const
 {
     DV_MAIN_THREAD_ONLY_STATUS("MFnTransform::translation", status, MVector());
     return readInSpace<MVector>(*this, space, status, [&](Node& n) {
-        return space == MSpace::kWorld ? sc::worldTranslation(n) : sc::readTransformation(n).translation(space);
+        // attached() answers transforms only.
+        if (space == MSpace::kWorld) return static_cast<sc::TransformNode&>(n).worldTranslation();
+        return sc::readTransformation(n).translation(space);
     });
 }
 

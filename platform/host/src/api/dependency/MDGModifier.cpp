@@ -221,6 +221,8 @@ DV_NEW_PLUG_VALUE(newPlugValueInt, int, value)
 DV_NEW_PLUG_VALUE(newPlugValueFloat, float, value)
 DV_NEW_PLUG_VALUE(newPlugValueDouble, double, value)
 DV_NEW_PLUG_VALUE(newPlugValueString, const MString&, value.str())
+DV_NEW_PLUG_VALUE(newPlugValueMAngle, const MAngle&, value.asRadians())
+DV_NEW_PLUG_VALUE(newPlugValueMDistance, const MDistance&, value.asCentimeters())
 
 #undef DV_NEW_PLUG_VALUE
 

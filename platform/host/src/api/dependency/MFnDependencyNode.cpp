@@ -87,10 +87,10 @@ MPlug MFnDependencyNode::findPlug(const MString& attributeName, MStatus* status)
         return MPlug();
     }
     // Asking a node whether it has an attribute is common (walks probe every selected node for
-    // the mapper inputs): a plain name it lacks is answered without building an error text.
+    // the mapper inputs): a plain name it lacks is answered without building an error text. Only a
+    // name the node lacks is scanned for the '.' or '[' of a plug path.
     const std::string& name = attributeName.str();
-    const bool plain = std::none_of(name.begin(), name.end(), [](char c) { return c == '.' || c == '['; });
-    if (plain && !n->findAttribute(name)) {
+    if (!n->findAttribute(name) && name.find('.') == std::string::npos && name.find('[') == std::string::npos) {
         dvSetStatus(status, MStatus::kInvalidParameter);
         return MPlug();
     }
@@ -208,11 +208,14 @@ namespace {
 
 // Adds or removes through the shared edit, dropping its undo entry (API edits are not undoable).
 template <typename Edit>
-MStatus editAttributes(const char* entry, const MObject& nodeObject, const MObject& attributeObject, Edit edit)
+MStatus editAttributes(const char* entry, const MObject& nodeObject, const MObject& attributeObject,
+                       MFnDependencyNode::MAttrClass type, Edit edit)
 {
     Node* node = liveNodeOf(nodeObject);
     Attribute* attribute = attributeOf(attributeObject);
     try {
+        if (type != MFnDependencyNode::kLocalDynamicAttr)
+            throw SceneError("only attributes of this one node (kLocalDynamicAttr) are added or removed here");
         if (!node) throw SceneError("the function set has no node in the scene");
         if (!attribute) throw SceneError("the object is not an attribute");
         edit(*node, *attribute);
@@ -225,17 +228,17 @@ MStatus editAttributes(const char* entry, const MObject& nodeObject, const MObje
 
 } // namespace
 
-MStatus MFnDependencyNode::addAttribute(const MObject& attribute)
+MStatus MFnDependencyNode::addAttribute(const MObject& attribute, MAttrClass type)
 {
     DV_MAIN_THREAD_ONLY("MFnDependencyNode::addAttribute", MStatus::kFailure);
-    return editAttributes("MFnDependencyNode::addAttribute", m_object, attribute, [](Node& node, Attribute& a) {
+    return editAttributes("MFnDependencyNode::addAttribute", m_object, attribute, type, [](Node& node, Attribute& a) {
         addAttributeRecorded(node, a.shared_from_this(), {});
     });
 }
 
-MStatus MFnDependencyNode::removeAttribute(const MObject& attribute)
+MStatus MFnDependencyNode::removeAttribute(const MObject& attribute, MAttrClass type)
 {
     DV_MAIN_THREAD_ONLY("MFnDependencyNode::removeAttribute", MStatus::kFailure);
-    return editAttributes("MFnDependencyNode::removeAttribute", m_object, attribute,
+    return editAttributes("MFnDependencyNode::removeAttribute", m_object, attribute, type,
                           [](Node& node, Attribute& a) { removeAttributeRecorded(node, a, {}); });
 }

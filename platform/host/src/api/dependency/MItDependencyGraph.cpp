@@ -62,7 +62,7 @@ MItDependencyGraph::MItDependencyGraph(const MObject& rootNode, MFn::Type filter
         dvSetStatus(status, MStatus::kInvalidParameter);
         return;
     }
-    walk(rootNode, MPlug());
+    walk(rootNode, nullptr);
     dvSetStatus(status, m_items.empty() ? MStatus::kFailure : MStatus::kSuccess);
 }
 
@@ -75,28 +75,30 @@ MItDependencyGraph::MItDependencyGraph(const MPlug& rootPlug, MFn::Type filter, 
         dvSetStatus(status, MStatus::kInvalidParameter);
         return;
     }
-    walk(m_root, rootPlug);
+    walk(m_root, &rootPlug);
     dvSetStatus(status, m_items.empty() ? MStatus::kFailure : MStatus::kSuccess);
 }
 
-void MItDependencyGraph::walk(const MObject& rootNode, const MPlug& rootPlug)
+void MItDependencyGraph::walk(const MObject& rootNode, const MPlug* rootPlug)
 {
     bool downstream = m_direction == kDownstream;
-    bool plugLevel = m_level == kPlugLevel && !rootPlug.isNull();
+    bool plugLevel = m_level == kPlugLevel && rootPlug && !rootPlug->isNull();
     Node* root = liveNodeOf(rootNode);
     if (!root) return;
+    auto matches = [this](const Node& node) { return m_filter == MFn::kInvalid || node.hasFn(m_filter); };
     auto take = [this](Node& node, const PlugRef& via) {
-        if (m_filter == MFn::kInvalid || node.hasFn(m_filter))
-            m_items.push_back({dvhost::handleOf(std::const_pointer_cast<Node>(node.shared_from_this())), toMPlug(via)});
+        m_items.push_back({dvhost::handleOf(std::const_pointer_cast<Node>(node.shared_from_this())), toMPlug(via)});
     };
+    auto rootVia = [rootPlug] { return rootPlug && !rootPlug->isNull() ? toPlugRef(*rootPlug) : PlugRef(); };
     // A node without connections is the whole walk (most selected objects are),
-    // and callers search from every item they are given: no work list for it.
+    // and callers search from every item they are given: no work list for it,
+    // and no plug unless it is taken.
     if (root->connections().empty()) {
-        take(*root, rootPlug.isNull() ? PlugRef() : toPlugRef(rootPlug));
+        if (matches(*root)) take(*root, rootVia());
         return;
     }
     std::vector<Node*> visited;
-    std::deque<Step> pending{{root, toPlugRef(rootPlug)}};
+    std::deque<Step> pending{{root, rootVia()}};
     while (!pending.empty()) {
         Step step;
         if (m_traversal == kBreadthFirst) {
@@ -108,7 +110,7 @@ void MItDependencyGraph::walk(const MObject& rootNode, const MPlug& rootPlug)
         }
         if (!step.node->alive() || std::find(visited.begin(), visited.end(), step.node) != visited.end()) continue;
         visited.push_back(step.node);
-        take(*step.node, step.via);
+        if (matches(*step.node)) take(*step.node, step.via);
         std::vector<Step> next = plugLevel && !step.via.isNull() ? plugNeighbours(step.via, downstream)
                                                                  : nodeNeighbours(*step.node, downstream);
         // Depth first takes the first neighbour next: push them in reverse.

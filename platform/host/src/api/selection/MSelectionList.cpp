@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "api/HandleAccess.h"
+#include "api/selection/SelectionListAccess.h"
 #include "core/MainThread.h"
 #include "scene/dag/DagAccess.h"
 #include "scene/geometry/Component.h"
@@ -14,14 +15,6 @@ namespace sc = dvhost::scene;
 namespace {
 
 const sc::Component* componentOf(const MObject& object) { return dvhost::objectAs<sc::Component>(dvhost::objectOf(object)); }
-
-bool sameComponents(const MObject& a, const MObject& b)
-{
-    if (a.isNull() || b.isNull()) return a.isNull() && b.isNull();
-    const sc::Component* ca = componentOf(a);
-    const sc::Component* cb = componentOf(b);
-    return ca && cb && *ca == *cb;
-}
 
 // Every element of the component lies inside the shape.
 bool fits(const sc::Component& component, const sc::GeometryShape& shape)
@@ -38,9 +31,17 @@ bool fits(const sc::Component& component, const sc::GeometryShape& shape)
 
 } // namespace
 
+bool dvhost::sameComponents(const MObject& a, const MObject& b)
+{
+    if (a.isNull() || b.isNull()) return a.isNull() && b.isNull();
+    const sc::Component* ca = componentOf(a);
+    const sc::Component* cb = componentOf(b);
+    return ca && cb && *ca == *cb;
+}
+
 bool MSelectionList::Item::operator==(const Item& other) const
 {
-    return node == other.node && sameComponents(component, other.component);
+    return node == other.node && dvhost::sameComponents(component, other.component);
 }
 
 const MSelectionList::Body& MSelectionList::body() const
@@ -229,28 +230,30 @@ MStatus MSelectionList::dagPathAt(unsigned slot, MDagPath& path, MObject& compon
 
 namespace {
 
-struct ComponentItem {
-    unsigned slot = 0;
-    const sc::Component* component = nullptr; // null: the node has none of that kind
-};
-
-// The node's component item of that kind, found by its listing.
-template <class Listing, class Items>
-ComponentItem componentItem(const Listing* listing, const Items& items, sc::ComponentKind kind)
+// The component of the item in `slot`; null for none (or no slot).
+template <class Items>
+const sc::Component* componentAt(const Items& items, unsigned slot)
 {
-    if (listing)
-        for (unsigned slot : listing->components)
-            if (const sc::Component* c = componentOf(items[slot].component); c && c->kind() == kind) return {slot, c};
-    return {};
+    return slot < items.size() ? componentOf(items[slot].component) : nullptr;
 }
 
 } // namespace
 
+unsigned MSelectionList::componentSlot(const MObject& node, const MObject& component) const
+{
+    const sc::Component* wanted = componentOf(component);
+    const Listing* listing = listingOf(node);
+    if (!wanted || !listing) return kNoSlot;
+    for (unsigned slot : listing->components)
+        if (const sc::Component* c = componentAt(body().items, slot); c && c->kind() == wanted->kind()) return slot;
+    return kNoSlot;
+}
+
 void MSelectionList::mergeItem(const Item& item, MergeStrategy strategy)
 {
     const sc::Component* incoming = componentOf(item.component);
-    const Listing* listing = listingOf(item.node);
     if (!incoming) {
+        const Listing* listing = listingOf(item.node);
         const unsigned whole = listing ? listing->whole : kNoSlot;
         if (whole != kNoSlot) {
             if (strategy != kMergeNormal) erase(whole);
@@ -260,17 +263,18 @@ void MSelectionList::mergeItem(const Item& item, MergeStrategy strategy)
         return;
     }
     if (incoming->empty()) return;
-    const ComponentItem existing = componentItem(listing, body().items, incoming->kind());
-    if (!existing.component) {
+    const unsigned slot = componentSlot(item.node, item.component);
+    const sc::Component* existing = componentAt(body().items, slot);
+    if (!existing) {
         if (strategy != kRemoveFromList) append(item);
         return;
     }
-    const sc::Component& current = *existing.component;
+    const sc::Component& current = *existing;
     const sc::ComponentPtr combined = strategy == kXORWithList    ? sc::symmetricDifference(current, *incoming)
                                       : strategy == kRemoveFromList ? sc::subtract(current, *incoming)
                                                                     : sc::unite(current, *incoming);
-    if (combined->empty()) erase(existing.slot);
-    else own().items[existing.slot].component = dvhost::handleOf(combined);
+    if (combined->empty()) erase(slot);
+    else own().items[slot].component = dvhost::handleOf(combined);
 }
 
 MStatus MSelectionList::merge(const MSelectionList& other, MergeStrategy strategy)
@@ -322,7 +326,8 @@ bool MSelectionList::hasItem(const MDagPath& path, const MObject& component, MSt
     dvSetStatus(status, MStatus::kSuccess);
     const sc::Component* wanted = componentOf(component);
     if (!wanted) return hasItem(path.node());
-    const sc::Component* have = componentItem(listingOf(path.node()), body().items, wanted->kind()).component;
+    const unsigned slot = componentSlot(path.node(), component);
+    const sc::Component* have = componentAt(body().items, slot);
     return have && std::includes(have->elements().begin(), have->elements().end(), wanted->elements().begin(),
                                  wanted->elements().end());
 }
@@ -333,7 +338,8 @@ bool MSelectionList::hasItemPartly(const MDagPath& path, const MObject& componen
     const Listing* listing = listingOf(path.node());
     const sc::Component* wanted = componentOf(component);
     if (!wanted) return listing != nullptr;
-    const sc::Component* have = componentItem(listing, body().items, wanted->kind()).component;
+    const unsigned slot = componentSlot(path.node(), component);
+    const sc::Component* have = componentAt(body().items, slot);
     return have && std::any_of(wanted->elements().begin(), wanted->elements().end(),
                                [&](const sc::Element& e) { return have->contains(e); });
 }

@@ -32,19 +32,60 @@ void SelectionListAccess::takeOutAll(MSelectionList& list, const MObject& node)
 void SelectionListAccess::putBackWhole(MSelectionList& list, const std::vector<MObject>& nodes,
                                        const std::vector<ItemPlace>& places)
 {
+    std::vector<MSelectionList::Item> items;
+    for (const MObject& node : nodes) items.push_back({node, MObject()});
+    putBack(list, items, places);
+}
+
+std::optional<SelectionListAccess::ComponentItem>
+SelectionListAccess::componentItem(const MSelectionList& list, const MObject& node, const MObject& component)
+{
+    const unsigned slot = list.componentSlot(node, component);
+    if (slot == MSelectionList::kNoSlot) return std::nullopt;
+    return ComponentItem{{list.indexOf(slot), slot}, list.body().items[slot].component};
+}
+
+void SelectionListAccess::setComponent(MSelectionList& list, const MObject& node, const MObject& component)
+{
+    const unsigned slot = list.componentSlot(node, component);
+    if (slot != MSelectionList::kNoSlot) list.own().items[slot].component = component;
+}
+
+void SelectionListAccess::takeOutComponent(MSelectionList& list, const MObject& node, const MObject& component)
+{
+    const unsigned slot = list.componentSlot(node, component);
+    if (slot != MSelectionList::kNoSlot) list.erase(slot);
+}
+
+void SelectionListAccess::putBackComponent(MSelectionList& list, const MObject& node, const MObject& component,
+                                           const ItemPlace& place)
+{
+    if (list.componentSlot(node, component) != MSelectionList::kNoSlot) {
+        list.mergeItem({node, component}, MSelectionList::kMergeNormal); // one came meanwhile: they go together
+        return;
+    }
+    putBack(list, {{node, component}}, {place});
+}
+
+void SelectionListAccess::putBack(MSelectionList& list, const std::vector<MSelectionList::Item>& items,
+                                  const std::vector<ItemPlace>& places)
+{
     std::vector<size_t> late; // their holes are gone
-    for (size_t i = 0; i < nodes.size(); ++i) {
-        if (list.hasItem(nodes[i])) continue;
+    for (size_t i = 0; i < items.size(); ++i) {
+        const MSelectionList::Item& item = items[i];
+        if (item.component.isNull() && list.hasItem(item.node)) continue;
         // The index it takes among what is back so far: those still to come go before it.
         const unsigned at = places[i].index - std::min<unsigned>(places[i].index, static_cast<unsigned>(late.size()));
         const unsigned slot = places[i].slot;
         MSelectionList::Body& body = list.own();
         if (slot < body.items.size() && body.items[slot].node.isNull() && list.indexOf(slot) == at) {
-            body.items[slot] = {nodes[i], MObject()};
+            body.items[slot] = item;
             body.holes.erase(std::lower_bound(body.holes.begin(), body.holes.end(), slot));
-            body.itemsOf[objectOf(nodes[i]).get()].whole = slot;
+            MSelectionList::Listing& listing = body.itemsOf[objectOf(item.node).get()];
+            if (item.component.isNull()) listing.whole = slot;
+            else listing.components.push_back(slot);
         } else if (at >= list.length()) {
-            list.append({nodes[i], MObject()});
+            list.append(item);
         } else {
             late.push_back(i);
         }
@@ -54,7 +95,7 @@ void SelectionListAccess::putBackWhole(MSelectionList& list, const std::vector<M
     size_t next = 0;
     const auto putLate = [&] {
         for (; next < late.size() && places[late[next]].index <= rebuilt.length(); ++next)
-            rebuilt.append({nodes[late[next]], MObject()});
+            rebuilt.append(items[late[next]]);
     };
     for (const MSelectionList::Item& item : list.body().items) {
         if (item.node.isNull()) continue;
@@ -62,7 +103,7 @@ void SelectionListAccess::putBackWhole(MSelectionList& list, const std::vector<M
         rebuilt.append(item);
     }
     putLate();
-    for (; next < late.size(); ++next) rebuilt.append({nodes[late[next]], MObject()});
+    for (; next < late.size(); ++next) rebuilt.append(items[late[next]]);
     list = std::move(rebuilt);
 }
 

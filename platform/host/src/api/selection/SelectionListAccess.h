@@ -18,6 +18,9 @@ struct ItemPlace {
     unsigned slot = 0;
 };
 
+// Both null, or components of the same kind and elements.
+bool sameComponents(const MObject& a, const MObject& b);
+
 struct SelectionListAccess {
     // True when the list holds the node, whole or by components.
     static bool lists(const MSelectionList& list, const MObject& node);
@@ -32,6 +35,25 @@ struct SelectionListAccess {
     // with one pass over the list. Objects the list holds again are left where they are.
     static void putBackWhole(MSelectionList& list, const std::vector<MObject>& nodes,
                              const std::vector<ItemPlace>& places);
+
+    // The node's component item of the component's kind, if the list holds one.
+    struct ComponentItem {
+        ItemPlace place;
+        MObject component;
+    };
+    static std::optional<ComponentItem> componentItem(const MSelectionList& list, const MObject& node,
+                                                      const MObject& component);
+    // Gives that item (it must be there) these elements.
+    static void setComponent(MSelectionList& list, const MObject& node, const MObject& component);
+    // Takes that item out, if it is there.
+    static void takeOutComponent(MSelectionList& list, const MObject& node, const MObject& component);
+    // Puts a component item back where it was taken out (`place`, as for putBackWhole).
+    static void putBackComponent(MSelectionList& list, const MObject& node, const MObject& component,
+                                 const ItemPlace& place);
+
+private:
+    static void putBack(MSelectionList& list, const std::vector<MSelectionList::Item>& items,
+                        const std::vector<ItemPlace>& places);
 };
 
 } // namespace dvhost

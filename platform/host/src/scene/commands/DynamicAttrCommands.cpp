@@ -1,11 +1,12 @@
 // MEL rows for attributes added to one node: addAttr and deleteAttr.
 //
-// addAttr -ln NAME [-sn SHORT] [-at TYPE | -dt string] [-dv V] [-min V] [-max V]
-//         [-k BOOL] [-en "a:b"] [-p COMPOUND] [NODE...]
+// addAttr -ln NAME [-sn SHORT] [-at TYPE | -dt TYPE] [-m] [-im BOOL] [-dv V] [-min V]
+//         [-max V] [-k BOOL] [-en "a:b"] [-p COMPOUND] [NODE...]
 //   Adds the attribute (see scene/values/DynamicAttributes.h for the types) to
-//   each node named, or to the selected ones. getAttr, setAttr, listAttr,
-//   connectAttr and scene files see it as any other. Every node is checked first;
-//   then nothing or everything changes. Undoable.
+//   each node named, or to the selected ones; with -p, names (or renames) a child
+//   of a compound added before. getAttr, setAttr, listAttr, connectAttr and scene
+//   files see it as any other. Every node is checked first; then nothing or
+//   everything changes. Undoable.
 // deleteAttr NODE.ATTRIBUTE      deleteAttr -at ATTRIBUTE NODE...
 //   Removes an attribute addAttr added, breaking its connections. Undo puts it back
 //   with its values and connections. The type's own attributes cannot be deleted.
@@ -60,10 +61,21 @@ void addAttrCommand(CommandCall& call)
         spec.minimum = numberFlag(call, "minValue");
         spec.maximum = numberFlag(call, "maxValue");
         spec.keyable = call.has("keyable") && call.flag("keyable")[0].asBool();
-        // Every node first: a bad one adds nothing anywhere.
+        spec.multi = call.has("multi");
+        spec.indexMatters = !call.has("indexMatters") || call.flag("indexMatters")[0].asBool();
+        const std::vector<Node*> nodes = namedOrSelectedNodes(call, 0);
+        // Every node first: a bad one changes nothing anywhere.
+        if (!spec.parent.empty()) {
+            std::vector<std::pair<Node*, ChildLine>> lines;
+            for (Node* node : nodes) lines.emplace_back(node, childLine(*node, spec));
+            for (auto& [node, line] : lines)
+                if (line.look != line.child->look())
+                    call.recordUndo(relookAttributeRecorded(*node, *line.child, line.look,
+                                                            "addAttr " + node->name() + "." + line.look.longName));
+            return;
+        }
         std::vector<std::pair<Node*, AttributePtr>> additions;
-        for (Node* node : namedOrSelectedNodes(call, 0))
-            if (AttributePtr attribute = makeDynamicAttribute(*node, spec)) additions.emplace_back(node, attribute);
+        for (Node* node : nodes) additions.emplace_back(node, makeDynamicAttribute(*node, spec));
         for (auto& [node, attribute] : additions)
             call.recordUndo(addAttributeRecorded(*node, attribute, "addAttr " + node->name() + "." + attribute->longName()));
     });
@@ -96,8 +108,8 @@ void deleteAttrCommand(CommandCall& call)
 const InitHook registerRows(InitStage::Commands, [] {
     auto& table = mel::CommandTable::instance();
     table.add({.name = "addAttr",
-               .usage = "addAttr -ln NAME [-sn SHORT] [-at TYPE | -dt string] [-dv V] [-min V] [-max V] [-k BOOL] "
-                        "[-en \"a:b\"] [-p COMPOUND] [NODE...]",
+               .usage = "addAttr -ln NAME [-sn SHORT] [-at TYPE | -dt TYPE] [-m] [-im BOOL] [-dv V] [-min V] [-max V] "
+                        "[-k BOOL] [-en \"a:b\"] [-p COMPOUND] [NODE...]",
                .flags = {{"ln", "longName", {ArgType::String}},
                          {"sn", "shortName", {ArgType::String}},
                          {"at", "attributeType", {ArgType::String}},
@@ -108,6 +120,8 @@ const InitHook registerRows(InitStage::Commands, [] {
                          {"k", "keyable", {ArgType::Bool}},
                          {"en", "enumName", {ArgType::String}},
                          {"p", "parent", {ArgType::String}},
+                         {"m", "multi", {}},
+                         {"im", "indexMatters", {ArgType::Bool}},
                          // A caching hint scene files carry; the host keeps every value.
                          {"ci", "cachedInternally", {ArgType::Bool}}},
                .handler = addAttrCommand,

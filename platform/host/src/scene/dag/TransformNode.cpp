@@ -96,7 +96,6 @@ MEulerRotation::RotationOrder orderFromAttribute(int value)
 
 const TransformAttributes& transformAttributes() { return g_attrs; }
 
-bool isTransform(const Node& node) { return node.alive() && node.type().hasFn(MFn::kTransform); }
 
 namespace {
 
@@ -132,10 +131,9 @@ bool storedTriple(Node& transform, const Attribute& triple, double out[3])
 
 // Writes the three doubles when the triple's leaves take them as they are (no
 // limits, held in the data block); false leaves the write to setValues.
-bool storeTriple(const PlugRef& plug, const MVector& value)
+bool storeTriple(Node& transform, const Attribute& triple, const MVector& value)
 {
-    const Attribute& triple = *plug.attribute;
-    DataSlot* slot = plug.node->data().slot(triple);
+    DataSlot* slot = transform.data().slot(triple);
     if (!slot || slot->children.size() != 3) return false;
     for (size_t i = 0; i < 3; ++i) {
         const Attribute& leaf = *triple.children()[i];
@@ -146,7 +144,7 @@ bool storeTriple(const PlugRef& plug, const MVector& value)
         slot->children[i].value = value[i];
         slot->children[i].dirty = false;
     }
-    valuesStored(plug);
+    valuesStored(transform, triple);
     return true;
 }
 
@@ -181,9 +179,11 @@ void setTriple(Node& transform, const Attribute& triple, const MVector& value)
 void setTriple(Node& transform, const Attribute& triple, const MVector& value, const MVector& current)
 {
     if (current == value) return;
+    // Nothing on most nodes is locked or fed: no plug to build and check then.
+    if (takesEveryEdit(transform) && storeTriple(transform, triple, value)) return;
     const PlugRef plug = transform.plug(triple);
     checkEditable(plug);
-    if (storeTriple(plug, value)) return;
+    if (storeTriple(transform, triple, value)) return;
     const DataValue values[3] = {value.x, value.y, value.z};
     setValues(plug, values);
 }
@@ -304,13 +304,39 @@ bool TransformNode::dirtied(const Attribute& attribute)
     return false;
 }
 
+namespace {
+
+// The local matrix without its translation. Most transforms have no pivots,
+// pivot translations, shear or rotate axis, and a turn rebuilds this on every
+// report: for them it is S * R, the product the whole composition comes to when
+// its other terms are the identity (multiplying by those changes no value).
+MMatrix beforeTranslation(Node& transform)
+{
+    const TransformAttributes& a = g_attrs;
+    bool plain = true;
+    for (const Attribute* term : {a.shear, a.rotatePivot, a.scalePivot, a.rotatePivotTranslate, a.scalePivotTranslate,
+                                  a.rotateAxis})
+        plain = plain && getTriple(transform, *term) == MVector::zero;
+    if (plain) {
+        const MVector scale = getTriple(transform, *a.scale);
+        MMatrix s;
+        s[0][0] = scale.x;
+        s[1][1] = scale.y;
+        s[2][2] = scale.z;
+        return s * getRotate(transform).asMatrix();
+    }
+    MTransformationMatrix x = readTransformation(transform);
+    x.setTranslation(MVector(), MSpace::kTransform);
+    return x.asMatrix();
+}
+
+} // namespace
+
 const MMatrix& TransformNode::local()
 {
     if (m_localValid) return m_local;
     if (!m_beforeTranslateValid) {
-        MTransformationMatrix x = readTransformation(*this);
-        x.setTranslation(MVector(), MSpace::kTransform);
-        m_beforeTranslate = x.asMatrix();
+        m_beforeTranslate = beforeTranslation(*this);
         m_beforeTranslateValid = true;
     }
     // T is the last term: it adds the translation to the last row.
@@ -386,13 +412,6 @@ MMatrix exclusiveMatrixInverse(Node& node, bool* invertible)
     if (TransformNode* above = transformAbove(node)) return above->worldInverse(invertible);
     if (invertible) *invertible = true;
     return MMatrix();
-}
-
-MVector worldTranslation(Node& node)
-{
-    if (TransformNode* t = asTransform(node)) return t->worldTranslation();
-    const MMatrix m = exclusiveMatrix(node);
-    return {m.matrix[3][0], m.matrix[3][1], m.matrix[3][2]};
 }
 
 MMatrix inclusiveMatrix(Node& node)

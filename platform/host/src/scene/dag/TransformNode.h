@@ -77,7 +77,7 @@ private:
     bool m_invertible = true;
 };
 
-bool isTransform(const Node& node);
+inline bool isTransform(const Node& node) { return node.alive() && node.type().hasFn(MFn::kTransform); }
 
 // Components of a transform node. The triples are the compound attributes of
 // TransformAttributes (translate, scale, pivots...).
@@ -99,8 +99,6 @@ void writeTransformation(Node& transform, const MTransformationMatrix& xform);
 // (inclusive) matrix, and the parent's world matrix (exclusive of the node).
 MMatrix localMatrix(Node& node);
 MMatrix inclusiveMatrix(Node& node);
-// Its translation row.
-MVector worldTranslation(Node& node);
 MMatrix exclusiveMatrix(Node& node);
 // The inverse of the parent's world matrix; false in *invertible when it has none.
 MMatrix exclusiveMatrixInverse(Node& node, bool* invertible);

@@ -212,7 +212,9 @@ void sphereCommand(CommandCall& call)
     const SurfaceGeometry g = makeNurbsSphere(spec);
     const bool history = keepsHistory(call);
     call.result = withHistory(create(call, "nurbsSphere", "nurbsSphereShape", "nurbsSurface", [g, history, spec](Node& shape) {
-        static_cast<SurfaceShape&>(shape).geometry = g;
+        auto& surface = static_cast<SurfaceShape&>(shape);
+        surface.geometry = g;
+        surface.pointsChanged(); // from here its seam's overlap CVs follow the CVs they repeat
         if (history) addSphereHistory(shape, spec);
     }));
 }

@@ -8,10 +8,13 @@
 #include "mel/Lexer.h"
 #include "mel/MelError.h"
 #include "scene/dag/DagAccess.h"
+#include "scene/Scene.h"
+#include "scene/commands/CommandSupport.h"
 #include "scene/dag/TransformNode.h"
 #include "scene/geometry/ShapeNodes.h"
 #include "scene/selection/ActiveSelection.h"
 #include "scene/selection/SelectionNames.h"
+#include "scene/undo/DagUndo.h"
 
 namespace dvhost::scene {
 
@@ -108,5 +111,48 @@ EditTargets editTargets(const mel::CommandCall& call, const MSelectionList& item
     return targets;
 }
 
+
+// The transforms named, or the selected ones; each once, in the order given.
+std::vector<Node*> transformsNamedOrSelected(const mel::CommandCall& call)
+{
+    std::vector<Node*> nodes;
+    const std::vector<std::string> names = wordsFrom(call, 0);
+    if (names.empty()) {
+        nodes = selectedNodes();
+        if (nodes.empty()) throw MelError(call.name + ": name the objects or select them");
+    }
+    for (const std::string& name : names) {
+        Node* node = Scene::instance().find(name);
+        if (!node) throw MelError(call.name + ": No object matches name: " + name);
+        nodes.push_back(node);
+    }
+    std::vector<Node*> unique;
+    for (Node* node : nodes) {
+        if (!node->isDag() || !isTransform(*node))
+            throw MelError(call.name + ": " + node->name() + " is not a transform");
+        if (std::find(unique.begin(), unique.end(), node) == unique.end()) unique.push_back(node);
+    }
+    return unique;
+}
+
+// Selects the nodes, recording the change for undo.
+void selectMade(mel::CommandCall& call, const std::vector<Node*>& nodes)
+{
+    const MSelectionList before = activeSelection();
+    MSelectionList after;
+    for (Node* node : nodes) after.add(pathTo(*node));
+    if (setActiveSelection(after))
+        call.recordUndo(std::make_unique<SelectionUndo>(before, after));
+}
+
+std::string wantedName(const mel::CommandCall& call)
+{
+    if (!call.has("name")) return {};
+    std::string wanted = call.flag("name")[0].asString();
+    if (!Scene::isValidName(wanted))
+        throw MelError(call.name + ": \"" + wanted +
+                       "\" is not a valid name (letters, digits and underscores, not starting with a digit)");
+    return wanted;
+}
 
 } // namespace dvhost::scene

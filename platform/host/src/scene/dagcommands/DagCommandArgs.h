@@ -42,4 +42,12 @@ struct EditTargets {
 };
 EditTargets editTargets(const mel::CommandCall& call, const MSelectionList& items);
 
+// For group and duplicate: the transforms named (the positional arguments), or the
+// selected ones; each once, in the order given. Anything else is an error.
+std::vector<Node*> transformsNamedOrSelected(const mel::CommandCall& call);
+// Selects the nodes, recording the change for undo.
+void selectMade(mel::CommandCall& call, const std::vector<Node*>& nodes);
+// The -n name, checked; "" without -n.
+std::string wantedName(const mel::CommandCall& call);
+
 } // namespace dvhost::scene

@@ -1,25 +1,18 @@
-// The rows group and duplicate.
+// The group row.
 //
-// group [-em] [-n NAME] [-w | -p PARENT] [-r] [OBJECT...]
+// group [-em] [-n NAME | -uag TRANSFORM] [-w | -p PARENT] [-r] [OBJECT...]
 //   Makes a transform (group1, group2..., or NAME) and moves the objects (or, with
-//   none named, the selected ones) under it; -em makes it empty. The group goes
+//   none named, the selected ones) under it; -em makes it empty. -uag uses the
+//   transform given as the group instead, one under the world with no children
+//   (it keeps its own values and its place in the world). The group goes
 //   under PARENT with -p, under the world with -w, and otherwise under the lowest
 //   transform every object is below (the world when there is none). Its values are
 //   the defaults, so its pivots are at its parent's origin. The objects keep their
 //   place in the world, or with -r their own values. Selects the group and returns
 //   its name. Every name is checked first; then nothing or everything changes.
 //
-// duplicate [-rr] [-n NAME] [OBJECT...]
-//   Copies the transforms named (or selected), each with everything below it, under
-//   the same parent with the same values (connections are not copied). A copy is
-//   named with the next free number after the original's ("pCube1" -> "pCube2"), or
-//   NAME (NAME1... for further roots); a shape named after its transform is named
-//   after the copy ("pCubeShape2"). Selects the copies and returns their names:
-//   each copied root followed by the transforms copied below it, or only the roots
-//   with -rr.
-//
-// Both are undoable: undo removes what was made and puts back what moved and what
-// was selected; redo brings the same nodes back.
+// Undoable: undo removes what was made and puts back what moved and what was
+// selected; redo brings the same nodes back.
 #include <algorithm>
 
 #include "core/Init.h"
@@ -42,49 +35,6 @@ using mel::ArgType;
 using mel::CommandCall;
 using mel::MelError;
 
-// The transforms named, or the selected ones; each once, in the order given.
-std::vector<Node*> transformsNamedOrSelected(const CommandCall& call)
-{
-    std::vector<Node*> nodes;
-    const std::vector<std::string> names = wordsFrom(call, 0);
-    if (names.empty()) {
-        nodes = selectedNodes();
-        if (nodes.empty()) throw MelError(call.name + ": name the objects or select them");
-    }
-    for (const std::string& name : names) {
-        Node* node = Scene::instance().find(name);
-        if (!node) throw MelError(call.name + ": No object matches name: " + name);
-        nodes.push_back(node);
-    }
-    std::vector<Node*> unique;
-    for (Node* node : nodes) {
-        if (!node->isDag() || !isTransform(*node))
-            throw MelError(call.name + ": " + node->name() + " is not a transform");
-        if (std::find(unique.begin(), unique.end(), node) == unique.end()) unique.push_back(node);
-    }
-    return unique;
-}
-
-// Selects the nodes, recording the change for undo.
-void selectMade(CommandCall& call, const std::vector<Node*>& nodes)
-{
-    const MSelectionList before = activeSelection();
-    MSelectionList after;
-    for (Node* node : nodes) after.add(pathTo(*node));
-    if (setActiveSelection(after))
-        call.recordUndo(std::make_unique<SelectionUndo>(before, after));
-}
-
-std::string wantedName(const CommandCall& call)
-{
-    if (!call.has("name")) return {};
-    std::string wanted = call.flag("name")[0].asString();
-    if (!Scene::isValidName(wanted))
-        throw MelError(call.name + ": \"" + wanted +
-                       "\" is not a valid name (letters, digits and underscores, not starting with a digit)");
-    return wanted;
-}
-
 // The lowest transform that every node is below; null for the world.
 Node* lowestCommonParent(const std::vector<Node*>& nodes)
 {
@@ -92,6 +42,23 @@ Node* lowestCommonParent(const std::vector<Node*>& nodes)
     for (Node* candidate = nodes.front()->parent(); candidate && !candidate->isWorld(); candidate = candidate->parent())
         if (std::all_of(nodes.begin(), nodes.end(), [&](Node* n) { return candidate->isAncestorOf(*n); })) return candidate;
     return nullptr;
+}
+
+// The transform -uag names: under the world, without children, and neither one of
+// the objects nor the parent the group is to go under.
+Node& groupToUse(const CommandCall& call, const std::vector<Node*>& objects, const Node* parent)
+{
+    if (call.has("empty")) throw MelError("group: -uag gives the group; -em makes a new one");
+    if (call.has("name")) throw MelError("group: give -n or -uag, not both");
+    const std::string name = call.flag("useAsGroup")[0].asString();
+    Node* given = Scene::instance().find(name);
+    if (!given) throw MelError("group: No object matches name: " + name);
+    if (!given->isDag() || !isTransform(*given)) throw MelError("group: " + name + " is not a transform");
+    if ((given->parent() && !given->parent()->isWorld()) || !given->children().empty())
+        throw MelError("group: " + name + " is not under the world or has children; -uag takes an empty transform at the top");
+    if (given == parent || std::find(objects.begin(), objects.end(), given) != objects.end())
+        throw MelError("group: " + name + " cannot group itself");
+    return *given;
 }
 
 void groupCommand(CommandCall& call)
@@ -112,10 +79,22 @@ void groupCommand(CommandCall& call)
         parent = lowestCommonParent(objects);
     }
     const std::string wanted = wantedName(call);
+    Node* given = call.has("useAsGroup") ? &groupToUse(call, objects, parent) : nullptr;
 
     guarded(call, [&] {
-        NodePtr group = Scene::instance().createNode("transform", wanted.empty() ? Scene::instance().uniqueName("", "group") : wanted, parent);
-        call.recordUndo(creationUndo({group}, "group " + group->name()));
+        NodePtr group;
+        if (given) {
+            group = Scene::instance().shared(*given);
+            if (parent) {
+                auto entry = std::make_unique<ParentUndo>(std::vector<ParentUndo::Change>{
+                    reparentChange(call, *given, parent, parent->children().size(), false)});
+                entry->redo();
+                call.recordUndo(std::move(entry));
+            }
+        } else {
+            group = Scene::instance().createNode("transform", wanted.empty() ? Scene::instance().uniqueName("", "group") : wanted, parent);
+            call.recordUndo(creationUndo({group}, "group " + group->name()));
+        }
         std::vector<ParentUndo::Change> changes;
         for (Node* object : objects)
             changes.push_back(reparentChange(call, *object, group.get(), changes.size(), call.has("relative")));
@@ -129,67 +108,18 @@ void groupCommand(CommandCall& call)
     });
 }
 
-// Copies `original` and everything below it under `parent` (null: the world);
-// the copies, top first, go to `made`.
-Node& copyTree(Node& original, Node* parent, const std::string& wanted, std::vector<Node*>& made)
-{
-    Scene& scene = Scene::instance();
-    std::string name = wanted.empty() ? original.name() : wanted;
-    if (Node* up = original.parent(); wanted.empty() && parent && up && original.name() == Scene::shapeNameFor(up->name()))
-        name = Scene::shapeNameFor(parent->name());
-    NodePtr copy = scene.createNode(original.type().name(), name, parent);
-    made.push_back(copy.get());
-    applyValues(copy, collectValues(original, ValueFilter::Restorable));
-    const std::vector<Node*> children = original.children(); // copying does not change them, but keep a stable list
-    for (Node* child : children) copyTree(*child, copy.get(), {}, made);
-    return *copy;
-}
-
-void duplicateCommand(CommandCall& call)
-{
-    std::vector<Node*> originals = transformsNamedOrSelected(call);
-    // A node below another one named is copied with it.
-    std::erase_if(originals, [&](Node* n) {
-        return std::any_of(originals.begin(), originals.end(), [&](Node* other) { return other->isAncestorOf(*n); });
-    });
-    const std::string wanted = wantedName(call);
-    guarded(call, [&] {
-        std::vector<Node*> roots;
-        std::vector<std::string> result;
-        for (Node* original : originals) {
-            Node* up = original->parent();
-            std::vector<Node*> made;
-            try {
-                roots.push_back(&copyTree(*original, up && !up->isWorld() ? up : nullptr, wanted, made));
-            } catch (...) {
-                if (!made.empty()) Scene::instance().deleteNode(*made.front()); // no half copy stays behind
-                throw;
-            }
-            call.recordUndo(creationUndo({Scene::instance().shared(*roots.back())}, "duplicate " + original->name()));
-            for (Node* copy : made)
-                if (copy == roots.back() || (!call.has("returnRootsOnly") && isTransform(*copy))) result.push_back(copy->name());
-        }
-        selectMade(call, roots);
-        call.result = mel::Value(std::move(result));
-    });
-}
-
 const InitHook registerRows(InitStage::Commands, [] {
     auto& table = mel::CommandTable::instance();
     table.add({.name = "group",
-               .usage = "group [-em] [-n NAME] [-w | -p PARENT] [-r] [OBJECT...]",
+               .usage = "group [-em] [-n NAME | -uag TRANSFORM] [-w | -p PARENT] [-r] [OBJECT...]",
                .flags = {{"em", "empty", {}},
                          {"n", "name", {ArgType::String}},
+                         {"uag", "useAsGroup", {ArgType::String}},
                          {"w", "world", {}},
                          {"p", "parent", {ArgType::String}},
                          {"r", "relative", {}},
                          {"a", "absolute", {}}},
                .handler = groupCommand,
-               .undoable = true});
-    table.add({.name = "duplicate",
-               .usage = "duplicate [-rr] [-n NAME] [OBJECT...]",
-               .flags = {{"rr", "returnRootsOnly", {}}, {"n", "name", {ArgType::String}}},
-               .handler = duplicateCommand,
                .undoable = true});
 });
 

@@ -16,6 +16,7 @@
 #include "scene/nodes/Placeholder.h"
 #include "scene/graph/PlugPath.h"
 #include "scene/nodes/TypeRegistry.h"
+#include "scene/undo/AttributeUndo.h"
 #include "scene/values/DynamicAttributes.h"
 #include "scene/values/SavedValues.h"
 #include "scene/Scene.h"
@@ -238,7 +239,14 @@ private:
         spec.maximum = number("max");
         spec.defaultValue = number("dv");
         spec.keyable = text("k") == "true" || text("k") == "1";
-        if (AttributePtr attribute = makeDynamicAttribute(*m_current, spec)) m_current->addDynamicAttribute(attribute);
+        spec.multi = form.has("m");
+        spec.indexMatters = !form.flag("im") || (text("im") != "false" && text("im") != "0");
+        if (spec.parent.empty()) {
+            m_current->addDynamicAttribute(makeDynamicAttribute(*m_current, spec));
+            return;
+        }
+        const ChildLine line = childLine(*m_current, spec);
+        if (line.look != line.child->look()) relookAttributeRecorded(*m_current, *line.child, line.look, {});
     }
 
     void setAttr(const Statement& statement, const Form& form)

@@ -59,7 +59,8 @@ const std::map<std::string, CommandRule>& rules()
           2}},
         // currentUnit [-l LINEAR] [-a ANGULAR] [-t TIME]
         {"currentUnit", {{{"l", "linear", true}, {"a", "angle", true}, {"t", "time", true}}, 0, 0}},
-        // addAttr [-ci B] [-k B] -sn SHORT -ln LONG [-at TYPE | -dt TYPE] [-en NAMES] [-min V] [-max V] [-dv V] [-p PARENT]
+        // addAttr [-ci B] [-k B] [-m] [-im B] -sn SHORT -ln LONG [-at TYPE | -dt TYPE] [-en NAMES] [-min V] [-max V]
+        //         [-dv V] [-p PARENT]
         {"addAttr",
          {{{"ci", "cachedInternally", true},
            {"k", "keyable", true},
@@ -71,7 +72,9 @@ const std::map<std::string, CommandRule>& rules()
            {"min", "minValue", true},
            {"max", "maxValue", true},
            {"dv", "defaultValue", true},
-           {"p", "parent", true}},
+           {"p", "parent", true},
+           {"m", "multi", false},
+           {"im", "indexMatters", true}},
           0,
           0}},
         // select [-ne] [-r] [-add] NAME...

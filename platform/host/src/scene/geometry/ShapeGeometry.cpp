@@ -19,6 +19,25 @@ ComponentExtent extentOf(const LatticeGeometry& g)
     return {ComponentKind::LatticePoint, {g.divisionsS, g.divisionsT, g.divisionsU}};
 }
 
+std::vector<size_t> overlapTwins(const SurfaceGeometry& g, size_t index)
+{
+    std::vector<size_t> twins;
+    if (g.cvsInV <= 0 || index >= static_cast<size_t>(g.cvsInU) * static_cast<size_t>(g.cvsInV)) return twins;
+    const int u = static_cast<int>(index / static_cast<size_t>(g.cvsInV)), v = static_cast<int>(index % static_cast<size_t>(g.cvsInV));
+    // The other index along one direction that holds the same CV, or -1.
+    auto other = [](int i, int count, int degree, NurbsForm form) {
+        if (form != NurbsForm::Periodic || count <= 2 * degree) return -1;
+        const int distinct = count - degree;
+        return i < degree ? i + distinct : i >= distinct ? i - distinct : -1;
+    };
+    const int u2 = other(u, g.cvsInU, g.degreeU, g.formU), v2 = other(v, g.cvsInV, g.degreeV, g.formV);
+    auto at = [&](int a, int b) { return static_cast<size_t>(a) * static_cast<size_t>(g.cvsInV) + static_cast<size_t>(b); };
+    if (v2 >= 0) twins.push_back(at(u, v2));
+    if (u2 >= 0) twins.push_back(at(u2, v));
+    if (u2 >= 0 && v2 >= 0) twins.push_back(at(u2, v2));
+    return twins;
+}
+
 size_t flatIndex(const ComponentExtent& extent, const Element& element)
 {
     switch (dimensionOf(extent.kind)) {

@@ -57,6 +57,11 @@ struct LatticeGeometry {
     std::vector<MPoint> points;
 };
 
+// A periodic direction's last `degree` CVs repeat its first ones (the overlap).
+// The positions in the CV array that hold the same CV as `index` (none when the
+// surface is not periodic there, up to three at a corner of two periodic directions).
+std::vector<size_t> overlapTwins(const SurfaceGeometry& g, size_t index);
+
 ComponentExtent extentOf(const CurveGeometry& g);
 ComponentExtent extentOf(const SurfaceGeometry& g);
 ComponentExtent extentOf(const MeshGeometry& g);

@@ -91,7 +91,11 @@ const Attribute& GeometryShape::pointsAttribute() const
     return *g_curve.points;
 }
 
-void GeometryShape::pointsChanged() { dirtyPlug(plug(pointsAttribute())); }
+void GeometryShape::pointsChanged()
+{
+    pointsEdited();
+    dirtyPlug(plug(pointsAttribute()));
+}
 
 bool GeometryShape::getInternal(const PlugRef& plug, DataValue& value) const
 {
@@ -135,6 +139,7 @@ bool GeometryShape::setInternal(const PlugRef& plug, const DataValue& value)
         checkIndex(i, p.size());
         if (i >= p.size()) p.resize(i + 1);
         p[i][static_cast<unsigned>(at->childIndex())] = toDouble(value);
+        pointSet(i);
         return true;
     }
     if (std::vector<int>* ints = intArray(*at); ints && plug.indices.size() == 1) {
@@ -180,6 +185,28 @@ bool CurveShape::setSize(const Attribute& attribute, const DataValue& value)
     if (&attribute != g_curve.degree) return false;
     geometry.degree = sizeValue(*this, attribute, value, 1, 7);
     return true;
+}
+
+void SurfaceShape::pointSet(size_t index)
+{
+    for (size_t twin : overlapTwins(geometry, index)) geometry.cvs[twin] = geometry.cvs[index];
+}
+
+void SurfaceShape::pointsEdited()
+{
+    std::vector<MPoint>& cvs = geometry.cvs;
+    const bool seen = m_lastSeen.size() == cvs.size();
+    bool periodic = false;
+    for (size_t i = 0; i < cvs.size(); ++i)
+        for (size_t twin : overlapTwins(geometry, i)) {
+            periodic = true;
+            if (twin < i || cvs[twin] == cvs[i]) continue; // each pair once; in line already
+            // The first of the pair wins unless only the second moved.
+            if (seen && cvs[i] == m_lastSeen[i] && !(cvs[twin] == m_lastSeen[twin])) cvs[i] = cvs[twin];
+            else cvs[twin] = cvs[i];
+        }
+    if (periodic) m_lastSeen = cvs;
+    else m_lastSeen.clear();
 }
 
 bool SurfaceShape::getSize(const Attribute& attribute, int& value) const

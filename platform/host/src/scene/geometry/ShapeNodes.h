@@ -54,6 +54,10 @@ protected:
     virtual bool getSize(const Attribute& attribute, int& value) const = 0;
     // Sets one; throws SceneError for a value the shape cannot take.
     virtual bool setSize(const Attribute& attribute, const DataValue& value) = 0;
+    // One point was set through its plug / the points were edited in place (before
+    // pointsChanged tells the graph): what a shape whose points repeat keeps in line.
+    virtual void pointSet(size_t) {}
+    virtual void pointsEdited() {}
     // Whether an element index may be set (growing the array when the shape allows).
     virtual bool growsOnSet() const { return false; }
     // Integer arrays (a mesh's faces); null when the attribute is not one of them.
@@ -77,6 +81,10 @@ protected:
     bool growsOnSet() const override { return true; }
 };
 
+// A periodic surface's overlap CVs (ShapeGeometry.h) follow the CV they repeat:
+// setting one CV's plug sets its twins too, and an edit of the points in place
+// (iterators, move) reaches them at pointsChanged: of two twins the one that
+// changed since the last pointsChanged gives its place to the other.
 class SurfaceShape : public GeometryShape {
 public:
     using GeometryShape::GeometryShape;
@@ -87,6 +95,11 @@ public:
 protected:
     bool getSize(const Attribute& attribute, int& value) const override;
     bool setSize(const Attribute& attribute, const DataValue& value) override;
+    void pointSet(size_t index) override;
+    void pointsEdited() override;
+
+private:
+    std::vector<MPoint> m_lastSeen; // the CVs at the last pointsChanged, when the surface is periodic
 };
 
 class MeshShape : public GeometryShape {

@@ -201,6 +201,7 @@ public:
     // The start is walked from whether or not it was dirty already.
     void from(const PlugRef& start)
     {
+        dirtied::told(*start.node, start.attribute->worldSpace);
         tell(*start.node, *start.attribute);
         m_work.push_back(start);
         drain();
@@ -230,6 +231,7 @@ private:
             for (const Attribute* a : plug.node->type().affectedByChangeOf(*plug.attribute))
                 if (!reachUnindexed(plug, *a)) reach(affectedPlug(plug, *a));
             forEachFed(plug, [this](const PlugRef& destination) {
+                dirtied::told(*destination.node, destination.attribute->worldSpace);
                 awaitRefresh(*destination.node);
                 reach(destination);
             });
@@ -265,14 +267,15 @@ private:
 
     void tell(Node& node, const Attribute& attribute)
     {
-        dirtied::told(node, attribute);
         if (node.dirtied(attribute) && attribute.worldSpace) reachBelow(node);
     }
 
     void reachBelow(Node& node)
     {
-        for (Node* child : node.children())
+        for (Node* child : node.children()) {
+            dirtied::told(*child, true);
             for (const Attribute* output : child->type().worldSpaceOutputs()) reach(child->plug(*output));
+        }
     }
 
     std::vector<PlugRef> m_work;
@@ -285,19 +288,17 @@ private:
 // of the plug and of each affected one, in the walk's order. Edits of large
 // selections take this path on every move, so it builds no plug and no work list.
 // False, having told nothing, when the walk must run.
-bool tellWithoutWalking(const PlugRef& changed)
+bool tellWithoutWalking(Node& node, const Attribute& attribute)
 {
-    Node& node = *changed.node;
-    const Attribute& attribute = *changed.attribute;
-    if (!changed.indices.empty() || !GraphAccess::list(node).empty() || attribute.arrayDepth() != 0) return false;
+    if (!GraphAccess::list(node).empty() || attribute.arrayDepth() != 0) return false;
     const std::vector<const Attribute*>* affected = node.type().affectedTopLevelLeaves(attribute);
     if (!affected) return false;
     for (const Attribute* a : *affected) {
         const DataSlot* slot = node.data().rootSlot(a->rootIndex());
         if (!slot || !slot->dirty) return false;
     }
+    dirtied::told(node, attribute.worldSpace);
     auto tell = [&node](const Attribute& a) {
-        dirtied::told(node, a);
         if (node.dirtied(a) && a.worldSpace && !node.children().empty()) DirtyWalk().fromBelow(node);
     };
     tell(attribute);
@@ -307,7 +308,7 @@ bool tellWithoutWalking(const PlugRef& changed)
 
 void propagateFrom(const PlugRef& changed)
 {
-    if (tellWithoutWalking(changed)) return;
+    if (changed.indices.empty() && tellWithoutWalking(*changed.node, *changed.attribute)) return;
     DirtyWalk walk;
     walk.from(changed);
 }
@@ -637,6 +638,12 @@ void valuesStored(const PlugRef& plug)
     Scene::instance().setModified(true);
 }
 
+void valuesStored(Node& node, const Attribute& attribute)
+{
+    if (!tellWithoutWalking(node, attribute)) DirtyWalk().from(node.plug(attribute));
+    Scene::instance().setModified(true);
+}
+
 void setValue(const PlugRef& leaf, const DataValue& value) { setValues(leaf, std::span<const DataValue>(&value, 1)); }
 
 bool isDirty(const PlugRef& plug)
@@ -707,6 +714,11 @@ void checkEditable(const PlugRef& plug)
     for (const PlugRef& leaf : expandedLeaves(plug))
         if (PlugRef source = sourceOf(leaf); !source.isNull())
             throw SceneError("\"" + leaf.name() + "\" is connected from \"" + source.name() + "\" and cannot be set");
+}
+
+bool takesEveryEdit(Node& node)
+{
+    return node.alive() && GraphAccess::locks(node).empty() && GraphAccess::list(node).empty();
 }
 
 void placementChanged(Node& node)

@@ -47,6 +47,9 @@ void setValue(const PlugRef& leaf, const DataValue& value);
 // wrote the plug's leaves there itself (already of their kinds): dirties what
 // the plug affects and feeds, and marks the scene modified.
 void valuesStored(const PlugRef& plug);
+// The same for a plug outside arrays given by its node and attribute (a
+// transform's channels on every move): a plug is built only when the walk needs one.
+void valuesStored(Node& node, const Attribute& attribute);
 
 // Locks (setAttr -l, MPlug::setLocked). A locked plug refuses edits of its
 // value from commands and the API, and so does every plug below it (a compound's
@@ -62,6 +65,9 @@ void checkUnlocked(const PlugRef& plug, const char* refused);
 // Throws SceneError naming the plug when an edit of its value must be refused:
 // it is not unlocked (checkUnlocked), or a connection feeds one of its leaves.
 void checkEditable(const PlugRef& plug);
+// True when checkEditable passes for every plug of the node without asking: it is
+// alive, and nothing on it is locked or fed by a connection (most nodes).
+bool takesEveryEdit(Node& node);
 
 // The node's place in the world changed (it moved under another parent): its
 // world-space outputs and those of every DAG node below it are dirty.

@@ -52,7 +52,7 @@ public:
     const std::string& name() const { return m_name; }
     bool alive() const { return m_alive; }
     bool isDag() const { return m_type->isDag(); }
-    bool isWorld() const { return apiType() == MFn::kWorld; }
+    bool isWorld() const { return m_type->apiType() == MFn::kWorld; }
     // Identity kept across deletion and undo: a node an undo brings back has the id
     // of the one deleted (undo entries hold the node itself).
     unsigned long id() const { return m_id; }

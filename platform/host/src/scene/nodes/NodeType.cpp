@@ -29,13 +29,6 @@ bool NodeType::isA(std::string_view typeName) const
     return false;
 }
 
-bool NodeType::hasFn(MFn::Type type) const
-{
-    for (const NodeType* t = this; t; t = t->m_base)
-        if (t->m_apiType == type) return true;
-    return false;
-}
-
 size_t NodeType::NameHash::operator()(std::string_view name) const noexcept
 {
     const size_t n = name.size();
@@ -51,9 +44,8 @@ size_t NodeType::NameHash::operator()(std::string_view name) const noexcept
     return static_cast<size_t>(h ^ (h >> 29));
 }
 
-const NodeType::Layout& NodeType::layout() const
+const NodeType::Layout& NodeType::buildLayout() const
 {
-    if (m_layout) return *m_layout;
     auto layout = std::make_unique<Layout>();
     if (m_base) layout->all = m_base->attributes();
     for (const auto& attribute : m_attributes) layout->all.push_back(attribute.get());

@@ -54,7 +54,13 @@ public:
     // True for this type and every type derived from it, by name.
     bool isA(std::string_view typeName) const;
     // True when a node of this type answers to the function-set type (its own or a base's).
-    bool hasFn(MFn::Type type) const;
+    // Inline: function sets and edits ask on every call.
+    bool hasFn(MFn::Type type) const
+    {
+        for (const NodeType* t = this; t; t = t->m_base)
+            if (t->m_apiType == type) return true;
+        return false;
+    }
 
     // Plug-in types: the plug-in, the creator and registration details. Null for
     // built-ins, and for a type its plug-in took back (the plug-in may be gone).
@@ -138,7 +144,9 @@ private:
         std::vector<const Attribute*> roots;
         std::unordered_map<std::string_view, Attribute*, NameHash> byName;
     };
-    const Layout& layout() const;
+    // Inline: attribute lists and lookups by name are asked for on every edit and probe.
+    const Layout& layout() const { return m_layout ? *m_layout : buildLayout(); }
+    const Layout& buildLayout() const;
     mutable std::unique_ptr<Layout> m_layout;
     struct Affected {
         std::vector<const Attribute*> attributes;

@@ -71,8 +71,9 @@ void putFirst(const std::vector<MObject>& nodes)
 }
 
 // Takes out `leaving` (whole objects), then puts `back` at their places and adds
-// `added` (first or at the end), each left out when deleted since; fires once on a change.
-void applyEdit(const std::vector<MObject>& leaving, const std::vector<MObject>& back,
+// `added` (first or at the end), each left out when deleted since. True when
+// anything changed.
+bool applyEdit(const std::vector<MObject>& leaving, const std::vector<MObject>& back,
                const std::vector<ItemPlace>& places, const std::vector<MObject>& added, bool addedFirst)
 {
     const unsigned before = g_active.length();
@@ -96,7 +97,55 @@ void applyEdit(const std::vector<MObject>& leaving, const std::vector<MObject>& 
     if (addedFirst) putFirst(adding);
     else
         for (const MObject& node : adding) g_active.add(node);
-    if (changed || g_active.length() != before) events::fire("SelectionChanged");
+    return changed || g_active.length() != before;
+}
+
+MSelectionList::MergeStrategy strategyOf(MGlobal::ListAdjustment mode)
+{
+    return mode == MGlobal::kRemoveFromList ? MSelectionList::kRemoveFromList
+           : mode == MGlobal::kXORWithList  ? MSelectionList::kXORWithList
+                                            : MSelectionList::kMergeNormal;
+}
+
+// Components of `list` merged into the active selection, item by item.
+std::vector<ComponentChange> mergeComponents(const MSelectionList& list, MGlobal::ListAdjustment mode)
+{
+    std::vector<ComponentChange> changes;
+    for (unsigned int i = 0; i < list.length(); ++i) {
+        MDagPath path;
+        ComponentChange change;
+        list.getDagPath(i, path, change.after);
+        change.node = path.node();
+        const auto before = SelectionListAccess::componentItem(g_active, change.node, change.after);
+        g_active.merge(path, change.after, strategyOf(mode));
+        const auto after = SelectionListAccess::componentItem(g_active, change.node, change.after);
+        change.before = before ? before->component : MObject();
+        change.after = after ? after->component : MObject();
+        change.place = before ? before->place : after ? after->place : ItemPlace{};
+        if (!sameComponents(change.before, change.after)) changes.push_back(change);
+    }
+    return changes;
+}
+
+void undoComponents(const std::vector<ComponentChange>& changes)
+{
+    for (auto c = changes.rbegin(); c != changes.rend(); ++c) {
+        if (!alive(c->node)) continue;
+        if (c->after.isNull()) SelectionListAccess::putBackComponent(g_active, c->node, c->before, c->place);
+        else if (c->before.isNull()) SelectionListAccess::takeOutComponent(g_active, c->node, c->after);
+        else SelectionListAccess::setComponent(g_active, c->node, c->before);
+    }
+}
+
+void redoComponents(const std::vector<ComponentChange>& changes)
+{
+    for (const ComponentChange& c : changes) {
+        if (!alive(c.node)) continue;
+        MDagPath path;
+        if (c.before.isNull() && MDagPath::getAPathTo(c.node, path)) g_active.add(path, c.after);
+        else if (c.after.isNull()) SelectionListAccess::takeOutComponent(g_active, c.node, c.before);
+        else SelectionListAccess::setComponent(g_active, c.node, c.after);
+    }
 }
 
 } // namespace
@@ -104,9 +153,16 @@ void applyEdit(const std::vector<MObject>& leaving, const std::vector<MObject>& 
 bool editSelectionInPlace(const MSelectionList& list, MGlobal::ListAdjustment mode, SelectionEdit* edit)
 {
     if (mode == MGlobal::kReplaceList) return false;
-    for (unsigned int i = 0; i < list.length(); ++i)
-        if (isComponent(list, i)) return false;
+    unsigned components = 0;
+    for (unsigned int i = 0; i < list.length(); ++i) components += isComponent(list, i) ? 1 : 0;
     SelectionEdit done;
+    if (components > 0) {
+        if (components < list.length() || mode == MGlobal::kAddToHeadOfList) return false;
+        done.components = mergeComponents(list, mode);
+        if (done.changed()) events::fire("SelectionChanged");
+        if (edit) *edit = std::move(done);
+        return true;
+    }
     done.addedFirst = mode == MGlobal::kAddToHeadOfList;
     if (done.addedFirst)
         for (unsigned int i = 0; i < list.length(); ++i)
@@ -137,9 +193,19 @@ bool editSelectionInPlace(const MSelectionList& list, MGlobal::ListAdjustment mo
     return true;
 }
 
-void undoSelectionEdit(const SelectionEdit& edit) { applyEdit(edit.added, edit.removed, edit.places, {}, false); }
+void undoSelectionEdit(const SelectionEdit& edit)
+{
+    const bool changed = applyEdit(edit.added, edit.removed, edit.places, {}, false);
+    undoComponents(edit.components);
+    if (changed || !edit.components.empty()) events::fire("SelectionChanged");
+}
 
-void redoSelectionEdit(const SelectionEdit& edit) { applyEdit(edit.removed, {}, {}, edit.added, edit.addedFirst); }
+void redoSelectionEdit(const SelectionEdit& edit)
+{
+    const bool changed = applyEdit(edit.removed, {}, {}, edit.added, edit.addedFirst);
+    redoComponents(edit.components);
+    if (changed || !edit.components.empty()) events::fire("SelectionChanged");
+}
 
 void dropFromSelection(const std::vector<NodePtr>& nodes)
 {

@@ -27,21 +27,29 @@ bool setActiveSelection(const MSelectionList& list);
 // Takes the items of these nodes out of the active selection, as one change.
 void dropFromSelection(const std::vector<NodePtr>& nodes);
 
-// An edit of the active selection by whole objects, made in place: added at its
-// end (kAddToList), taken out (kRemoveFromList), each taken out when selected and
-// else added (kXORWithList), or added first (kAddToHeadOfList, when none of them
-// is selected: one that is would move). It costs what the listed objects do, not
-// a copy and comparison of the whole selection. "SelectionChanged" fires once
-// when anything changed. `edit` (may be null) says what changed.
+// An edit of the active selection made in place, costing what the listed items
+// do, not a copy and comparison of the whole selection. Whole objects are added
+// at its end (kAddToList), taken out (kRemoveFromList), each taken out when
+// selected and else added (kXORWithList), or added first (kAddToHeadOfList, when
+// none of them is selected: one that is would move). Components are merged into
+// their shape's item by the same three (not put first). "SelectionChanged" fires
+// once when anything changed. `edit` (may be null) says what changed.
+struct ComponentChange {
+    MObject node;          // the shape
+    MObject before, after; // its item's elements; null: no item
+    ItemPlace place;       // where the item was, or went
+};
 struct SelectionEdit {
     std::vector<MObject> removed;  // taken out, in the selection's order
     std::vector<ItemPlace> places; // where each of them was, ascending
     std::vector<MObject> added;    // then added, in this order
     bool addedFirst = false;       // before the rest, or else at the end
-    bool changed() const { return !removed.empty() || !added.empty(); }
+    std::vector<ComponentChange> components; // in the order made
+    bool changed() const { return !removed.empty() || !added.empty() || !components.empty(); }
 };
-// False, and nothing done, for a list holding a component, for kReplaceList, and
-// for kAddToHeadOfList naming an object already selected.
+// False, and nothing done, for kReplaceList, for whole objects and components
+// in one list, for components put first, and for kAddToHeadOfList naming an
+// object already selected.
 bool editSelectionInPlace(const MSelectionList& list, MGlobal::ListAdjustment mode, SelectionEdit* edit = nullptr);
 // Undoes and redoes such an edit (nodes deleted since are left out), touching
 // only what it changed.

@@ -86,11 +86,11 @@ private:
     std::string m_label;
 };
 
-class RenameUndo : public NodeEntry {
+// An attribute's names and unit changed: undo and redo swap the old look and the new.
+class LookUndo : public NodeEntry {
 public:
-    RenameUndo(NodePtr node, AttributePtr attribute, std::string shortName, std::string longName, std::string label)
-        : m_node(std::move(node)), m_attribute(std::move(attribute)), m_other{std::move(shortName), std::move(longName)},
-          m_label(std::move(label))
+    LookUndo(NodePtr node, AttributePtr attribute, Attribute::Look other, std::string label)
+        : m_node(std::move(node)), m_attribute(std::move(attribute)), m_other(std::move(other)), m_label(std::move(label))
     {
         hold(m_node);
     }
@@ -99,17 +99,16 @@ public:
     std::string label() const override { return m_label; }
 
 private:
-    // The names the attribute does not have now become its names, and the others are kept.
     void swap()
     {
-        std::pair<std::string, std::string> now{m_attribute->shortName(), m_attribute->longName()};
-        m_attribute->rename(m_other.second, m_other.first);
+        Attribute::Look now = m_attribute->look();
+        m_attribute->setLook(m_other);
         m_other = std::move(now);
     }
 
     NodePtr m_node;
     AttributePtr m_attribute;
-    std::pair<std::string, std::string> m_other; // short, long
+    Attribute::Look m_other;
     std::string m_label;
 };
 
@@ -165,21 +164,28 @@ UndoEntryPtr removeAttributeRecorded(Node& node, const Attribute& attribute, std
     return std::make_unique<AttributeUndo>(Scene::instance().shared(node), kept, false, std::move(taken), std::move(label));
 }
 
-UndoEntryPtr renameAttributeRecorded(Node& node, const Attribute& attribute, const std::string& shortName,
-                                     const std::string& longName, std::string label)
+UndoEntryPtr relookAttributeRecorded(Node& node, const Attribute& attribute, const Attribute::Look& look, std::string label)
 {
     if (!node.hasAttribute(&attribute))
         throw SceneError("\"" + node.name() + "\" has no attribute \"" + attribute.longName() + "\"");
     if (!node.isDynamic(attribute))
         throw SceneError("\"" + node.name() + "." + attribute.longName() +
                          "\" belongs to the node's type; only attributes added to the node can be renamed");
-    checkName(node, longName, &attribute);
-    checkName(node, shortName, &attribute);
+    checkName(node, look.longName, &attribute);
+    checkName(node, look.shortName, &attribute);
     AttributePtr kept = held(attribute);
-    std::string oldShort = kept->shortName(), oldLong = kept->longName();
-    kept->rename(longName, shortName);
-    return std::make_unique<RenameUndo>(Scene::instance().shared(node), kept, std::move(oldShort), std::move(oldLong),
-                                        std::move(label));
+    Attribute::Look before = kept->look();
+    kept->setLook(look);
+    return std::make_unique<LookUndo>(Scene::instance().shared(node), kept, std::move(before), std::move(label));
+}
+
+UndoEntryPtr renameAttributeRecorded(Node& node, const Attribute& attribute, const std::string& shortName,
+                                     const std::string& longName, std::string label)
+{
+    Attribute::Look look = attribute.look();
+    look.shortName = shortName;
+    look.longName = longName;
+    return relookAttributeRecorded(node, attribute, look, std::move(label));
 }
 
 } // namespace dvhost::scene

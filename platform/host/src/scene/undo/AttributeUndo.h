@@ -24,9 +24,11 @@ void checkRemovable(const Node& node, const Attribute& attribute);
 // that puts it back with them.
 UndoEntryPtr removeAttributeRecorded(Node& node, const Attribute& attribute, std::string label);
 
-// Renames an attribute added to the node (or a child of one); the names must be
-// valid and free on the node (its own old names excepted). The entry that gives
-// the old names back.
+// Gives an attribute added to the node (or a child of one) new names and unit;
+// the names must be valid and free on the node (its own old names excepted). The
+// entry that gives the old look back. renameAttributeRecorded keeps the unit.
+UndoEntryPtr relookAttributeRecorded(Node& node, const Attribute& attribute, const Attribute::Look& look,
+                                     std::string label);
 UndoEntryPtr renameAttributeRecorded(Node& node, const Attribute& attribute, const std::string& shortName,
                                      const std::string& longName, std::string label);
 

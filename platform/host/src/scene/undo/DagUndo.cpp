@@ -69,6 +69,7 @@ SelectionEditUndo::SelectionEditUndo(SelectionEdit edit) : m_edit(std::move(edit
 {
     for (const std::vector<MObject>* nodes : {&m_edit.removed, &m_edit.added})
         for (const MObject& object : *nodes) hold(heldNode(object));
+    for (const ComponentChange& change : m_edit.components) hold(heldNode(change.node));
 }
 
 void TransformUndo::undo()

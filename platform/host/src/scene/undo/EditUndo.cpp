@@ -302,7 +302,7 @@ void deleteRecorded(DeletionRecord& record)
 void restoreRecorded(DeletionRecord& record)
 {
     Scene& scene = Scene::instance();
-    std::vector<std::pair<size_t, NodePtr>> places;
+    std::vector<std::pair<size_t, Node*>> places;
     for (auto& entry : record.nodes) {
         attempt("restoring \"" + entry.name + "\"", [&] {
             Node* parent = entry.parent && entry.parent->alive() ? entry.parent.get() : nullptr;
@@ -315,15 +315,14 @@ void restoreRecorded(DeletionRecord& record)
                 node = scene.recreateNode(entry.type, entry.name, parent, node->id());
                 retarget(record, entry.node, node);
             }
-            places.emplace_back(entry.childIndex, node);
+            places.emplace_back(entry.childIndex, node.get());
             scene.setDefault(*node, entry.isDefault);
             applyValues(node, entry.values);
         });
     }
     // Back among their siblings lowest place first: each then finds the siblings
     // before it in place, whatever order the nodes were named in.
-    std::stable_sort(places.begin(), places.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-    for (const auto& [index, node] : places) scene.setChildIndex(*node, index);
+    scene.setChildIndices(std::move(places));
     for (const auto& link : record.links)
         attempt("reconnecting \"" + link.sourcePath + "\"", [&] {
             // A connection between two restored nodes, or to a node that stayed, comes back once.

@@ -79,6 +79,39 @@ std::shared_ptr<Attribute> Attribute::matrix(std::string longName, std::string s
     return std::make_shared<Attribute>(std::move(longName), std::move(shortName), AttrKind::Matrix);
 }
 
+std::shared_ptr<Attribute> Attribute::copy() const
+{
+    std::shared_ptr<Attribute> made;
+    if (m_kind == AttrKind::Compound) {
+        std::vector<std::shared_ptr<Attribute>> children;
+        for (const auto& child : m_children) children.push_back(child->copy());
+        made = compound(m_longName, m_shortName, std::move(children));
+    } else {
+        made = std::make_shared<Attribute>(m_longName, m_shortName, m_kind);
+    }
+    made->m_numericType = m_numericType;
+    made->m_default = m_default;
+    made->minimum = minimum;
+    made->maximum = maximum;
+    made->readable = readable;
+    made->writable = writable;
+    made->storable = storable;
+    made->keyable = keyable;
+    made->hidden = hidden;
+    made->connectable = connectable;
+    made->array = array;
+    made->indexMatters = indexMatters;
+    made->usesArrayDataBuilder = usesArrayDataBuilder;
+    made->internal = internal;
+    made->angle = angle;
+    made->worldSpace = worldSpace;
+    made->distance = distance;
+    made->time = time;
+    made->isEnum = isEnum;
+    made->enumFields = enumFields;
+    return made;
+}
+
 MFn::Type Attribute::apiType() const
 {
     switch (m_kind) {

@@ -48,6 +48,9 @@ public:
     static std::shared_ptr<Attribute> string(std::string longName, std::string shortName,
                                              std::string defaultValue = "");
     static std::shared_ptr<Attribute> matrix(std::string longName, std::string shortName);
+    // A new attribute like this one, its children copied too, on no node or type:
+    // what the copy of a node (duplicate) gets for each attribute added to the original.
+    std::shared_ptr<Attribute> copy() const;
 
     MFn::Type apiType() const override;
     bool hasFn(MFn::Type type) const override;
@@ -125,11 +128,21 @@ public:
     // The type the attribute was added to; null until added.
     const NodeType* owner() const { return m_owner; }
 
-    // New names for an attribute added to one node (a node type indexes its own by name).
-    void rename(std::string longName, std::string shortName)
+    // Its names and unit, as one: what renaming an attribute added to one node
+    // changes (a node type indexes its own attributes by name, so never theirs).
+    struct Look {
+        std::string longName, shortName;
+        bool angle = false, distance = false, time = false;
+        bool operator==(const Look&) const = default;
+    };
+    Look look() const { return {m_longName, m_shortName, angle, distance, time}; }
+    void setLook(const Look& look)
     {
-        m_longName = std::move(longName);
-        m_shortName = std::move(shortName);
+        m_longName = look.longName;
+        m_shortName = look.shortName;
+        angle = look.angle;
+        distance = look.distance;
+        time = look.time;
     }
     // Added to a node (Node::addDynamicAttribute) and not yet taken off it: one node at a time.
     bool onNode = false;

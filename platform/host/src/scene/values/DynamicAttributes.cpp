@@ -9,28 +9,71 @@
 namespace dvhost::scene {
 namespace {
 
-struct NumericName {
+// The kinds of one number addAttr makes, by their -at names.
+struct LeafName {
     const char* name;
     MFnNumericData::Type type;
+    bool angle = false, distance = false, time = false;
 };
-constexpr NumericName kNumericTypes[] = {
-    {"double", MFnNumericData::kDouble}, {"float", MFnNumericData::kFloat}, {"long", MFnNumericData::kLong},
-    {"short", MFnNumericData::kShort},   {"byte", MFnNumericData::kByte},   {"bool", MFnNumericData::kBoolean},
+constexpr LeafName kLeafTypes[] = {
+    {"double", MFnNumericData::kDouble},
+    {"float", MFnNumericData::kFloat},
+    {"long", MFnNumericData::kLong},
+    {"short", MFnNumericData::kShort},
+    {"byte", MFnNumericData::kByte},
+    {"bool", MFnNumericData::kBoolean},
+    {"doubleAngle", MFnNumericData::kDouble, true},
+    {"floatAngle", MFnNumericData::kFloat, true},
+    {"doubleLinear", MFnNumericData::kDouble, false, true},
+    {"floatLinear", MFnNumericData::kFloat, false, true},
+    {"time", MFnNumericData::kDouble, false, false, true},
 };
 
-std::optional<MFnNumericData::Type> numericTypeNamed(const std::string& name)
+// The row of a type table with that -at / -dt name, or null.
+template <typename Row, size_t N>
+const Row* rowNamed(const Row (&rows)[N], const std::string& name)
 {
-    for (const NumericName& n : kNumericTypes)
-        if (name == n.name) return n.type;
-    return std::nullopt;
+    for (const Row& row : rows)
+        if (name == row.name) return &row;
+    return nullptr;
 }
 
-const char* numericTypeName(MFnNumericData::Type type)
+// The -at name of a number: its unit and type as addAttr gave them.
+const char* leafName(const Attribute& a)
 {
-    for (const NumericName& n : kNumericTypes)
-        if (type == n.type) return n.name;
+    for (const LeafName& n : kLeafTypes)
+        if (a.numericType() == n.type && a.angle == n.angle && a.distance == n.distance && a.time == n.time) return n.name;
+    for (const LeafName& n : kLeafTypes) // a unit the table does not pair with the type: the plain type
+        if (a.numericType() == n.type) return n.name;
     return "double";
 }
+
+// Compounds of two or three numbers: "double3" is three doubles.
+struct CompoundName {
+    const char* name;
+    MFnNumericData::Type leaf;
+    int count;
+    MFnNumericData::Type type; // the compound's own
+};
+constexpr CompoundName kCompoundTypes[] = {
+    {"double2", MFnNumericData::kDouble, 2, MFnNumericData::k2Double},
+    {"double3", MFnNumericData::kDouble, 3, MFnNumericData::k3Double},
+    {"float2", MFnNumericData::kFloat, 2, MFnNumericData::k2Float},
+    {"float3", MFnNumericData::kFloat, 3, MFnNumericData::k3Float},
+    {"long2", MFnNumericData::kLong, 2, MFnNumericData::k2Long},
+    {"long3", MFnNumericData::kLong, 3, MFnNumericData::k3Long},
+    {"short2", MFnNumericData::kShort, 2, MFnNumericData::k2Short},
+    {"short3", MFnNumericData::kShort, 3, MFnNumericData::k3Short},
+};
+
+const char* compoundName(const Attribute& a)
+{
+    for (const CompoundName& n : kCompoundTypes)
+        if (a.numericType() == n.type) return n.name;
+    return "double3";
+}
+
+constexpr const char* kAxes[] = {"X", "Y", "Z"};
 
 // "a:b:c" (values 0, 1, 2) or "a=2:b=5"; a name without a value counts on from the one before.
 std::vector<Attribute::EnumField> enumFieldsOf(const std::string& text)
@@ -74,47 +117,85 @@ AttributePtr makeDynamicAttribute(const Node& node, const DynamicAttrSpec& spec)
 {
     if (spec.longName.empty()) throw SceneError("give the attribute a long name (-ln)");
     const std::string shortName = spec.shortName.empty() ? spec.longName : spec.shortName;
+    if (!spec.attributeType.empty() && !spec.dataType.empty()) throw SceneError("give -at or -dt, not both");
+    const std::string& type = spec.dataType.empty() ? spec.attributeType : spec.dataType;
+    const bool data = !spec.dataType.empty();
 
-    if (!spec.parent.empty()) {
-        // The form scene files use: a compound's children follow it on their own lines.
-        const Attribute* parent = node.findAttribute(spec.parent);
-        if (!parent || !node.isDynamic(*parent) || parent->isLeaf())
-            throw SceneError("\"" + spec.parent + "\" is not a compound attribute added to \"" + node.name() + "\"");
-        for (const auto& child : parent->children())
-            if (child->longName() == spec.longName) return nullptr;
-        throw SceneError("the children of \"" + parent->longName() + "\" are " + parent->children()[0]->longName() + ", " +
-                         parent->children()[1]->longName() + " and " + parent->children()[2]->longName());
-    }
     AttributePtr attribute;
-    const std::string& type = spec.attributeType;
-    if (!spec.dataType.empty()) {
-        if (!type.empty()) throw SceneError("give -at or -dt, not both");
-        if (spec.dataType != "string") throw SceneError("unknown data type \"" + spec.dataType + "\" (this host adds string data)");
-        attribute = Attribute::string(spec.longName, shortName);
-    } else if (type.empty() || numericTypeNamed(type)) {
-        attribute = Attribute::numeric(spec.longName, shortName, numericTypeNamed(type.empty() ? "double" : type).value());
+    const LeafName* leaf = data ? nullptr : rowNamed(kLeafTypes, type.empty() ? "double" : type);
+    if (leaf) {
+        attribute = Attribute::numeric(spec.longName, shortName, leaf->type);
+        attribute->angle = leaf->angle;
+        attribute->distance = leaf->distance;
+        attribute->time = leaf->time;
         applyNumbers(*attribute, spec);
-    } else if (type == "enum") {
+    } else if (type == "string" && data) {
+        attribute = Attribute::string(spec.longName, shortName);
+    } else if (type == "matrix") {
+        attribute = Attribute::matrix(spec.longName, shortName);
+    } else if (type == "enum" && !data) {
         attribute = Attribute::numeric(spec.longName, shortName, MFnNumericData::kShort);
         attribute->isEnum = true;
         attribute->enumFields = enumFieldsOf(spec.enumNames);
         applyNumbers(*attribute, spec);
-    } else if (type == "double3" || type == "float3") {
-        const auto leaf = type == "double3" ? MFnNumericData::kDouble : MFnNumericData::kFloat;
+    } else if (const CompoundName* compound = rowNamed(kCompoundTypes, type)) {
         std::vector<AttributePtr> children;
-        for (const char* axis : {"X", "Y", "Z"}) {
-            children.push_back(Attribute::numeric(spec.longName + axis, shortName + axis, leaf));
+        for (int i = 0; i < compound->count; ++i) {
+            children.push_back(Attribute::numeric(spec.longName + kAxes[i], shortName + kAxes[i], compound->leaf));
             applyNumbers(*children.back(), spec);
         }
         attribute = Attribute::compound(spec.longName, shortName, std::move(children));
+    } else if (data) {
+        throw SceneError("unknown data type \"" + type + "\" (string, matrix, double2, double3, float2, float3, long2, "
+                         "long3, short2, short3)");
     } else {
         throw SceneError("unknown attribute type \"" + type +
-                         "\" (double, float, long, short, byte, bool, enum, double3, float3; -dt string)");
+                         "\" (double, float, long, short, byte, bool, enum, doubleAngle, floatAngle, doubleLinear, "
+                         "floatLinear, time, double2, double3, float2, float3, long2, long3, short2, short3, matrix; "
+                         "-dt string or matrix)");
     }
     attribute->keyable = spec.keyable;
     for (const auto& child : attribute->children()) child->keyable = spec.keyable;
+    attribute->array = spec.multi;
+    attribute->indexMatters = spec.indexMatters;
     checkAddable(node, *attribute);
     return attribute;
+}
+
+ChildLine childLine(const Node& node, const DynamicAttrSpec& spec)
+{
+    const Attribute* parent = node.findAttribute(spec.parent);
+    if (!parent || !node.isDynamic(*parent) || parent->isLeaf() || parent->parent())
+        throw SceneError("\"" + spec.parent + "\" is not a compound attribute added to \"" + node.name() + "\"");
+    const std::string shortName = spec.shortName.empty() ? spec.longName : spec.shortName;
+    ChildLine line;
+    for (const auto& child : parent->children())
+        if (child->longName() == spec.longName) line.child = child.get();
+    // Otherwise the first child the compound still names after itself.
+    for (const auto& child : parent->children()) {
+        if (line.child) break;
+        const std::string made = parent->longName() + kAxes[child->childIndex()];
+        if (child->longName() == made) line.child = child.get();
+    }
+    if (!line.child) {
+        std::string names;
+        for (const auto& child : parent->children()) names += (names.empty() ? "" : ", ") + child->longName();
+        throw SceneError("\"" + parent->longName() + "\" has no child left for \"" + spec.longName + "\" (its children: " +
+                         names + ")");
+    }
+    line.look = line.child->look();
+    line.look.longName = spec.longName;
+    line.look.shortName = shortName;
+    if (!spec.attributeType.empty()) {
+        const LeafName* leaf = rowNamed(kLeafTypes, spec.attributeType);
+        if (!leaf || leaf->type != line.child->numericType())
+            throw SceneError("\"" + spec.longName + "\" is a child of \"" + parent->longName() + "\", whose children are " +
+                             leafName(*line.child) + "s, not " + spec.attributeType);
+        line.look.angle = leaf->angle;
+        line.look.distance = leaf->distance;
+        line.look.time = leaf->time;
+    }
+    return line;
 }
 
 namespace {
@@ -125,13 +206,17 @@ std::string oneLine(const Attribute& a, const std::string& parent)
 {
     std::string line = "\taddAttr -ci true";
     if (a.keyable) line += " -k true";
+    if (a.array) line += " -m";
+    if (a.array && !a.indexMatters) line += " -im false";
     line += " -sn " + quoted(a.shortName()) + " -ln " + quoted(a.longName());
     if (a.kind() == AttrKind::String) {
         line += " -dt \"string\"";
+    } else if (a.kind() == AttrKind::Matrix) {
+        line += " -dt \"matrix\"";
     } else if (!a.isLeaf()) {
-        line += a.numericType() == MFnNumericData::k3Float ? " -at \"float3\"" : " -at \"double3\"";
+        line += std::string(" -at ") + quoted(compoundName(a));
     } else {
-        line += std::string(" -at ") + quoted(a.isEnum ? "enum" : numericTypeName(a.numericType()));
+        line += std::string(" -at ") + quoted(a.isEnum ? "enum" : leafName(a));
         if (a.isEnum) {
             std::string names;
             for (const auto& field : a.enumFields)

@@ -2,12 +2,20 @@
 // Attributes added to one node (addAttr, and the addAttr lines of scene files):
 // what they are made from, and the addAttr lines that make them again.
 //
-// Types (-at): double, float, long, short, byte, bool, enum (with -en
-// "a:b:c", "a=2:b=5" giving values), double3 / float3 (a compound of three
-// children named after it: posX, posY, posZ, and short names likewise); -dt string
-// makes a string. -dv, -min and -max apply to numbers; -k makes it keyable. The
-// children of a double3 may also be named with their own addAttr -p lines, the
-// form scene files use: a child the compound has is accepted as it stands.
+// Types: -at double, float, long, short, byte, bool, enum (with -en "a:b:c",
+// "a=2:b=5" giving values), doubleAngle / floatAngle (radians, shown in degrees),
+// doubleLinear / floatLinear (distances), time; double2 / double3, float2 /
+// float3, long2 / long3, short2 / short3 (a compound of two or three children
+// named after it: posX, posY[, posZ], short names likewise), matrix. -dt string,
+// matrix, and the same compounds (this host keeps a typed triple as a compound
+// with children). -m makes any of them a multi (an array by logical index; -im
+// false: the indices do not matter). -dv, -min and -max apply to numbers; -k
+// makes it keyable.
+//
+// A compound's children may also be given by their own addAttr -p lines, the form
+// scene files and scripts use: a line names the child it describes, one already so
+// named, or else the first child still carrying the name the compound gave it,
+// which takes the line's names and unit (-at doubleAngle makes an angle of it).
 
 #include <optional>
 #include <string>
@@ -25,13 +33,23 @@ struct DynamicAttrSpec {
     std::string parent;        // -p: a compound made by addAttr on the node
     std::optional<double> defaultValue, minimum, maximum;
     bool keyable = false;
+    bool multi = false;      // -m
+    bool indexMatters = true; // -im
     std::string enumNames; // -en
 };
 
-// The attribute to add, checked against the node (names taken, unknown types).
-// Null when the spec names a child the compound already has (nothing to add).
-// Throws SceneError saying what is wrong.
+// The attribute to add (a spec without -p), checked against the node (names
+// taken, unknown types). Throws SceneError saying what is wrong.
 AttributePtr makeDynamicAttribute(const Node& node, const DynamicAttrSpec& spec);
+
+// What a -p line makes of the compound's child it names: the child, and the look
+// (names and unit) it is to have. Throws SceneError when the parent is no compound
+// added to the node or none of its children is left for the line.
+struct ChildLine {
+    const Attribute* child = nullptr;
+    Attribute::Look look;
+};
+ChildLine childLine(const Node& node, const DynamicAttrSpec& spec);
 
 // The addAttr lines (without the node: a scene file's lines apply to the node
 // made before them) that make the attribute again, children included.
