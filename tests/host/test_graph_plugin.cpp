@@ -3,7 +3,10 @@
 // callbacks a plug-in leaves installed.
 #include <algorithm>
 
+#include <maya/MDataBlock.h>
+#include <maya/MDataHandle.h>
 #include <maya/MFnDependencyNode.h>
+#include <maya/MPxNode.h>
 
 #include "core/Idle.h"
 #include "plugins/FailRegistration.h"
@@ -44,6 +47,42 @@ TEST_F(GraphPlugin, RegisteredTypesMakeNodesThatCompute)
     melValue("createNode graphPlugNode -n p; setAttr p.in 3");
     EXPECT_FLOAT_EQ(melValue("getAttr p.out").asFloat(), 6.0f);
     EXPECT_NE(MFnDependencyNode(graphtest::nodeNamed("p")).userNode(), nullptr);
+}
+
+// A new node's computed outputs are computed on their first read, as its inputs'
+// defaults give them (out = 1.5 * 2 + 1 = 4, point = (1.5, 3, 4)), not left at the
+// outputs' defaults; inputs keep their stored defaults.
+TEST_F(GraphPlugin, ANewNodesOutputsAreComputedOnTheirFirstRead)
+{
+    melValue("loadPlugin testFreshOutputs");
+    melValue("createNode freshOutputs -n f");
+    EXPECT_FLOAT_EQ(melValue("getAttr f.out").asFloat(), 4.0f);
+    EXPECT_EQ(melValue("getAttr f.point").asFloatArray(), (std::vector<double>{1.5, 3.0, 4.0}));
+    EXPECT_FLOAT_EQ(melValue("getAttr f.base").asFloat(), 1.5f);
+    EXPECT_FLOAT_EQ(melValue("getAttr f.gain").asFloat(), 2.0f);
+
+    // Through the API, and a compound's child read first.
+    melValue("createNode freshOutputs -n api");
+    MFnDependencyNode api(graphtest::nodeNamed("api"));
+    EXPECT_DOUBLE_EQ(api.findPlug("point1", true).asDouble(), 3.0);
+    EXPECT_DOUBLE_EQ(api.findPlug("out", true).asDouble(), 4.0);
+    // A handle to an output taken without computing it leaves it to be computed.
+    melValue("createNode freshOutputs -n cached");
+    MFnDependencyNode cached(graphtest::nodeNamed("cached"));
+    MDataBlock block = cached.userNode()->forceCache();
+    EXPECT_DOUBLE_EQ(block.outputValue(cached.attribute("point")).child(cached.attribute("point2")).asDouble(), 0.0);
+    EXPECT_DOUBLE_EQ(cached.findPlug("point2", true).asDouble(), 4.0);
+
+    // Downstream of a fresh node: up.out = 4 feeds down.base (4 * 2 + 1 = 9) and t.tx.
+    melValue("createNode freshOutputs -n up; createNode freshOutputs -n down; createNode transform -n t");
+    melValue("connectAttr up.out down.base; connectAttr up.out t.tx");
+    EXPECT_FLOAT_EQ(melValue("getAttr down.out").asFloat(), 9.0f);
+    EXPECT_FLOAT_EQ(melValue("getAttr t.tx").asFloat(), 4.0f);
+    // Once computed, an input's change still reaches them: up.out = 1.5 * 3 + 1 = 5.5.
+    melValue("setAttr up.gain 3");
+    EXPECT_FLOAT_EQ(melValue("getAttr t.tx").asFloat(), 5.5f);
+    EXPECT_FLOAT_EQ(melValue("getAttr down.out").asFloat(), 12.0f);
+    melValue("file -f -new; unloadPlugin testFreshOutputs");
 }
 
 TEST_F(GraphPlugin, TakenNamesAndIdsAndForeignTypesAreRefused)

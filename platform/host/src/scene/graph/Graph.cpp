@@ -183,7 +183,9 @@ void forEachDownstream(const PlugRef& plug, Reach reach)
 
 // Dirty propagation: from the changed plugs, through affects and connections, and
 // from a node's world-space outputs to those of the DAG nodes below it. A reached
-// plug that was dirty already ends the walk there, as what it feeds is dirty too;
+// plug that was dirty already ends the walk there, as what it feeds is dirty too
+// (a computed output is dirty from when its slot is made until it is first
+// computed, and nothing downstream can have pulled it before);
 // each node still hears of every plug reached (Node::dirtied), so that what it keeps
 // follows, and decides whether the nodes below it must hear that they moved.
 // Edits run this on every change, so it allocates nothing once warm.
@@ -650,7 +652,9 @@ bool isDirty(const PlugRef& plug)
 {
     if (plug.isNull()) return false;
     const DataSlot* slot = plug.node->data().slot(plug);
-    return slot && slot->anyDirty();
+    // A computed output not yet made was never computed: its first read computes it.
+    if (!slot) return plug.node->type().isComputed(*plug.attribute);
+    return slot->anyDirty();
 }
 
 void setClean(const PlugRef& plug)

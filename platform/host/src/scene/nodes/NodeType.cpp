@@ -151,6 +151,17 @@ void NodeType::collectAffecting(const Attribute& attribute, std::vector<const At
                 pushUnique(out, entry.when);
 }
 
+bool NodeType::isComputed(const Attribute& attribute) const
+{
+    auto cached = m_computedCache.find(&attribute);
+    if (cached != m_computedCache.end()) return cached->second;
+    bool computed = false;
+    for (const NodeType* t = this; t && !computed; t = t->m_base)
+        for (const auto& entry : t->m_affects)
+            computed = computed || isSelfOrAncestor(entry.affected, attribute) || isSelfOrAncestor(&attribute, *entry.affected);
+    return m_computedCache.emplace(&attribute, computed).first->second;
+}
+
 bool NodeType::addAttribute(const AttributePtr& attribute, std::string* error)
 {
     auto fail = [&](const std::string& message) {
@@ -201,6 +212,7 @@ bool NodeType::addAttribute(const AttributePtr& attribute, std::string* error)
     }
     m_layout.reset();
     m_affectedCache.clear();
+    m_computedCache.clear();
     m_worldSpaceKnown = false;
     m_worldSpaceOutputs.clear();
     return true;
@@ -221,6 +233,7 @@ bool NodeType::addAffects(const Attribute& whenChanges, const Attribute& isAffec
         if (entry.when == &whenChanges && entry.affected == &isAffected) return true;
     m_affects.push_back({&whenChanges, &isAffected});
     m_affectedCache.clear();
+    m_computedCache.clear();
     return true;
 }
 

@@ -93,6 +93,9 @@ public:
     const std::vector<const Attribute*>& worldSpaceOutputs() const;
     // The reverse: attributes whose change dirties `attribute`.
     void collectAffecting(const Attribute& attribute, std::vector<const Attribute*>& out) const;
+    // Whether something of the type affects `attribute` (or a leaf within it): a
+    // computed output, which a node holds no value of until it has computed it.
+    bool isComputed(const Attribute& attribute) const;
 
     // While the type is open. Errors (the attribute is null, already added to a
     // type, or a name is taken on this type) are described in *error and nothing changes.
@@ -154,6 +157,7 @@ private:
     };
     const Affected& affected(const Attribute& attribute) const;
     mutable std::unordered_map<const Attribute*, Affected> m_affectedCache;
+    mutable std::unordered_map<const Attribute*, bool> m_computedCache;
     mutable std::vector<const Attribute*> m_worldSpaceOutputs;
     mutable bool m_worldSpaceKnown = false;
 };

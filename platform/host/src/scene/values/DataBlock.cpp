@@ -50,7 +50,19 @@ DataSlot DataBlock::makeSlot(const Attribute& attribute)
     return makeValueSlot(attribute);
 }
 
-DataBlock::DataBlock(const NodeType& type) : m_rootAttributes(&type.roots()) {}
+DataBlock::DataBlock(const NodeType& type) : m_type(&type), m_rootAttributes(&type.roots()) {}
+
+void DataBlock::markUncomputed(DataSlot& slot, const Attribute& attribute) const
+{
+    if (!m_type->isComputed(attribute)) return;
+    if (attribute.isLeaf()) {
+        slot.dirty = true;
+        return;
+    }
+    // Array children have no elements yet: theirs are marked when made.
+    for (size_t i = 0; i < slot.children.size() && i < attribute.children().size(); ++i)
+        if (!attribute.children()[i]->array) markUncomputed(slot.children[i], *attribute.children()[i]);
+}
 
 // The slot of `attribute` along the plug's indices, walking down from the top
 // attribute without building its lineage (this runs on every read and edit).
@@ -72,6 +84,7 @@ DataSlot* DataBlock::resolve(const Attribute& attribute, const std::vector<unsig
                 if (!make) return nullptr;
                 if (m_roots.empty()) m_roots.resize(m_rootAttributes->size());
                 m_roots[index] = std::make_unique<DataSlot>(makeSlot(attribute));
+                if (!attribute.array) markUncomputed(*m_roots[index], attribute);
             }
             current = m_roots[index].get();
         } else {
@@ -90,6 +103,7 @@ DataSlot* DataBlock::resolve(const Attribute& attribute, const std::vector<unsig
     if (element == current->elements.end()) {
         if (!create) return nullptr;
         element = current->elements.emplace(logical, makeValueSlot(attribute)).first;
+        markUncomputed(element->second, attribute);
     }
     return &element->second;
 }

@@ -5,9 +5,13 @@
 // elements by logical index, created when first written.
 //
 // A top-level attribute's slot tree is made when it is first reached for a write
-// or a dirty flag: until then it holds its defaults and is clean, and takes no
-// storage (most attributes of most nodes never leave their defaults). Slots never
-// move once made: value handles keep pointers to them.
+// or a dirty flag: until then it holds its defaults, and takes no storage (most
+// attributes of most nodes never leave their defaults). Slots never move once
+// made: value handles keep pointers to them.
+//
+// A computed output (NodeType::isComputed) holds nothing until its node computes
+// it: its leaves are made dirty, and one not yet made reads as dirty, so that the
+// first read computes. Every other slot starts clean.
 //
 // Internal attributes have slots too, but their values come from the node
 // (Node::getInternal / setInternal); the slot keeps only their dirty flags.
@@ -46,7 +50,7 @@ public:
     // the attribute's defaults if it was not yet. Missing array elements are created
     // the same way when `create` is true; otherwise null is returned for them.
     DataSlot* slot(const PlugRef& plug, bool create);
-    // Only a slot that exists: null for one not yet made (it holds the defaults and is clean).
+    // Only a slot that exists: null for one not yet made (it holds the defaults).
     const DataSlot* slot(const PlugRef& plug) const;
     // The slot of an attribute outside arrays, found without a plug (edits of
     // known attributes look theirs up on every call); null for one in an array or
@@ -78,6 +82,8 @@ public:
     }
 
 private:
+    // Marks the computed leaves of a slot just made for `attribute` dirty.
+    void markUncomputed(DataSlot& slot, const Attribute& attribute) const;
     // slot(Attribute) for a child, or an attribute the type does not list.
     DataSlot* nestedSlot(const Attribute& attribute);
     // `make`: make the top-level slot when missing; `create`: the same for array elements.
@@ -86,6 +92,7 @@ private:
 
     // The type's top-level attributes (a closed type's list does not change) and
     // their slots, by root index; empty until the first slot is made, null where none is.
+    const NodeType* m_type;
     const std::vector<const Attribute*>* m_rootAttributes;
     std::vector<std::unique_ptr<DataSlot>> m_roots;
     std::list<std::pair<const Attribute*, DataSlot>> m_dynamic; // a list: handles keep pointing at their slots
