@@ -41,7 +41,10 @@ namespace websocket = beast::websocket;
 using Clock = std::chrono::steady_clock;
 
 constexpr int kTransforms = 10000;
-constexpr int kPasses = 300;
+// Each timing runs passes for this long (at least 300 of them): long enough
+// for a page to be sent dozens of frames however fast the passes are.
+constexpr auto kTimed = std::chrono::seconds(1);
+constexpr int kMinPasses = 300;
 constexpr int kRounds = 3;
 
 // One page on a thread of its own, reading every message until the server closes.
@@ -105,10 +108,14 @@ double median(std::vector<double> values)
     return values[values.size() / 2];
 }
 
-double msPerPass(int passes)
+double msPerPass()
 {
     const auto start = Clock::now();
-    for (int i = 0; i < passes; ++i) dvhost::idle::runPass();
+    int passes = 0;
+    while (passes < kMinPasses || Clock::now() - start < kTimed) {
+        dvhost::idle::runPass();
+        ++passes;
+    }
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count() / passes;
 }
 
@@ -132,17 +139,17 @@ void BM_LiveViewMovingTransforms(benchmark::State& state)
         long long updates = 0, wholes = 0, bytes = 0;
         double seconds = 0;
         for (int round = 0; round < kRounds; ++round) {
-            off.push_back(msPerPass(kPasses));
+            off.push_back(msPerPass());
             dvhost::live::startLiveView(0);
             dvhost::live::Server& server = *dvhost::live::liveServer();
-            idle.push_back(msPerPass(kPasses));
+            idle.push_back(msPerPass());
             {
                 Page page(server.port(), server.token());
-                // The page has its first whole frame before the timing starts.
-                for (int i = 0; i < 1000 && server.framesSent() < 2; ++i) dvhost::idle::runPass();
+                // The page has read its first whole picture before the timing starts.
+                for (int i = 0; i < 100000 && page.updates() == 0; ++i) dvhost::idle::runPass();
                 const long long before = page.updates(), wholesBefore = page.wholes(), bytesBefore = page.bytes();
                 const auto start = Clock::now();
-                withPage.push_back(msPerPass(kPasses));
+                withPage.push_back(msPerPass());
                 seconds += std::chrono::duration<double>(Clock::now() - start).count();
                 updates += page.updates() - before;
                 wholes += page.wholes() - wholesBefore;

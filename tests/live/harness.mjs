@@ -310,13 +310,18 @@ export async function findPixels(browser, png, match) {
         let count = 0;
         let x = 0;
         let y = 0;
+        let left = Infinity;
+        let right = -Infinity;
         for (let i = 0; i < data.length; i += 4) {
           if (!matches(data[i], data[i + 1], data[i + 2])) continue;
           ++count;
-          x += (i / 4) % image.width;
+          const column = (i / 4) % image.width;
+          x += column;
           y += Math.floor(i / 4 / image.width);
+          left = Math.min(left, column);
+          right = Math.max(right, column);
         }
-        return { count, x: x / count, y: y / count };
+        return { count, x: x / count, y: y / count, left, right };
       },
       Buffer.from(png).toString('base64'),
       match,

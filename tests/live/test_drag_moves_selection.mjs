@@ -59,8 +59,13 @@ await withLiveView(async (live) => {
   const after = await findPixels(live.browser, await viewShot(live.page), leadGreen);
   assert.ok(before.count >= 40 && after.count >= 40, `the cube shows before (${before.count}) and after (${after.count})`);
   // Where the host has the cube is checked to 2e-5 above; here only that the
-  // page draws it moved right. A cube that stays gives the same centroid to
-  // the pixel, and the lightest push this drag can make (8 reports) moves it
+  // page draws it moved right. A cube that stays is drawn over the same
+  // columns, and the lightest push this drag can make (8 reports) moves it
   // about 15-25 pixels, so 5 pixels tells a move from none on any machine.
-  assert.ok(after.x > before.x + 5, `the cube is drawn further right: from x ${before.x} to ${after.x}`);
+  // The middle of its extent, not the centroid of its green pixels: edges that
+  // land between pixels blend with the background and drop out of the colour
+  // test, which shifts a centroid by more than that.
+  const middle = ({ left, right }) => (left + right) / 2;
+  assert.ok(middle(after) > middle(before) + 5,
+    `the cube is drawn further right: from columns ${before.left}-${before.right} to ${after.left}-${after.right}`);
 });

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -239,6 +240,86 @@ TEST_F(LiveServer, APageThatDoesNotReadIsDropped)
         std::this_thread::sleep_for(1ms);
     }
     EXPECT_EQ(server->clients(), 0);
+}
+
+// Waits (at most 10 s) until the server has made frame `number`.
+bool madeFrame(const Server& server, uint64_t number)
+{
+    const auto deadline = std::chrono::steady_clock::now() + 10s;
+    while (server.frame() < number && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(1ms);
+    return server.frame() >= number;
+}
+
+// A page that connects after changes gets the picture they made, from the
+// server's own copy: nothing is published after it connects.
+TEST_F(LiveServer, APageThatConnectsLaterGetsTheWholePictureFromTheServer)
+{
+    start();
+    server->publish([] { return wholeOf({box(1, "|a|aShape", 1), box(2, "|b|bShape", 2), box(3, "|c|cShape", 3)}); });
+    ASSERT_TRUE(madeFrame(*server, 1));
+    FrameChange moved;
+    moved.placed = {{2, box(2, "", 7).world}};
+    server->publish([moved] { return moved; });
+    ASSERT_TRUE(madeFrame(*server, 2));
+    // b keeps its place; a is gone.
+    server->publish([] { return wholeOf({box(2, "|b|bShape", 7), box(3, "|c|cShape", 3)}); });
+    ASSERT_TRUE(madeFrame(*server, 3));
+    PageClient page;
+    ASSERT_TRUE(page.open(port(), base() + "ws")) << page.error();
+    const std::optional<std::string> scene = page.readType("scene");
+    ASSERT_TRUE(scene);
+    const auto whole = nlohmann::json::parse(*scene);
+    EXPECT_EQ(whole["frame"], 3);
+    ASSERT_EQ(whole["objects"].size(), 2u) << *scene;
+    EXPECT_EQ(whole["objects"][0]["id"], "|b|bShape");
+    EXPECT_EQ(whole["objects"][0]["world"][12], 7.0);
+    EXPECT_EQ(whole["objects"][1]["id"], "|c|cShape");
+}
+
+// A page that reads nothing while thirty frames of a megabyte are made falls
+// behind: it gets no delta that does not follow the frame it has, catches up
+// with the whole picture, and ends on the last frame.
+TEST_F(LiveServer, APageThatFallsBehindCatchesUpWithTheWholePicture)
+{
+    start();
+    auto bigAt = [](int i) {
+        FrameObject big = box(1, "|big|bigShape", 0);
+        big.points.assign(3 * 40000, static_cast<double>(i) + 0.123456789);
+        return big;
+    };
+    PageClient page;
+    page.setReceiveBuffer(4096);
+    ASSERT_TRUE(page.open(port(), base() + "ws")) << page.error();
+    ASSERT_TRUE(page.read());
+    server->publish([bigAt] { return wholeOf({bigAt(0)}); });
+    constexpr int kFrames = 30;
+    for (int i = 1; i <= kFrames; ++i) {
+        ASSERT_TRUE(madeFrame(*server, static_cast<uint64_t>(i)));
+        FrameChange change;
+        change.objects = {bigAt(i)};
+        server->publish([change] { return change; });
+    }
+    ASSERT_TRUE(madeFrame(*server, kFrames + 1));
+
+    int frame = -1, wholes = 0;
+    double value = -1;
+    while (frame < kFrames + 1) {
+        const std::optional<std::string> text = page.read();
+        ASSERT_TRUE(text) << "no frame after " << frame;
+        const auto message = nlohmann::json::parse(*text);
+        if (message["type"] == "scene") {
+            ++wholes;
+            frame = message["frame"].get<int>();
+            value = message["objects"][0]["points"][0].get<double>();
+        } else if (message["type"] == "delta") {
+            ASSERT_EQ(message["base"], frame) << "a delta that does not follow the page's frame";
+            frame = message["frame"].get<int>();
+            if (!message["points"].empty()) value = message["points"][0]["points"][0].get<double>();
+        }
+    }
+    EXPECT_EQ(value, kFrames + 0.123456789);
+    EXPECT_GE(wholes, 2) << "the page never fell behind: the test did not test it";
+    EXPECT_FALSE(page.closed());
 }
 
 } // namespace

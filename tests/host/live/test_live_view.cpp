@@ -4,6 +4,7 @@
 #include <cmath>
 #include <functional>
 #include <map>
+#include <set>
 #include <cstdlib>
 #include <fstream>
 #include <string>
@@ -175,6 +176,124 @@ TEST_F(LiveView, ADeltaCarriesMovedTransformsWorldMatrices)
     EXPECT_TRUE((*delta)["points"].empty());
     EXPECT_TRUE((*delta)["added"].empty());
     EXPECT_TRUE((*delta)["removed"].empty());
+}
+
+// Three cubes at the origin; the page has the first picture. Each edit below
+// reaches one node, and the delta names that node alone.
+class LiveViewThreeCubes : public LiveView {
+protected:
+    void SetUp() override
+    {
+        LiveView::SetUp();
+        ASSERT_TRUE(runMel("polyCube -n a; polyCube -n b; polyCube -n c; select -cl").ok);
+        const uint16_t port = start();
+        ASSERT_TRUE(page.open(port, wsTarget())) << page.error();
+        const std::optional<json> first = passUntil(page, "scene");
+        ASSERT_TRUE(first);
+        scene = *first;
+    }
+    const json* objectOf(const json& picture, const std::string& id) const
+    {
+        for (const json& o : picture["objects"])
+            if (o["id"] == id) return &o;
+        return nullptr;
+    }
+    // The next delta, which must follow the frame the page has.
+    std::optional<json> nextDelta()
+    {
+        std::optional<json> delta = passUntil(page, "delta");
+        if (delta) {
+            EXPECT_EQ((*delta)["base"], frame) << delta->dump();
+            frame = (*delta)["frame"].get<int>();
+        }
+        return delta;
+    }
+    PageClient page;
+    json scene;
+    int frame = 0;
+};
+
+TEST_F(LiveViewThreeCubes, AMovedTransformSendsOnlyItsShapesMatrix)
+{
+    frame = scene["frame"].get<int>();
+    ASSERT_TRUE(runMel("move -r 1 2 3 b").ok);
+    const std::optional<json> delta = nextDelta();
+    ASSERT_TRUE(delta);
+    ASSERT_EQ((*delta)["transforms"].size(), 1u) << delta->dump();
+    const json& moved = (*delta)["transforms"][0];
+    EXPECT_EQ(moved["id"], "|b|bShape");
+    const double expected[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 1, 2, 3, 1};
+    for (int i = 0; i < 16; ++i) EXPECT_EQ(moved["world"][i].get<double>(), expected[i]) << "element " << i;
+    for (const char* none : {"added", "removed", "points"}) EXPECT_TRUE((*delta)[none].empty()) << none;
+    EXPECT_FALSE(delta->contains("selection"));
+}
+
+// Grouping is a new layout (the objects have new paths); moving the group
+// then moves what is below it: the group's axes and the two shapes, each now
+// at T(0, 5, 0), and nothing of a.
+TEST_F(LiveViewThreeCubes, AMovedGroupSendsTheMatricesOfWhatIsBelowIt)
+{
+    frame = scene["frame"].get<int>();
+    ASSERT_TRUE(runMel("group -n pair b c; select -cl").ok);
+    const std::optional<json> grouped = nextDelta();
+    ASSERT_TRUE(grouped);
+    EXPECT_EQ((*grouped)["removed"], json::array({"|b|bShape", "|c|cShape"})) << grouped->dump();
+    ASSERT_TRUE(runMel("move -r 0 5 0 pair").ok);
+    const std::optional<json> delta = nextDelta();
+    ASSERT_TRUE(delta);
+    std::set<std::string> moved;
+    for (const json& m : (*delta)["transforms"]) {
+        moved.insert(m["id"].get<std::string>());
+        const double expected[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 5, 0, 1};
+        for (int i = 0; i < 16; ++i) EXPECT_EQ(m["world"][i].get<double>(), expected[i]) << m["id"] << " element " << i;
+    }
+    EXPECT_EQ(moved, (std::set<std::string>{"|pair", "|pair|b|bShape", "|pair|c|cShape"})) << delta->dump();
+    for (const char* none : {"added", "removed", "points"}) EXPECT_TRUE((*delta)[none].empty()) << none;
+}
+
+TEST_F(LiveViewThreeCubes, AMovedVertexSendsOnlyItsShapesPoints)
+{
+    frame = scene["frame"].get<int>();
+    const json* before = objectOf(scene, "|c|cShape");
+    ASSERT_TRUE(before);
+    ASSERT_TRUE(runMel("move -r 0 1 0 c.vtx[0]").ok);
+    const std::optional<json> delta = nextDelta();
+    ASSERT_TRUE(delta);
+    ASSERT_EQ((*delta)["points"].size(), 1u) << delta->dump();
+    const json& reshaped = (*delta)["points"][0];
+    EXPECT_EQ(reshaped["id"], "|c|cShape");
+    ASSERT_EQ(reshaped["points"].size(), (*before)["points"].size());
+    // Vertex 0 one unit up, in object space (the cube is not moved); the others as they were.
+    for (size_t i = 0; i < reshaped["points"].size(); ++i)
+        EXPECT_EQ(reshaped["points"][i].get<double>(), (*before)["points"][i].get<double>() + (i == 1 ? 1.0 : 0.0))
+            << "coordinate " << i;
+    for (const char* none : {"added", "removed", "transforms"}) EXPECT_TRUE((*delta)[none].empty()) << none;
+}
+
+TEST_F(LiveViewThreeCubes, ADeletedNodeIsRemovedAndANewPageGetsTheSceneAsItIsNow)
+{
+    frame = scene["frame"].get<int>();
+    ASSERT_TRUE(runMel("move -r 1 2 3 b").ok);
+    ASSERT_TRUE(nextDelta());
+    ASSERT_TRUE(runMel("delete a").ok);
+    const std::optional<json> delta = nextDelta();
+    ASSERT_TRUE(delta);
+    EXPECT_EQ((*delta)["removed"], json::array({"|a|aShape"})) << delta->dump();
+    for (const char* none : {"added", "transforms", "points"}) EXPECT_TRUE((*delta)[none].empty()) << none;
+
+    PageClient later;
+    ASSERT_TRUE(later.open(dvhost::live::liveServer()->port(), wsTarget())) << later.error();
+    const std::optional<json> now = passUntil(later, "scene");
+    ASSERT_TRUE(now);
+    EXPECT_EQ((*now)["frame"], frame);
+    EXPECT_EQ((*now)["objects"].size(), 2u) << now->dump();
+    EXPECT_FALSE(objectOf(*now, "|a|aShape"));
+    const json* b = objectOf(*now, "|b|bShape");
+    ASSERT_TRUE(b);
+    EXPECT_EQ((*b)["world"][12], 1.0);
+    EXPECT_EQ((*b)["world"][13], 2.0);
+    EXPECT_EQ((*b)["world"][14], 3.0);
+    EXPECT_TRUE(objectOf(*now, "|c|cShape"));
 }
 
 // Page messages that are not what the page may send: each answered with an

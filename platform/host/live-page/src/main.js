@@ -77,16 +77,25 @@ function showCamera(cam) {
   $('camera-name').textContent = cameras.freeOrbit ? 'free orbit' : (cam.name ?? '');
 }
 
+// The frame the page shows: a delta changes the frame it follows ("base"),
+// and no other, or the picture would be a mix of two.
+let shownFrame = null;
+
 function applyScene(message) {
   if (message.camera) matrixFromHost(message.camera.world);
   objects.applyScene(message);
   if (message.camera) showCamera(message.camera);
+  shownFrame = message.frame;
 }
 
 function applyDelta(message) {
+  if (message.base !== shownFrame) {
+    throw new Error(`it follows frame ${message.base}, the page shows frame ${shownFrame}: not applied`);
+  }
   if (message.camera) matrixFromHost(message.camera.world);
   objects.applyDelta(message);
   if (message.camera) showCamera(message.camera);
+  shownFrame = message.frame;
 }
 
 function applyDevice(message) {

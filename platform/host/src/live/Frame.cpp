@@ -109,8 +109,9 @@ FrameChange changesOf(const std::vector<scene::dirtied::Told>& told, const rende
         if (entry.placed || transform) moved.push_back(node);
     }
     change.objects = objectsOf(described);
-    // Below a moved node, every node that was not told itself (those are in
-    // `moved` on their own) moved with it.
+    // Below a moved node everything moved with it. The walk tells the nodes
+    // below it only while its place was up to date (Node::dirtied): what it
+    // did not tell is found here (those it told are in `moved` on their own).
     change.placed.reserve(moved.size());
     std::vector<scene::Node*> pending;
     for (scene::Node* top : moved) {

@@ -1,15 +1,15 @@
 #pragma once
 // The DAG nodes the dirty walk reached since the last take, kept for a watcher
 // that follows the scene by what changed instead of reading all of it each time
-// (the live view). Every plug the walk starts from or reaches tells its node
-// (Graph.cpp's walk calls told()), so a node is listed when one of its own
-// plugs was edited, when a connection fed it, and when it was told that its
-// place in the world changed (a transform above it moved).
+// (the live view). Graph.cpp's walk calls told() where it reaches a node: the
+// node of the plug an edit starts from, a node a connection feeds, and each
+// node below one whose place in the world changed (a transform above it
+// moved). Plugs a change reaches within the same node tell nothing more.
 //
-// A node is listed once per take, with what it was told of: a world-space plug
-// (its place in the world may have changed) or any other plug (what it holds,
-// or for a transform its own channels, may have changed). Nothing is kept
-// while no one watches, and the walk then pays one test per plug.
+// A node is listed once per take, with what it was told of: its place in the
+// world (a world-space plug, or a move above it) or any other plug (what it
+// holds, or for a transform its own channels, may have changed). Nothing is
+// kept while no one watches, and the walk then pays one test per node.
 //
 // A node that leaves the scene before the take leaves the list too (its entry
 // is emptied), so what is taken is alive. Main thread only.
@@ -38,13 +38,13 @@ void unwatch();
 
 struct Told {
     Node* node; // null: it left the scene
-    bool placed = false;  // told of a world-space plug
+    bool placed = false;  // told its place in the world may have changed
     bool changed = false; // told of another plug
 };
 // What was listed since the last take, in the order first told; the list
 // starts again empty.
 std::vector<Told> take();
-// Whether the node was told of a world-space plug before the last take.
+// Whether the node was told of its place in the world before the last take.
 bool placedInLastTake(const Node& node);
 // Forgets what was listed (a watcher that describes everything anew).
 void discard();
@@ -55,11 +55,12 @@ extern uint32_t g_list; // the number of the list being filled
 void record(Node& node, bool worldSpace);
 } // namespace detail
 
-// Called by the dirty walk for each plug it starts from or reaches.
-inline void told(Node& node, const Attribute& attribute)
+// Called by the dirty walk for each node it reaches: told of its place in the
+// world (`worldSpace`) or of another plug.
+inline void told(Node& node, bool worldSpace)
 {
     if (!detail::g_watched) return;
-    if (DirtiedAccess::mark(node, attribute.worldSpace) != detail::g_list) detail::record(node, attribute.worldSpace);
+    if (DirtiedAccess::mark(node, worldSpace) != detail::g_list) detail::record(node, worldSpace);
 }
 
 } // namespace dvhost::scene::dirtied

@@ -201,6 +201,7 @@ public:
     // The start is walked from whether or not it was dirty already.
     void from(const PlugRef& start)
     {
+        dirtied::told(*start.node, start.attribute->worldSpace);
         tell(*start.node, *start.attribute);
         m_work.push_back(start);
         drain();
@@ -230,6 +231,7 @@ private:
             for (const Attribute* a : plug.node->type().affectedByChangeOf(*plug.attribute))
                 if (!reachUnindexed(plug, *a)) reach(affectedPlug(plug, *a));
             forEachFed(plug, [this](const PlugRef& destination) {
+                dirtied::told(*destination.node, destination.attribute->worldSpace);
                 awaitRefresh(*destination.node);
                 reach(destination);
             });
@@ -265,14 +267,15 @@ private:
 
     void tell(Node& node, const Attribute& attribute)
     {
-        dirtied::told(node, attribute);
         if (node.dirtied(attribute) && attribute.worldSpace) reachBelow(node);
     }
 
     void reachBelow(Node& node)
     {
-        for (Node* child : node.children())
+        for (Node* child : node.children()) {
+            dirtied::told(*child, true);
             for (const Attribute* output : child->type().worldSpaceOutputs()) reach(child->plug(*output));
+        }
     }
 
     std::vector<PlugRef> m_work;
@@ -294,8 +297,8 @@ bool tellWithoutWalking(Node& node, const Attribute& attribute)
         const DataSlot* slot = node.data().rootSlot(a->rootIndex());
         if (!slot || !slot->dirty) return false;
     }
+    dirtied::told(node, attribute.worldSpace);
     auto tell = [&node](const Attribute& a) {
-        dirtied::told(node, a);
         if (node.dirtied(a) && a.worldSpace && !node.children().empty()) DirtyWalk().fromBelow(node);
     };
     tell(attribute);

@@ -1,0 +1,200 @@
+// The server's whole picture and the deltas it writes from the changes the
+// main thread hands over: only what differs is sent, and a delta says which
+// frame it follows.
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "live/SceneModel.h"
+
+namespace {
+
+using dvhost::live::FrameChange;
+using dvhost::live::FrameObject;
+using dvhost::live::FramePlacement;
+using dvhost::live::SceneModel;
+using nlohmann::json;
+
+// A two-point line at x; the node ids are 1, 2, 3 for a, b, c.
+FrameObject line(unsigned long node, const std::string& id, double x)
+{
+    FrameObject o;
+    o.node = node;
+    o.id = id;
+    o.kind = "curve";
+    o.world(3, 0) = x;
+    o.points = {0, 0, 0, 1, 0, 0};
+    o.lines = {{0, 1}};
+    return o;
+}
+
+std::vector<FrameObject> threeLines()
+{
+    return {line(1, "|a|aShape", 1), line(2, "|b|bShape", 2), line(3, "|c|cShape", 3)};
+}
+
+FrameChange whole(std::vector<FrameObject> objects)
+{
+    FrameChange change;
+    change.whole = true;
+    change.objects = std::move(objects);
+    return change;
+}
+
+MMatrix movedTo(double x)
+{
+    MMatrix m;
+    m(3, 0) = x;
+    return m;
+}
+
+std::vector<std::string> idsOf(const json& list)
+{
+    std::vector<std::string> ids;
+    for (const json& entry : list) ids.push_back(entry.is_string() ? entry.get<std::string>() : entry["id"].get<std::string>());
+    return ids;
+}
+
+using Ids = std::vector<std::string>;
+
+TEST(LiveSceneModel, ADeltaCarriesWhatDiffersAndNothingElse)
+{
+    struct Case {
+        const char* what;
+        std::function<std::vector<FrameChange>()> changes;
+        Ids added, removed, transforms, points;
+    };
+    const Case cases[] = {
+        {"one object placed elsewhere",
+         [] {
+             FrameChange c;
+             c.placed = {{2, movedTo(5)}};
+             return std::vector{c};
+         },
+         {}, {}, {"|b|bShape"}, {}},
+        {"two changes before the server takes them: one delta",
+         [] {
+             FrameChange first, second;
+             first.placed = {{2, movedTo(5)}};
+             second.placed = {{2, movedTo(6)}, {3, movedTo(7)}};
+             return std::vector{first, second};
+         },
+         {}, {}, {"|b|bShape", "|c|cShape"}, {}},
+        {"other points on the same lines",
+         [] {
+             FrameChange c;
+             c.objects = {line(3, "|c|cShape", 3)};
+             c.objects[0].points[3] = 4;
+             return std::vector{c};
+         },
+         {}, {}, {}, {"|c|cShape"}},
+        {"other lines: drawn anew",
+         [] {
+             FrameChange c;
+             c.objects = {line(1, "|a|aShape", 1)};
+             c.objects[0].lines = {{1, 0}};
+             return std::vector{c};
+         },
+         {"|a|aShape"}, {}, {}, {}},
+        {"a whole picture without an object",
+         [] {
+             std::vector<FrameObject> left = threeLines();
+             left.erase(left.begin() + 1);
+             return std::vector{whole(left)};
+         },
+         {}, {"|b|bShape"}, {}, {}},
+        {"a whole picture with an object named anew",
+         [] {
+             std::vector<FrameObject> objects = threeLines();
+             objects[1].id = "|d|bShape";
+             return std::vector{whole(objects)};
+         },
+         {"|d|bShape"}, {"|b|bShape"}, {}, {}},
+        {"moved, then the whole picture: the move is still owed",
+         [] {
+             FrameChange c;
+             c.placed = {{3, movedTo(8)}};
+             std::vector<FrameObject> objects = threeLines();
+             objects[2].world = movedTo(8);
+             return std::vector{c, whole(objects)};
+         },
+         {}, {}, {"|c|cShape"}, {}},
+    };
+    for (const Case& c : cases) {
+        SceneModel model;
+        model.apply(whole(threeLines()));
+        ASSERT_FALSE(model.takeDelta().empty());
+        ASSERT_EQ(model.frame(), 1u);
+        for (FrameChange& change : c.changes()) model.apply(std::move(change));
+        const std::string text = model.takeDelta();
+        ASSERT_FALSE(text.empty()) << c.what;
+        const json delta = json::parse(text);
+        EXPECT_EQ(delta["frame"], 2) << c.what;
+        EXPECT_EQ(delta["base"], 1) << c.what;
+        EXPECT_EQ(idsOf(delta["added"]), c.added) << c.what;
+        EXPECT_EQ(idsOf(delta["removed"]), c.removed) << c.what;
+        EXPECT_EQ(idsOf(delta["transforms"]), c.transforms) << c.what;
+        EXPECT_EQ(idsOf(delta["points"]), c.points) << c.what;
+        EXPECT_FALSE(delta.contains("camera")) << c.what;
+        EXPECT_FALSE(delta.contains("selection")) << c.what;
+        EXPECT_EQ(model.frame(), 2u) << c.what;
+        // Taken: nothing is owed any more.
+        EXPECT_EQ(model.takeDelta(), "") << c.what;
+    }
+}
+
+TEST(LiveSceneModel, WhatChangesNothingMakesNoDelta)
+{
+    struct Case {
+        const char* what;
+        FrameChange change;
+    };
+    FrameChange samePlace, sameObject, notDrawn;
+    samePlace.placed = {{2, movedTo(2)}};
+    sameObject.objects = {line(1, "|a|aShape", 1)};
+    notDrawn.placed = {{99, movedTo(5)}}; // a transform with shapes, a camera
+    const Case cases[] = {
+        {"placed where it is", samePlace},
+        {"described again as it was", sameObject},
+        {"a node the picture does not draw", notDrawn},
+        {"the same whole picture", whole(threeLines())},
+    };
+    for (const Case& c : cases) {
+        SceneModel model;
+        model.apply(whole(threeLines()));
+        model.takeDelta();
+        model.apply(c.change);
+        EXPECT_EQ(model.takeDelta(), "") << c.what;
+        EXPECT_EQ(model.frame(), 1u) << c.what;
+    }
+}
+
+// The whole picture written after changes is the changed picture, numbered
+// as the frame whose delta was taken last.
+TEST(LiveSceneModel, TheWholePictureIsTheLatestFrame)
+{
+    SceneModel model;
+    model.apply(whole(threeLines()));
+    model.takeDelta();
+    FrameChange change;
+    change.placed = {{2, movedTo(5)}};
+    change.camera.name = "persp";
+    change.camera.aperture[0] = 1.5;
+    change.camera.aperture[1] = 1.0;
+    model.apply(change);
+    const json delta = json::parse(model.takeDelta());
+    EXPECT_EQ(delta["camera"]["name"], "persp");
+    EXPECT_EQ(delta["camera"]["aspect"], 1.5);
+    const json scene = json::parse(model.sceneMessage());
+    EXPECT_EQ(scene["frame"], 2);
+    ASSERT_EQ(scene["objects"].size(), 3u);
+    EXPECT_EQ(scene["objects"][1]["id"], "|b|bShape");
+    EXPECT_EQ(scene["objects"][1]["world"][12], 5.0);
+    EXPECT_EQ(scene["objects"][2]["world"][12], 3.0);
+    EXPECT_EQ(scene["camera"]["name"], "persp");
+}
+
+} // namespace
