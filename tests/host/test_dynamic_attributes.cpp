@@ -341,14 +341,19 @@ TEST_F(DynamicAttributes, MelMakesACompoundFromItsChildLinesAndUndoesItAsOneStep
     saveNewAndReopen("melmix.ma");
     EXPECT_EQ(melValue("getAttr rig.mix").asFloatArray(), (std::vector<double>{5, 90}));
 
-    // Undo takes the whole compound away in one step (after the two setAttrs); redo brings it back.
-    melValue("file -f -new; createNode transform -n rig;"
-             "addAttr -ln mix -at compound -nc 2 rig; addAttr -ln a -at long -p mix rig; addAttr -ln b -p mix rig");
-    EXPECT_TRUE(runMel("getAttr rig.b").ok);
-    melValue("undo");
-    EXPECT_EQ(melValue("listAttr -ud rig").asStringArray(), std::vector<std::string>{});
+    // On two nodes at once, each its own; undo takes both compounds away in one step, redo brings them back.
+    melValue("file -f -new; createNode transform -n rig; createNode transform -n other;"
+             "addAttr -ln mix -at compound -nc 2 rig other; addAttr -ln a -at long -p mix rig other;"
+             "addAttr -ln b -p mix rig other; setAttr rig.b 1.5");
+    EXPECT_DOUBLE_EQ(melValue("getAttr rig.b").asFloat(), 1.5);
+    EXPECT_DOUBLE_EQ(melValue("getAttr other.b").asFloat(), 0.0);
+    melValue("undo; undo");
+    for (const char* node : {"rig", "other"})
+        EXPECT_EQ(melValue(std::string("listAttr -ud ") + node).asStringArray(), std::vector<std::string>{}) << node;
     melValue("redo");
-    EXPECT_EQ(melValue("listAttr -ud rig").asStringArray(), (std::vector<std::string>{"mix", "a", "b"}));
+    for (const char* node : {"rig", "other"})
+        EXPECT_EQ(melValue(std::string("listAttr -ud ") + node).asStringArray(), (std::vector<std::string>{"mix", "a", "b"}))
+            << node;
 }
 
 } // namespace

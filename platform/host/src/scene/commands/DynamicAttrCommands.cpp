@@ -50,22 +50,26 @@ std::string textFlag(const CommandCall& call, const char* name)
 }
 
 // Compounds started by -at compound -nc N whose children have not all been given.
+// The node is not held: a compound left unfinished must not keep a node alive.
 struct PendingCompound {
-    NodePtr node;
+    std::weak_ptr<Node> node;
     CompoundInMaking compound;
     bool added = false; // its last child given: on the node now
 };
 std::vector<PendingCompound>& pendingCompounds()
 {
     static std::vector<PendingCompound> pending;
-    std::erase_if(pending, [](const PendingCompound& p) { return !p.node->alive(); });
+    std::erase_if(pending, [](const PendingCompound& p) {
+        const NodePtr node = p.node.lock();
+        return !node || !node->alive();
+    });
     return pending;
 }
 
-PendingCompound* pendingFor(const Node& node, const DynamicAttrSpec& spec)
+PendingCompound* pendingFor(std::vector<PendingCompound>& pending, const Node& node, const DynamicAttrSpec& spec)
 {
-    for (PendingCompound& p : pendingCompounds())
-        if (p.node.get() == &node && p.compound.isChildLine(spec)) return &p;
+    for (PendingCompound& p : pending)
+        if (p.node.lock().get() == &node && p.compound.isChildLine(spec)) return &p;
     return nullptr;
 }
 
@@ -76,7 +80,7 @@ void startCompounds(const std::vector<Node*>& nodes, const DynamicAttrSpec& spec
     auto& pending = pendingCompounds();
     for (PendingCompound& p : started) {
         // A compound started again on the node replaces the one left unfinished.
-        std::erase_if(pending, [&](const PendingCompound& old) { return old.node == p.node; });
+        std::erase_if(pending, [&](const PendingCompound& old) { return old.node.lock() == p.node.lock(); });
         pending.push_back(std::move(p));
     }
 }
@@ -84,10 +88,11 @@ void startCompounds(const std::vector<Node*>& nodes, const DynamicAttrSpec& spec
 // A child line for each node's pending compound: all are checked on copies first.
 void addChildren(CommandCall& call, const std::vector<Node*>& nodes, const DynamicAttrSpec& spec)
 {
+    std::vector<PendingCompound>& pending = pendingCompounds();
     std::vector<std::pair<PendingCompound*, CompoundInMaking>> next;
     std::vector<AttributePtr> whole;
     for (Node* node : nodes) {
-        PendingCompound* p = pendingFor(*node, spec);
+        PendingCompound* p = pendingFor(pending, *node, spec);
         if (!p) throw SceneError("\"" + spec.parent + "\" is no compound being made on \"" + node->name() + "\"");
         next.emplace_back(p, p->compound);
         whole.push_back(next.back().second.addChild(*node, spec));
@@ -96,10 +101,11 @@ void addChildren(CommandCall& call, const std::vector<Node*>& nodes, const Dynam
         auto& [p, compound] = next[i];
         p->compound = std::move(compound);
         if (!whole[i]) continue;
-        call.recordUndo(addAttributeRecorded(*p->node, whole[i], "addAttr " + p->node->name() + "." + whole[i]->longName()));
+        Node& node = *nodes[i];
+        call.recordUndo(addAttributeRecorded(node, whole[i], "addAttr " + node.name() + "." + whole[i]->longName()));
         p->added = true;
     }
-    std::erase_if(pendingCompounds(), [](const PendingCompound& p) { return p.added; });
+    std::erase_if(pending, [](const PendingCompound& p) { return p.added; });
 }
 
 void addAttrCommand(CommandCall& call)
@@ -122,7 +128,8 @@ void addAttrCommand(CommandCall& call)
         spec.childCount = numberFlag(call, "numberOfChildren");
         // Every node first: a bad one changes nothing anywhere.
         if (spec.attributeType == "compound") return startCompounds(nodes, spec);
-        if (!spec.parent.empty() && pendingFor(*nodes.front(), spec)) return addChildren(call, nodes, spec);
+        if (!spec.parent.empty() && pendingFor(pendingCompounds(), *nodes.front(), spec))
+            return addChildren(call, nodes, spec);
         if (!spec.parent.empty()) {
             std::vector<std::pair<Node*, ChildLine>> lines;
             for (Node* node : nodes) lines.emplace_back(node, childLine(*node, spec));
