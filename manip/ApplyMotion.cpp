@@ -41,17 +41,20 @@ const ItemStep kItemSteps[] = {
     moveGeometryPoints,
 };
 
-// The item's path, component and node as the selection holds them. An item
-// without a DAG path (a plain dependency node, or one deleted meanwhile) keeps
-// an empty path, which no DAG step attaches to.
-SelectedItem identify(const MItSelectionList& it)
+// The item's path, component and node as the selection holds them, each made
+// afresh over what the previous item left. An item without a DAG path (a plain
+// dependency node, or one deleted meanwhile) keeps an empty path, which no DAG
+// step attaches to.
+void identify(const MItSelectionList& it, SelectedItem& item)
 {
-    SelectedItem item;
-    if (!it.getDagPath(item.path, item.component)) item.path = MDagPath();
+    if (!it.getDagPath(item.path, item.component)) {
+        item.path = MDagPath();
+        item.component = MObject();
+    }
     if (tracing())
         trace("DagPath = %s childs = %d\n", item.path.partialPathName().asChar(), static_cast<int>(item.path.childCount()));
+    item.node = MObject();
     it.getDependNode(item.node);
-    return item;
 }
 
 // One undo entry per gesture, numbered from 0 after loading; the command's
@@ -90,8 +93,9 @@ void applyMotion(const MotionState& motion)
         writeErrorLine("Error creating selection list iterator");
         return;
     }
+    SelectedItem item;
     for (; !it.isDone(); it.next()) {
-        SelectedItem item = identify(it);
+        identify(it, item);
         for (ItemStep step : kItemSteps)
             if (step(item, frame)) break;
     }

@@ -7,7 +7,6 @@
 #include <maya/MFn.h>
 #include <maya/MFnDependencyNode.h>
 #include <maya/MFnMatrixData.h>
-#include <maya/MItDependencyGraph.h>
 #include <maya/MMatrix.h>
 #include <maya/MObject.h>
 #include <maya/MPlug.h>
@@ -18,7 +17,9 @@
 #include <maya/MTransformationMatrix.h>
 #include <maya/MVector.h>
 
+#include "manip/ManipNode.h"
 #include "manip/MotionFrame.h"
+#include "manip/NodePlugs.h"
 #include "plugin/PublishedDegrees.h"
 #include "plugin/TraceSink.h"
 
@@ -27,30 +28,13 @@ namespace {
 // Made once: every selected item of every report looks them up.
 const MString kMapperInputs[] = {"TranslateXin", "TranslateYin", "TranslateZin",
                                  "RotateXin",    "RotateYin",    "RotateZin"};
-const MString kManipPlugs[] = {"localTranslateX", "localTranslateY", "localTranslateZ",
-                               "localRotateX",    "localRotateY",    "localRotateZ",
-                               "matrix"};
+const MString kManipMatrix = "matrix";
 const MString kConversionInput = "input";
-constexpr unsigned kLocalTranslate = 0;
-constexpr unsigned kLocalRotate = 3;
-constexpr unsigned kMatrix = 6;
 
 // "<label> = <node's name>\n"; the name is fetched only when someone reads the text.
 void traceNodeName(const char* label, const MFnDependencyNode& node)
 {
     if (tracing()) trace("%s = %s\n", label, node.name().asChar());
-}
-
-// All of `names` from `first` on, in order; false at the first one the node lacks.
-template <unsigned N>
-bool findPlugs(const MFnDependencyNode& node, const MString (&names)[N], MPlug (&plugs)[N], unsigned first = 0)
-{
-    for (unsigned i = first; i < N; ++i) {
-        MStatus status;
-        plugs[i] = node.findPlug(names[i], &status);
-        if (!status) return false;
-    }
-    return true;
 }
 
 // The node of the last plug that feeds `plug`.
@@ -102,12 +86,12 @@ bool findFeedingMapper(SelectedItem& item, const MotionFrame& frame)
 
 bool writeMapperInputs(SelectedItem& item, const MotionFrame& frame)
 {
-    MStatus status;
-    MFnDependencyNode node(item.node, &status);
-    if (!status) return false;
+    MFnDependencyNode& node = item.nodeFn;
+    if (!node.setObject(item.node)) return false;
     traceNodeName("NodeName", node);
     // Most selected nodes have no mapper inputs: they pay for one failed
     // lookup and make no plugs.
+    MStatus status;
     MPlug first = node.findPlug(kMapperInputs[0], &status);
     if (!status) return false;
     MPlug inputs[6] = {std::move(first)};
@@ -123,21 +107,18 @@ bool stopInVssMode(SelectedItem&, const MotionFrame& frame) { return frame.vssMo
 
 bool moveManipNode(SelectedItem& item, const MotionFrame& frame)
 {
-    // A walk that finds no manip node fails at construction (its current node
-    // would be null, to which no function set attaches).
-    MStatus status;
-    MItDependencyGraph downstream(item.path.node(), MFn::kManip3D, MItDependencyGraph::kDownstream,
-                                  MItDependencyGraph::kDepthFirst, MItDependencyGraph::kNodeLevel, &status);
-    if (!status) return false;
-    MFnDependencyNode node(downstream.thisNode(), &status);
-    if (!status) return false;
+    MFnDependencyNode& node = item.nodeFn;
+    if (!findDownstreamManip(item.path.node(), node)) return false;
     traceNodeName("NodeName", node);
-    MPlug plugs[7];
-    if (!findPlugs(node, kManipPlugs, plugs)) return false;
+    MPlug channels[kManipChannelCount];
+    if (!findManipChannels(node, channels)) return false;
+    MStatus status;
+    const MPlug matrixPlug = node.findPlug(kManipMatrix, &status);
+    if (!status) return false;
     TraceSink("found manipManip\n");
 
     MObject data;
-    plugs[kMatrix].getValue(data, MDGContext::fsNormal);
+    matrixPlug.getValue(data, MDGContext::fsNormal);
     MFnMatrixData matrix(data, &status);
     if (!status) return false;
     TraceSink("successfully initiated MFnMatrixData\n");
@@ -155,8 +136,8 @@ bool moveManipNode(SelectedItem& item, const MotionFrame& frame)
 
     float rotation[3] = {0.0f, 0.0f, 0.0f};
     double translation[3] = {0.0, 0.0, 0.0};
-    for (unsigned i = 0; i < 3; ++i) plugs[kLocalRotate + i].getValue(rotation[i], MDGContext::fsNormal);
-    for (unsigned i = 0; i < 3; ++i) plugs[kLocalTranslate + i].getValue(translation[i], MDGContext::fsNormal);
+    for (unsigned i = 0; i < 3; ++i) channels[kManipLocalRotate + i].getValue(rotation[i], MDGContext::fsNormal);
+    for (unsigned i = 0; i < 3; ++i) channels[kManipLocalTranslate + i].getValue(translation[i], MDGContext::fsNormal);
 
     trace("outvector before = x:%f y:%f z:%f\n", translation[0], translation[1], translation[2]);
     const MVector& e = frame.eulerAngles;
@@ -166,7 +147,7 @@ bool moveManipNode(SelectedItem& item, const MotionFrame& frame)
     }
     trace("outvector after = x:%f y:%f z:%f\n", translation[0], translation[1], translation[2]);
 
-    for (unsigned i = 0; i < 3; ++i) plugs[kLocalTranslate + i].setValue(translation[i]);
-    for (unsigned i = 0; i < 3; ++i) plugs[kLocalRotate + i].setValue(rotation[i]);
+    for (unsigned i = 0; i < 3; ++i) channels[kManipLocalTranslate + i].setValue(translation[i]);
+    for (unsigned i = 0; i < 3; ++i) channels[kManipLocalRotate + i].setValue(rotation[i]);
     return true;
 }

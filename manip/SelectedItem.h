@@ -3,6 +3,8 @@
 // Main thread only.
 
 #include <maya/MDagPath.h>
+#include <maya/MFnDependencyNode.h>
+#include <maya/MFnTransform.h>
 #include <maya/MObject.h>
 
 struct MotionFrame;
@@ -14,6 +16,13 @@ struct SelectedItem {
     MDagPath path;
     MObject component; // null: the whole object
     MObject node;      // the item's dependency node (the shape for a component); a step may replace it
+
+    // Function sets a step attaches (setObject) before it uses them. One walk
+    // keeps them from item to item, so each item pays for attaching them, not
+    // for making and destroying them; what they held for an earlier item or
+    // step means nothing.
+    MFnDependencyNode nodeFn;
+    MFnTransform transform;
 };
 
 // One step of the walk: true when it has taken the item (the walk goes on

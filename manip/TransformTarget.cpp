@@ -2,7 +2,6 @@
 
 #include <maya/MFnTransform.h>
 #include <maya/MPoint.h>
-#include <maya/MStatus.h>
 #include <maya/MTypes.h>
 #include <maya/MVector.h>
 
@@ -27,9 +26,8 @@ void scaleTransform(MFnTransform& transform, const MVector& t, bool uniform)
 
 bool moveTransform(SelectedItem& item, const MotionFrame& frame)
 {
-    MStatus status;
-    MFnTransform transform(item.path, &status);
-    if (!status) return false;
+    MFnTransform& transform = item.transform;
+    if (!transform.setObject(item.path)) return false;
 
     // Far things move further, so the selection keeps pace with the hand on screen.
     const MPoint position(transform.translation(MSpace::kWorld));

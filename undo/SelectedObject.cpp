@@ -3,17 +3,13 @@
 #include <unordered_map>
 
 #include <maya/MDGContext.h>
-#include <maya/MFn.h>
 #include <maya/MFnDependencyNode.h>
-#include <maya/MItDependencyGraph.h>
 #include <maya/MVector.h>
 
+#include "manip/ManipNode.h"
 #include "plugin/TraceSink.h"
 
 namespace {
-
-const char* const kChannelNames[6] = {"localTranslateX", "localTranslateY", "localTranslateZ",
-                                      "localRotateX",    "localRotateY",    "localRotateZ"};
 
 // Finds the saved position of the point of an index. Positions without index
 // runs are slots by index; with them, a table by index is built on first use.
@@ -149,17 +145,8 @@ bool SelectedObject::attach(std::unique_ptr<Iterator>& iterator, Iterator* made,
 // A manip node downstream of the item's node with all six channel plugs.
 bool SelectedObject::findChannels(const MDagPath& path)
 {
-    MStatus status;
-    MItDependencyGraph downstream(path.node(), static_cast<MFn::Type>(MFn::kManip3D), MItDependencyGraph::kDownstream,
-                                  MItDependencyGraph::kDepthFirst, MItDependencyGraph::kNodeLevel, &status);
-    if (!status) return false; // no manip node downstream
-    MFnDependencyNode manip(downstream.thisNode(), &status);
-    if (!status) return false;
-    for (int i = 0; i < 6; ++i) {
-        m_channels[i] = manip.findPlug(kChannelNames[i], &status);
-        if (!status) return false;
-    }
-    return true;
+    MFnDependencyNode manip;
+    return findDownstreamManip(path.node(), manip) && findManipChannels(manip, m_channels);
 }
 
 void SelectedObject::save(UndoRecord& record)
@@ -167,8 +154,8 @@ void SelectedObject::save(UndoRecord& record)
     switch (m_kind) {
     case Kind::None: return;
     case Kind::Channels:
-        for (int axis = 0; axis < 3; ++axis) m_channels[3 + axis].getValue(record.m_localRotate[axis], MDGContext::fsNormal);
-        for (int axis = 0; axis < 3; ++axis) m_channels[axis].getValue(record.m_localTranslate[axis], MDGContext::fsNormal);
+        for (int axis = 0; axis < 3; ++axis) m_channels[kManipLocalRotate + axis].getValue(record.m_localRotate[axis], MDGContext::fsNormal);
+        for (int axis = 0; axis < 3; ++axis) m_channels[kManipLocalTranslate + axis].getValue(record.m_localTranslate[axis], MDGContext::fsNormal);
         record.m_nKind = UndoRecord::kChannelsOrGeometry;
         return;
     case Kind::Transform:
@@ -202,8 +189,8 @@ void SelectedObject::restore(const UndoRecord& record)
     case Kind::None: return;
     case Kind::Channels:
         if (!record.holdsChannels()) return;
-        for (int axis = 0; axis < 3; ++axis) m_channels[3 + axis].setValue(record.m_localRotate[axis]);
-        for (int axis = 0; axis < 3; ++axis) m_channels[axis].setValue(record.m_localTranslate[axis]);
+        for (int axis = 0; axis < 3; ++axis) m_channels[kManipLocalRotate + axis].setValue(record.m_localRotate[axis]);
+        for (int axis = 0; axis < 3; ++axis) m_channels[kManipLocalTranslate + axis].setValue(record.m_localTranslate[axis]);
         return;
     case Kind::Transform:
         if (!record.m_pRotation || !record.m_pTranslation) return;

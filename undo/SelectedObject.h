@@ -15,6 +15,7 @@
 #include <maya/MObject.h>
 #include <maya/MPlug.h>
 
+#include "manip/ManipNode.h"
 #include "undo/UndoStore.h"
 
 class SelectedObject {
@@ -37,7 +38,7 @@ private:
 
     Kind m_kind = Kind::None;
     // localTranslateX, Y, Z, localRotateX, Y, Z of the manip node.
-    MPlug m_channels[6];
+    MPlug m_channels[kManipChannelCount];
     MFnTransform m_transform;
     std::unique_ptr<MItCurveCV> m_curve;
     std::unique_ptr<MItSurfaceCV> m_surface;

@@ -161,6 +161,12 @@ TEST_F(TimeUnits, TimeAttributesShowTheirSecondsInTheUnit)
     melValue("currentUnit -t pal");
     EXPECT_DOUBLE_EQ(get("clock.ct"), 12.5);
     EXPECT_DOUBLE_EQ(get("clock.ff"), 12);
+    // Through the plug: 0.5 s is 12.5 pal frames; 36 film frames stored are 1.5 s.
+    EXPECT_EQ(held.asMTime().unit(), MTime::kPALFrame);
+    EXPECT_DOUBLE_EQ(held.asMTime().value(), 12.5);
+    ASSERT_TRUE(held.setValue(MTime(36.0, MTime::kFilm)));
+    EXPECT_DOUBLE_EQ(held.asDouble(), 1.5);
+    ASSERT_TRUE(held.setValue(MTime(0.5, MTime::kSeconds)));
 
     fs::path saved = folder / "clock.ma";
     melValue("file -rename " + melPath(saved) + "; file -save");

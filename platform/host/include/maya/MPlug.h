@@ -20,6 +20,7 @@
 #include <maya/MObject.h>
 #include <maya/MStatus.h>
 #include <maya/MString.h>
+#include <maya/MTime.h>
 
 class MPlugArray;
 
@@ -46,6 +47,8 @@ public:
     MStatus getValue(bool& value, const MDGContext& context = MDGContext::fsNormal) const;
     MStatus getValue(MString& value, const MDGContext& context = MDGContext::fsNormal) const;
     MStatus getValue(MObject& value, const MDGContext& context = MDGContext::fsNormal) const;
+    // A time plug's value (held in seconds), in the UI time unit.
+    MStatus getValue(MTime& value, const MDGContext& context = MDGContext::fsNormal) const;
 
     MStatus setValue(float value);
     MStatus setValue(double value);
@@ -54,6 +57,7 @@ public:
     MStatus setValue(bool value);
     MStatus setValue(const MString& value);
     MStatus setValue(const char* value);
+    MStatus setValue(const MTime& value); // stored in seconds
     // Matrix data for matrix plugs, string data for string plugs.
     // A locked plug (or one below a locked plug) and a connected destination
     // refuse every setValue with kFailure and keep their value.
@@ -70,6 +74,7 @@ public:
     bool asBool(const MDGContext& context = MDGContext::fsNormal, MStatus* status = nullptr) const;
     MString asString(const MDGContext& context = MDGContext::fsNormal, MStatus* status = nullptr) const;
     MObject asMObject(const MDGContext& context = MDGContext::fsNormal, MStatus* status = nullptr) const;
+    MTime asMTime(const MDGContext& context = MDGContext::fsNormal, MStatus* status = nullptr) const;
 
     // Connections. connectedTo fills `plugs` with the plugs at the other ends:
     // asDst the one feeding this plug, asSrc those it feeds (in the order made);

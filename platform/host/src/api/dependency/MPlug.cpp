@@ -124,6 +124,17 @@ MStatus MPlug::getValue(double& value, const MDGContext&) const
     return readNumber(*this, value);
 }
 
+MStatus MPlug::getValue(MTime& value, const MDGContext&) const
+{
+    DV_MAIN_THREAD_ONLY("MPlug::getValue", MStatus::kFailure);
+    double seconds = 0.0;
+    MStatus status = readNumber(*this, seconds);
+    if (!status) return status;
+    value = MTime(seconds, MTime::kSeconds);
+    value.setUnit(MTime::uiUnit());
+    return MStatus::kSuccess;
+}
+
 MStatus MPlug::getValue(int& value, const MDGContext&) const
 {
     DV_MAIN_THREAD_ONLY("MPlug::getValue", MStatus::kFailure);
@@ -198,6 +209,12 @@ MStatus MPlug::setValue(const char* value)
     return writeValue(*this, DataValue(std::string(value ? value : "")));
 }
 
+MStatus MPlug::setValue(const MTime& value)
+{
+    DV_MAIN_THREAD_ONLY("MPlug::setValue", MStatus::kFailure);
+    return writeValue(*this, DataValue(value.as(MTime::kSeconds)));
+}
+
 MStatus MPlug::setValue(const MObject& value)
 {
     DV_MAIN_THREAD_ONLY("MPlug::setValue", MStatus::kFailure);
@@ -222,6 +239,7 @@ DV_PLUG_AS(short, asShort, short(0))
 DV_PLUG_AS(bool, asBool, false)
 DV_PLUG_AS(MString, asString, MString())
 DV_PLUG_AS(MObject, asMObject, MObject())
+DV_PLUG_AS(MTime, asMTime, MTime(0.0, MTime::uiUnit()))
 
 #undef DV_PLUG_AS
 
