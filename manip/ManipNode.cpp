@@ -5,6 +5,8 @@
 #include <maya/MStatus.h>
 #include <maya/MString.h>
 
+#include "manip/NodePlugs.h"
+
 namespace {
 
 // Made once: every selected item of every report looks them up.
@@ -26,10 +28,5 @@ bool findDownstreamManip(const MObject& node, MFnDependencyNode& manip)
 
 bool findManipChannels(const MFnDependencyNode& manip, MPlug (&channels)[kManipChannelCount])
 {
-    for (unsigned i = 0; i < kManipChannelCount; ++i) {
-        MStatus status;
-        channels[i] = manip.findPlug(kChannelNames[i], &status);
-        if (!status) return false;
-    }
-    return true;
+    return findPlugs(manip, kChannelNames, channels);
 }

@@ -19,6 +19,7 @@
 
 #include "manip/ManipNode.h"
 #include "manip/MotionFrame.h"
+#include "manip/NodePlugs.h"
 #include "plugin/PublishedDegrees.h"
 #include "plugin/TraceSink.h"
 
@@ -34,18 +35,6 @@ const MString kConversionInput = "input";
 void traceNodeName(const char* label, const MFnDependencyNode& node)
 {
     if (tracing()) trace("%s = %s\n", label, node.name().asChar());
-}
-
-// All of `names` from `first` on, in order; false at the first one the node lacks.
-template <unsigned N>
-bool findPlugs(const MFnDependencyNode& node, const MString (&names)[N], MPlug (&plugs)[N], unsigned first = 0)
-{
-    for (unsigned i = first; i < N; ++i) {
-        MStatus status;
-        plugs[i] = node.findPlug(names[i], &status);
-        if (!status) return false;
-    }
-    return true;
 }
 
 // The node of the last plug that feeds `plug`.

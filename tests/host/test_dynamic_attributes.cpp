@@ -3,6 +3,7 @@
 // back with them, and function sets see them as any other attribute.
 #include <maya/MFnDependencyNode.h>
 #include <maya/MFnNumericAttribute.h>
+#include <maya/MFnUnitAttribute.h>
 
 #include <numbers>
 
@@ -219,6 +220,140 @@ TEST_F(DynamicAttributes, MultisMatricesUnitsAndCompoundsAreMadeSavedAndReopened
              "addAttr -ln gripA -at doubleAngle -p grip rig; undo");
     EXPECT_TRUE(runMel("getAttr rig.gripX").ok);
     EXPECT_FALSE(runMel("getAttr rig.gripA").ok);
+}
+
+TEST_F(DynamicAttributes, ACompoundOfMixedNumbersFromTheApiIsSavedAndReopenedWhole)
+{
+    // A double with limits, a long and an angle: no typed compound (double3...) holds
+    // all three, so the file gives the compound its count and each child its own line.
+    melValue("createNode transform -n rig");
+    MFnNumericAttribute numeric;
+    MObject gain = numeric.create("gain", "gn", MFnNumericData::kDouble, 0.5);
+    numeric.setMin(0.0);
+    numeric.setMax(2.0);
+    MObject steps = numeric.create("steps", "st", MFnNumericData::kLong, 3);
+    MFnUnitAttribute unit;
+    MObject tilt = unit.create("tilt", "tl", MFnUnitAttribute::kAngle);
+    MObject mix = numeric.create("mix", "mx", gain, steps, tilt);
+    MFnDependencyNode node(nodeNamed("rig"));
+    ASSERT_EQ(node.addAttribute(mix), MStatus::kSuccess);
+    melValue("setAttr rig.gain 1.25; setAttr rig.steps 7; setAttr rig.tilt 30");
+
+    const std::string text = dvhost::scene::files::sceneText("mixed.ma");
+    for (const char* line : {"\taddAttr -ci true -sn \"mx\" -ln \"mix\" -at \"compound\" -nc 3;\n",
+                             "\taddAttr -ci true -sn \"gn\" -ln \"gain\" -at \"double\" -min 0 -max 2 -dv 0.5 -p \"mix\";\n",
+                             "\taddAttr -ci true -sn \"st\" -ln \"steps\" -at \"long\" -dv 3 -p \"mix\";\n",
+                             "\taddAttr -ci true -sn \"tl\" -ln \"tilt\" -at \"doubleAngle\" -p \"mix\";\n"})
+        EXPECT_TRUE(contains(text, line)) << line << "\n" << text;
+    saveNewAndReopen("mixed.ma");
+
+    struct Child {
+        const char* name;
+        MFnNumericData::Type type;
+        MFnUnitAttribute::Type unit;
+        double shown; // as getAttr gives it: the angle in degrees
+    };
+    const Child children[] = {
+        {"gain", MFnNumericData::kDouble, MFnUnitAttribute::kInvalid, 1.25},
+        {"steps", MFnNumericData::kLong, MFnUnitAttribute::kInvalid, 7},
+        {"tilt", MFnNumericData::kDouble, MFnUnitAttribute::kAngle, 30},
+    };
+    MFnDependencyNode reopened(nodeNamed("rig"));
+    const MPlug compound = reopened.findPlug("mix");
+    ASSERT_FALSE(compound.isNull());
+    ASSERT_EQ(compound.numChildren(), 3u);
+    for (unsigned i = 0; i < 3; ++i) {
+        const Child& expected = children[i];
+        SCOPED_TRACE(expected.name);
+        const MPlug child = compound.child(i);
+        EXPECT_EQ(child.partialName(false, false, false, false, false, true), MString(expected.name));
+        EXPECT_EQ(MFnNumericAttribute(child.attribute()).unitType(), expected.type);
+        EXPECT_EQ(MFnUnitAttribute(child.attribute()).unitType(), expected.unit);
+        EXPECT_NEAR(melValue(std::string("getAttr rig.") + expected.name).asFloat(), expected.shown, 1e-9);
+    }
+    EXPECT_NEAR(reopened.findPlug("tilt").asDouble(), std::numbers::pi / 6, 1e-12); // held in radians
+    // The limits and defaults came back with them.
+    melValue("setAttr rig.gain 5");
+    EXPECT_DOUBLE_EQ(melValue("getAttr rig.gain").asFloat(), 2.0);
+}
+
+TEST_F(DynamicAttributes, AFileCompoundCutShortOrWithABadChildKeepsWhatItCan)
+{
+    // Hand-written files: each warns at the compound's (or the bad child's) line.
+    struct Case {
+        const char* lines;
+        const char* warning;
+        std::vector<std::string> added; // listAttr -ud rig afterwards
+    };
+    const Case cases[] = {
+        {"addAttr -ln mix -at compound -nc 2;", "followed by none of its children; not added", {}},
+        {"addAttr -ln mix -at compound -nc 2; addAttr -ln a -dt \"string\" -p mix; addAttr -ln b -at short -p mix;"
+         "addAttr -ln c -at bool -p mix;",
+         "a child of compound \"mix\" is one number", {"mix", "b", "c"}},
+        {"addAttr -ln mix -at compound -nc 2; addAttr -ln a -at long -p mix; addAttr -ln a -at short -p mix;"
+         "addAttr -ln b -at short -p mix;",
+         "compound \"mix\" already has a child named \"a\"", {"mix", "a", "b"}},
+        {"addAttr -ln mix -at compound; addAttr -ln a -at long -p mix;", "needs -nc", {}},
+        {"addAttr -ln mix -at compound -nc 1 -dv 2; addAttr -ln a -at long -p mix;", "holds no value of its own", {}},
+        // Last: its value is checked after.
+        {"addAttr -ln mix -at compound -nc 2; addAttr -ln a -at long -p mix; setAttr .a 4;",
+         "compound \"mix\" is followed by 1 of its 2 children; added with those", {"mix", "a"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.lines);
+        const fs::path file = folder / "cut.ma";
+        writeFile(file, std::string("//Maya ASCII scene\ncreateNode transform -n \"rig\";\n") + c.lines + "\n");
+        melValue("file -f -new");
+        const auto r = runMel("file -o " + melPath(file));
+        EXPECT_TRUE(r.ok);
+        EXPECT_TRUE(contains(r.err, c.warning)) << r.err;
+        EXPECT_EQ(melValue("listAttr -ud rig").asStringArray(), c.added);
+    }
+    EXPECT_EQ(melValue("getAttr rig.a").asInt(), 4);
+}
+
+TEST_F(DynamicAttributes, MelMakesACompoundFromItsChildLinesAndUndoesItAsOneStep)
+{
+    melValue("createNode transform -n rig; createNode transform -n other;"
+             "addAttr -ln mix -sn mx -at compound -nc 2 rig; addAttr -ln count -at long -dv 2 -p mix rig");
+    // Not on the node until its last child is given.
+    EXPECT_FALSE(runMel("getAttr rig.count").ok);
+    EXPECT_EQ(melValue("listAttr -ud rig").asStringArray(), std::vector<std::string>{});
+    // Refused child lines change nothing; the compound still waits for its second child.
+    const std::pair<const char*, const char*> refused[] = {
+        {"addAttr -ln count -at short -p mix rig", "already has a child named \"count\""},
+        {"addAttr -ln label -dt \"string\" -p mix rig", "is one number"},
+        {"addAttr -ln turn -at doubleAngle -p mix rig other", "\"mix\" is no compound being made on \"other\""},
+        {"addAttr -ln mix2 -at compound rig", "needs -nc"},
+    };
+    for (const auto& [command, message] : refused) {
+        const auto r = runMel(command);
+        EXPECT_FALSE(r.ok) << command;
+        EXPECT_TRUE(contains(r.err, message)) << command << "\n" << r.err;
+    }
+    EXPECT_FALSE(runMel("getAttr other.turn").ok);
+    melValue("addAttr -ln turn -at doubleAngle -p mix rig; setAttr rig.count 5; setAttr rig.turn 90");
+    EXPECT_EQ(melValue("listAttr -ud rig").asStringArray(), (std::vector<std::string>{"mix", "count", "turn"}));
+    EXPECT_EQ(melValue("getAttr rig.mix").asFloatArray(), (std::vector<double>{5, 90}));
+    MFnDependencyNode rig(nodeNamed("rig"));
+    EXPECT_NEAR(rig.findPlug("turn").asDouble(), std::numbers::pi / 2, 1e-12);
+    EXPECT_EQ(MFnNumericAttribute(rig.attribute("count")).unitType(), MFnNumericData::kLong);
+    saveNewAndReopen("melmix.ma");
+    EXPECT_EQ(melValue("getAttr rig.mix").asFloatArray(), (std::vector<double>{5, 90}));
+
+    // On two nodes at once, each its own; undo takes both compounds away in one step, redo brings them back.
+    melValue("file -f -new; createNode transform -n rig; createNode transform -n other;"
+             "addAttr -ln mix -at compound -nc 2 rig other; addAttr -ln a -at long -p mix rig other;"
+             "addAttr -ln b -p mix rig other; setAttr rig.b 1.5");
+    EXPECT_DOUBLE_EQ(melValue("getAttr rig.b").asFloat(), 1.5);
+    EXPECT_DOUBLE_EQ(melValue("getAttr other.b").asFloat(), 0.0);
+    melValue("undo; undo");
+    for (const char* node : {"rig", "other"})
+        EXPECT_EQ(melValue(std::string("listAttr -ud ") + node).asStringArray(), std::vector<std::string>{}) << node;
+    melValue("redo");
+    for (const char* node : {"rig", "other"})
+        EXPECT_EQ(melValue(std::string("listAttr -ud ") + node).asStringArray(), (std::vector<std::string>{"mix", "a", "b"}))
+            << node;
 }
 
 } // namespace

@@ -1,6 +1,9 @@
 // The server's whole picture and the deltas it writes from the changes the
 // main thread hands over: only what differs is sent, and a delta says which
 // frame it follows.
+#include <bit>
+#include <cmath>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -8,6 +11,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "live/JsonText.h"
 #include "live/SceneModel.h"
 
 namespace {
@@ -195,6 +199,25 @@ TEST(LiveSceneModel, TheWholePictureIsTheLatestFrame)
     EXPECT_EQ(scene["objects"][1]["world"][12], 5.0);
     EXPECT_EQ(scene["objects"][2]["world"][12], 3.0);
     EXPECT_EQ(scene["camera"]["name"], "persp");
+}
+
+// The page reads back the very doubles the host holds: whole numbers written
+// as integers, the rest in their shortest exact form, -0 with its sign.
+TEST(LiveJsonText, NumbersReadBackAsTheSameDoubles)
+{
+    const double values[] = {0.0, 1.0, -1.0, 0.5, 0.1 + 0.2, -3.75, 1e15, 123456789012345.0,
+                             9007199254740991.0, 9007199254740992.0, 9007199254740994.0, -9007199254740994.0,
+                             1e300, 5e-324};
+    for (double value : values) {
+        dvhost::live::JsonText out;
+        out.open('[').comma().number(value).close(']');
+        const double back = json::parse(out.text())[0].get<double>();
+        EXPECT_EQ(std::bit_cast<uint64_t>(back), std::bit_cast<uint64_t>(value)) << out.text();
+    }
+    // The page's JSON.parse reads "-0" as -0 (this test's parser reads it as the integer 0).
+    dvhost::live::JsonText minusZero;
+    minusZero.number(-0.0);
+    EXPECT_EQ(minusZero.text(), "-0");
 }
 
 } // namespace

@@ -8,7 +8,7 @@ namespace dvhost::live {
 
 JsonText& JsonText::comma()
 {
-    if (!m_first) m_text += ',';
+    if (!m_first) m_text.push_back(',');
     m_first = false;
     return *this;
 }
@@ -24,6 +24,15 @@ JsonText& JsonText::number(double value)
 {
     if (!std::isfinite(value)) return raw("null");
     char buffer[32];
+    // Whole numbers (most of a matrix: its 0s and 1s) as integers, which is
+    // the same text and several times quicker to make; -0 keeps its sign below.
+    constexpr double kExactIntegers = 9007199254740992.0; // 2^53
+    if (value == std::trunc(value) && std::abs(value) < kExactIntegers && !(value == 0 && std::signbit(value))) {
+        const auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, static_cast<long long>(value));
+        m_text.append(buffer, error == std::errc() ? end : buffer);
+        m_first = false;
+        return *this;
+    }
     const auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, value);
     m_text.append(buffer, error == std::errc() ? end : buffer);
     m_first = false;

@@ -26,6 +26,7 @@ public:
     JsonText& open(char bracket);
     JsonText& close(char bracket);
 
+    void reserve(size_t bytes) { m_text.reserve(bytes); }
     const std::string& text() const { return m_text; }
     std::string take() { return std::move(m_text); }
 

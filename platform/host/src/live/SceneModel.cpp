@@ -183,6 +183,8 @@ std::string SceneModel::takeDelta()
 {
     if (m_changedList.empty() && m_removed.empty() && !m_cameraChanged && !m_selectionChanged) return {};
     JsonText out;
+    // A moved object takes about 80 bytes: one allocation for a frame of them.
+    out.reserve(256 + 96 * m_changedList.size());
     out.open('{');
     out.key("type").string("delta");
     out.key("frame").number(static_cast<double>(m_frame + 1));

@@ -1,10 +1,12 @@
 // MEL rows for attributes added to one node: addAttr and deleteAttr.
 //
 // addAttr -ln NAME [-sn SHORT] [-at TYPE | -dt TYPE] [-m] [-im BOOL] [-dv V] [-min V]
-//         [-max V] [-k BOOL] [-en "a:b"] [-p COMPOUND] [NODE...]
+//         [-max V] [-k BOOL] [-en "a:b"] [-p COMPOUND] [-nc N] [NODE...]
 //   Adds the attribute (see scene/values/DynamicAttributes.h for the types) to
 //   each node named, or to the selected ones; with -p, names (or renames) a child
-//   of a compound added before. getAttr, setAttr, listAttr, connectAttr and scene
+//   of a compound added before. -at compound -nc N starts a compound of any N
+//   numbers: the N addAttr -p lines after it on the node make its children, and it
+//   is added (undoably, as one step) with the last. getAttr, setAttr, listAttr, connectAttr and scene
 //   files see it as any other. Every node is checked first; then nothing or
 //   everything changes. Undoable.
 // deleteAttr NODE.ATTRIBUTE      deleteAttr -at ATTRIBUTE NODE...
@@ -47,6 +49,65 @@ std::string textFlag(const CommandCall& call, const char* name)
     return call.has(name) ? call.flag(name)[0].asString() : std::string();
 }
 
+// Compounds started by -at compound -nc N whose children have not all been given.
+// The node is not held: a compound left unfinished must not keep a node alive.
+struct PendingCompound {
+    std::weak_ptr<Node> node;
+    CompoundInMaking compound;
+    bool added = false; // its last child given: on the node now
+};
+std::vector<PendingCompound>& pendingCompounds()
+{
+    static std::vector<PendingCompound> pending;
+    std::erase_if(pending, [](const PendingCompound& p) {
+        const NodePtr node = p.node.lock();
+        return !node || !node->alive();
+    });
+    return pending;
+}
+
+PendingCompound* pendingFor(std::vector<PendingCompound>& pending, const Node& node, const DynamicAttrSpec& spec)
+{
+    for (PendingCompound& p : pending)
+        if (p.node.lock().get() == &node && p.compound.isChildLine(spec)) return &p;
+    return nullptr;
+}
+
+void startCompounds(const std::vector<Node*>& nodes, const DynamicAttrSpec& spec)
+{
+    std::vector<PendingCompound> started;
+    for (Node* node : nodes) started.push_back({Scene::instance().shared(*node), CompoundInMaking(*node, spec)});
+    auto& pending = pendingCompounds();
+    for (PendingCompound& p : started) {
+        // A compound started again on the node replaces the one left unfinished.
+        std::erase_if(pending, [&](const PendingCompound& old) { return old.node.lock() == p.node.lock(); });
+        pending.push_back(std::move(p));
+    }
+}
+
+// A child line for each node's pending compound: all are checked on copies first.
+void addChildren(CommandCall& call, const std::vector<Node*>& nodes, const DynamicAttrSpec& spec)
+{
+    std::vector<PendingCompound>& pending = pendingCompounds();
+    std::vector<std::pair<PendingCompound*, CompoundInMaking>> next;
+    std::vector<AttributePtr> whole;
+    for (Node* node : nodes) {
+        PendingCompound* p = pendingFor(pending, *node, spec);
+        if (!p) throw SceneError("\"" + spec.parent + "\" is no compound being made on \"" + node->name() + "\"");
+        next.emplace_back(p, p->compound);
+        whole.push_back(next.back().second.addChild(*node, spec));
+    }
+    for (size_t i = 0; i < next.size(); ++i) {
+        auto& [p, compound] = next[i];
+        p->compound = std::move(compound);
+        if (!whole[i]) continue;
+        Node& node = *nodes[i];
+        call.recordUndo(addAttributeRecorded(node, whole[i], "addAttr " + node.name() + "." + whole[i]->longName()));
+        p->added = true;
+    }
+    std::erase_if(pending, [](const PendingCompound& p) { return p.added; });
+}
+
 void addAttrCommand(CommandCall& call)
 {
     guarded(call, [&] {
@@ -64,7 +125,11 @@ void addAttrCommand(CommandCall& call)
         spec.multi = call.has("multi");
         spec.indexMatters = !call.has("indexMatters") || call.flag("indexMatters")[0].asBool();
         const std::vector<Node*> nodes = namedOrSelectedNodes(call, 0);
+        spec.childCount = numberFlag(call, "numberOfChildren");
         // Every node first: a bad one changes nothing anywhere.
+        if (spec.attributeType == "compound") return startCompounds(nodes, spec);
+        if (!spec.parent.empty() && pendingFor(pendingCompounds(), *nodes.front(), spec))
+            return addChildren(call, nodes, spec);
         if (!spec.parent.empty()) {
             std::vector<std::pair<Node*, ChildLine>> lines;
             for (Node* node : nodes) lines.emplace_back(node, childLine(*node, spec));
@@ -109,7 +174,7 @@ const InitHook registerRows(InitStage::Commands, [] {
     auto& table = mel::CommandTable::instance();
     table.add({.name = "addAttr",
                .usage = "addAttr -ln NAME [-sn SHORT] [-at TYPE | -dt TYPE] [-m] [-im BOOL] [-dv V] [-min V] [-max V] "
-                        "[-k BOOL] [-en \"a:b\"] [-p COMPOUND] [NODE...]",
+                        "[-k BOOL] [-en \"a:b\"] [-p COMPOUND] [-nc N] [NODE...]",
                .flags = {{"ln", "longName", {ArgType::String}},
                          {"sn", "shortName", {ArgType::String}},
                          {"at", "attributeType", {ArgType::String}},
@@ -120,6 +185,7 @@ const InitHook registerRows(InitStage::Commands, [] {
                          {"k", "keyable", {ArgType::Bool}},
                          {"en", "enumName", {ArgType::String}},
                          {"p", "parent", {ArgType::String}},
+                         {"nc", "numberOfChildren", {ArgType::Float}},
                          {"m", "multi", {}},
                          {"im", "indexMatters", {ArgType::Bool}},
                          // A caching hint scene files carry; the host keeps every value.

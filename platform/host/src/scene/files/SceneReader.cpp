@@ -83,6 +83,8 @@ public:
                 warn(statement, command + ": unknown flag \"" + flag + "\"; ignored");
         // A mesh's lines end where another statement starts: its faces can be built.
         if (command != "setAttr") m_geometry.flush();
+        // A compound's children are the addAttr lines right after it.
+        if (command != "addAttr") closeCompound();
         try {
             if (command == "requires") return;
             if (command == "createNode") return createNode(statement, formOf(statement));
@@ -102,6 +104,7 @@ public:
     void finishSelection()
     {
         m_geometry.flush();
+        closeCompound();
         if (m_selection) setActiveSelection(*m_selection);
     }
 
@@ -241,12 +244,43 @@ private:
         spec.keyable = text("k") == "true" || text("k") == "1";
         spec.multi = form.has("m");
         spec.indexMatters = !form.flag("im") || (text("im") != "false" && text("im") != "0");
+        spec.childCount = number("nc");
+        if (m_compound && m_compound->isChildLine(spec)) {
+            if (AttributePtr compound = m_compound->addChild(*m_current, spec)) {
+                m_current->addDynamicAttribute(compound);
+                m_compound.reset();
+            }
+            return;
+        }
+        closeCompound();
+        if (spec.attributeType == "compound") {
+            m_compound.emplace(*m_current, spec);
+            m_compoundLine = statement.line;
+            return;
+        }
         if (spec.parent.empty()) {
             m_current->addDynamicAttribute(makeDynamicAttribute(*m_current, spec));
             return;
         }
         const ChildLine line = childLine(*m_current, spec);
         if (line.look != line.child->look()) relookAttributeRecorded(*m_current, *line.child, line.look, {});
+    }
+
+    // A compound whose children did not all follow it: it keeps those that did, so
+    // their values are read; without any it has nothing to hold.
+    void closeCompound()
+    {
+        if (!m_compound) return;
+        std::optional<CompoundInMaking> compound = std::move(m_compound);
+        m_compound.reset();
+        const std::string counts = std::to_string(compound->childrenGiven()) + " of its " +
+                                   std::to_string(compound->childCount()) + " children";
+        if (AttributePtr made = compound->incomplete()) {
+            m_current->addDynamicAttribute(made);
+            warnAt(m_compoundLine, "compound \"" + compound->longName() + "\" is followed by " + counts + "; added with those");
+        } else {
+            warnAt(m_compoundLine, "compound \"" + compound->longName() + "\" is followed by none of its children; not added");
+        }
     }
 
     void setAttr(const Statement& statement, const Form& form)
@@ -426,6 +460,8 @@ private:
     const OpenOptions& m_options;
     GeometryReader m_geometry;
     NodePtr m_current;
+    std::optional<CompoundInMaking> m_compound; // of m_current, from line m_compoundLine
+    int m_compoundLine = 0;
     double m_centimetresPerUnit = 1.0;
     bool m_angleInDegrees = true;
     std::string m_linearUnit = "centimeter", m_angularUnit = "degree"; // as the file names them

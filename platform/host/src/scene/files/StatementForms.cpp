@@ -60,7 +60,7 @@ const std::map<std::string, CommandRule>& rules()
         // currentUnit [-l LINEAR] [-a ANGULAR] [-t TIME]
         {"currentUnit", {{{"l", "linear", true}, {"a", "angle", true}, {"t", "time", true}}, 0, 0}},
         // addAttr [-ci B] [-k B] [-m] [-im B] -sn SHORT -ln LONG [-at TYPE | -dt TYPE] [-en NAMES] [-min V] [-max V]
-        //         [-dv V] [-p PARENT]
+        //         [-dv V] [-p PARENT] [-nc N]
         {"addAttr",
          {{{"ci", "cachedInternally", true},
            {"k", "keyable", true},
@@ -73,6 +73,7 @@ const std::map<std::string, CommandRule>& rules()
            {"max", "maxValue", true},
            {"dv", "defaultValue", true},
            {"p", "parent", true},
+           {"nc", "numberOfChildren", true},
            {"m", "multi", false},
            {"im", "indexMatters", true}},
           0,

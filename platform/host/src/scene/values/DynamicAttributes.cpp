@@ -66,11 +66,19 @@ constexpr CompoundName kCompoundTypes[] = {
     {"short3", MFnNumericData::kShort, 3, MFnNumericData::k3Short},
 };
 
-const char* compoundName(const Attribute& a)
+// The typed compound (double3...) the attribute is, or null when its children
+// differ from one another (a double and a long) or have no such row: then it is
+// written as -at compound -nc N with each child's own type.
+const CompoundName* compoundRow(const Attribute& a)
 {
-    for (const CompoundName& n : kCompoundTypes)
-        if (a.numericType() == n.type) return n.name;
-    return "double3";
+    const auto& children = a.children();
+    for (const CompoundName& n : kCompoundTypes) {
+        if (a.numericType() != n.type || children.size() != static_cast<size_t>(n.count)) continue;
+        for (const auto& child : children)
+            if (child->kind() != AttrKind::Numeric || child->numericType() != n.leaf || child->isEnum) return nullptr;
+        return &n;
+    }
+    return nullptr;
 }
 
 constexpr const char* kAxes[] = {"X", "Y", "Z"};
@@ -145,14 +153,16 @@ AttributePtr makeDynamicAttribute(const Node& node, const DynamicAttrSpec& spec)
             applyNumbers(*children.back(), spec);
         }
         attribute = Attribute::compound(spec.longName, shortName, std::move(children));
+    } else if (type == "compound" && !data) {
+        throw SceneError("-at compound takes its children from the -p lines after it; give -nc N");
     } else if (data) {
         throw SceneError("unknown data type \"" + type + "\" (string, matrix, double2, double3, float2, float3, long2, "
                          "long3, short2, short3)");
     } else {
         throw SceneError("unknown attribute type \"" + type +
                          "\" (double, float, long, short, byte, bool, enum, doubleAngle, floatAngle, doubleLinear, "
-                         "floatLinear, time, double2, double3, float2, float3, long2, long3, short2, short3, matrix; "
-                         "-dt string or matrix)");
+                         "floatLinear, time, double2, double3, float2, float3, long2, long3, short2, short3, matrix, "
+                         "compound; -dt string or matrix)");
     }
     attribute->keyable = spec.keyable;
     for (const auto& child : attribute->children()) child->keyable = spec.keyable;
@@ -198,6 +208,52 @@ ChildLine childLine(const Node& node, const DynamicAttrSpec& spec)
     return line;
 }
 
+CompoundInMaking::CompoundInMaking(const Node& node, const DynamicAttrSpec& spec) : m_spec(spec)
+{
+    if (spec.longName.empty()) throw SceneError("give the attribute a long name (-ln)");
+    if (m_spec.shortName.empty()) m_spec.shortName = m_spec.longName;
+    const double count = spec.childCount.value_or(0.0);
+    if (count < 1 || count != static_cast<double>(static_cast<size_t>(count)))
+        throw SceneError("compound \"" + spec.longName + "\" needs -nc, the number of its children (1 or more)");
+    if (spec.defaultValue || spec.minimum || spec.maximum || !spec.enumNames.empty())
+        throw SceneError("compound \"" + spec.longName + "\" holds no value of its own; give -dv, -min, -max, -en to its children");
+    m_count = static_cast<size_t>(count);
+    checkAddable(node, *Attribute::compound(m_spec.longName, m_spec.shortName, {}));
+}
+
+bool CompoundInMaking::isChildLine(const DynamicAttrSpec& spec) const { return spec.parent == m_spec.longName; }
+
+AttributePtr CompoundInMaking::addChild(const Node& node, const DynamicAttrSpec& spec)
+{
+    DynamicAttrSpec own = spec;
+    own.parent.clear();
+    const bool number = own.attributeType == "enum" || rowNamed(kLeafTypes, own.attributeType.empty() ? "double" : own.attributeType);
+    if (!number || !own.dataType.empty() || own.multi)
+        throw SceneError("\"" + spec.longName + "\": a child of compound \"" + m_spec.longName +
+                         "\" is one number (-at double, float, long, short, byte, bool, enum, doubleAngle, floatAngle, "
+                         "doubleLinear, floatLinear or time)");
+    AttributePtr child = makeDynamicAttribute(node, own);
+    for (const std::string& name : {child->longName(), child->shortName()}) {
+        bool taken = name == m_spec.longName || name == m_spec.shortName;
+        for (const auto& sibling : m_children) taken = taken || name == sibling->longName() || name == sibling->shortName();
+        if (taken) throw SceneError("compound \"" + m_spec.longName + "\" already has a child named \"" + name + "\"");
+    }
+    m_children.push_back(std::move(child));
+    return m_children.size() == m_count ? made() : nullptr;
+}
+
+AttributePtr CompoundInMaking::incomplete() { return m_children.empty() ? nullptr : made(); }
+
+AttributePtr CompoundInMaking::made()
+{
+    AttributePtr compound = Attribute::compound(m_spec.longName, m_spec.shortName, std::move(m_children));
+    m_children.clear();
+    compound->keyable = m_spec.keyable;
+    compound->array = m_spec.multi;
+    compound->indexMatters = m_spec.indexMatters;
+    return compound;
+}
+
 namespace {
 
 std::string numberText(double value) { return mel::formatFloat(value); }
@@ -214,7 +270,8 @@ std::string oneLine(const Attribute& a, const std::string& parent)
     } else if (a.kind() == AttrKind::Matrix) {
         line += " -dt \"matrix\"";
     } else if (!a.isLeaf()) {
-        line += std::string(" -at ") + quoted(compoundName(a));
+        if (const CompoundName* row = compoundRow(a)) line += std::string(" -at ") + quoted(row->name);
+        else line += " -at \"compound\" -nc " + std::to_string(a.children().size());
     } else {
         line += std::string(" -at ") + quoted(a.isEnum ? "enum" : leafName(a));
         if (a.isEnum) {

@@ -16,6 +16,11 @@
 // scene files and scripts use: a line names the child it describes, one already so
 // named, or else the first child still carrying the name the compound gave it,
 // which takes the line's names and unit (-at doubleAngle makes an angle of it).
+//
+// -at compound -nc N makes a compound of any N numbers, each of its own type, unit
+// and range: the N addAttr -p lines after it make its children (the form files use
+// for compounds whose children differ), and the compound joins the node with the
+// last of them (CompoundInMaking).
 
 #include <optional>
 #include <string>
@@ -36,6 +41,7 @@ struct DynamicAttrSpec {
     bool multi = false;      // -m
     bool indexMatters = true; // -im
     std::string enumNames; // -en
+    std::optional<double> childCount; // -nc, with -at compound
 };
 
 // The attribute to add (a spec without -p), checked against the node (names
@@ -50,6 +56,30 @@ struct ChildLine {
     Attribute::Look look;
 };
 ChildLine childLine(const Node& node, const DynamicAttrSpec& spec);
+
+// A compound given by -at compound -nc N, waiting for its N children.
+class CompoundInMaking {
+public:
+    // Checks the compound's line against the node (names, -nc a whole number >= 1).
+    CompoundInMaking(const Node& node, const DynamicAttrSpec& spec);
+    // Whether the line gives one of this compound's children (its -p names it).
+    bool isChildLine(const DynamicAttrSpec& spec) const;
+    // Makes the child the line describes (a number, its names free on the node and
+    // among its siblings); the compound, whole, once the last child is given, else null.
+    AttributePtr addChild(const Node& node, const DynamicAttrSpec& spec);
+    // The compound with the children given so far (files cut short); null if none was.
+    AttributePtr incomplete();
+    const std::string& longName() const { return m_spec.longName; }
+    size_t childrenGiven() const { return m_children.size(); }
+    size_t childCount() const { return m_count; }
+
+private:
+    AttributePtr made();
+
+    DynamicAttrSpec m_spec;
+    size_t m_count;
+    std::vector<AttributePtr> m_children;
+};
 
 // The addAttr lines (without the node: a scene file's lines apply to the node
 // made before them) that make the attribute again, children included.
