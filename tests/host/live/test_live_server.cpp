@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "FrameObjects.h"
 #include "LiveFixture.h"
 #include "PageClient.h"
 #include "live/Server.h"
@@ -174,14 +175,7 @@ TEST_F(LiveServer, TooManyMessagesInAWindowCloseThePage)
 
 FrameObject box(unsigned long node, const std::string& id, double x)
 {
-    FrameObject o;
-    o.node = node;
-    o.id = id;
-    o.kind = "mesh";
-    o.world(3, 0) = x;
-    o.points = {0, 0, 0, 1, 0, 0};
-    o.lines = {{0, 1}};
-    return o;
+    return livetest::twoPointObject(node, id, x, "mesh");
 }
 
 FrameChange wholeOf(std::vector<FrameObject> objects)

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "FrameObjects.h"
 #include "live/JsonText.h"
 #include "live/SceneModel.h"
 
@@ -25,14 +26,7 @@ using nlohmann::json;
 // A two-point line at x; the node ids are 1, 2, 3 for a, b, c.
 FrameObject line(unsigned long node, const std::string& id, double x)
 {
-    FrameObject o;
-    o.node = node;
-    o.id = id;
-    o.kind = "curve";
-    o.world(3, 0) = x;
-    o.points = {0, 0, 0, 1, 0, 0};
-    o.lines = {{0, 1}};
-    return o;
+    return livetest::twoPointObject(node, id, x);
 }
 
 std::vector<FrameObject> threeLines()
