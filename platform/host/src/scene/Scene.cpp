@@ -291,7 +291,10 @@ void Scene::setChildIndices(std::vector<std::pair<size_t, Node*>> places)
     std::unordered_map<Node*, std::vector<std::pair<size_t, Node*>>> byParent;
     for (const auto& place : places)
         if (place.second->m_parent) byParent[place.second->m_parent].push_back(place);
-    for (auto& [parent, moving] : byParent) {
+    for (auto& entry : byParent) {
+        // Named, not a structured binding: the lambda below captures it.
+        Node* parent = entry.first;
+        const std::vector<std::pair<size_t, Node*>>& moving = entry.second;
         std::vector<Node*>& children = parent->m_children;
         // One at a time, each move shifts the run between its two places; past the
         // parent's child count in all, one pass does them together.
