@@ -51,6 +51,8 @@ public:
     const NodeType& type() const { return *m_type; }
     const std::string& name() const { return m_name; }
     bool alive() const { return m_alive; }
+    // For walks that test it per item without a call (the point iterators).
+    const bool* aliveFlag() const { return &m_alive; }
     bool isDag() const { return m_type->isDag(); }
     bool isWorld() const { return m_type->apiType() == MFn::kWorld; }
     // Identity kept across deletion and undo: a node an undo brings back has the id
