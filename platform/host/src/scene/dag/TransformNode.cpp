@@ -462,18 +462,19 @@ MVector TransformNode::worldTranslation()
         const MMatrix& m = local();
         for (int k = 0; k < 4; ++k) l[k] = m.matrix[3][k];
     } else {
-        const MVector t = getTriple(*this, *g_attrs.translate);
+        double t[3];
+        if (!storedTriple(*this, *g_attrs.translate, t)) getTriple(*this, *g_attrs.translate).get(t);
         const double* before = m_beforeTranslate.matrix[3];
-        l[0] = before[0] + t.x;
-        l[1] = before[1] + t.y;
-        l[2] = before[2] + t.z;
+        l[0] = before[0] + t[0];
+        l[1] = before[1] + t[1];
+        l[2] = before[2] + t[2];
         l[3] = before[3];
     }
     TransformNode* above = transformAbove(*this);
     if (!above) return {l[0], l[1], l[2]};
     // The last row of local * parent's world, summed as the whole product would be,
     // so it is the same to the last bit.
-    const MMatrix& p = above->world();
+    const MMatrix& p = above->m_worldValid ? above->m_world : above->world();
     double row[3];
     for (int c = 0; c < 3; ++c) {
         double sum = 0.0;
