@@ -133,6 +133,9 @@ public:
     // told that theirs changed too. The default keeps nothing and always answers yes
     // for worldSpace attributes.
     virtual bool dirtied(const Attribute& attribute);
+    // A plug of the node became clean (evaluated or written), so a node that keeps a
+    // summary of which of its plugs are dirty forgets it. The default keeps none.
+    virtual void cleaned(const Attribute&) {}
     // Called as the node leaves the scene (deleted, new scene), while still alive.
     virtual void removed() {}
     // The plug-in's object for plug-in nodes; null for built-ins.
