@@ -70,9 +70,8 @@ bool feedingMapper(const MPlug& plug, MObject& mapper)
 
 } // namespace
 
-bool findFeedingMapper(SelectedItem& item, const MotionFrame& frame)
+bool findFeedingMapper(SelectedItem& item, const MotionFrame&)
 {
-    if (!frame.vssMode) return false;
     MStatus status;
     MFnDependencyNode node(item.node, &status);
     if (!status) return false;
@@ -103,12 +102,16 @@ bool writeMapperInputs(SelectedItem& item, const MotionFrame& frame)
     return true;
 }
 
-bool stopInVssMode(SelectedItem&, const MotionFrame& frame) { return frame.vssMode; }
-
 bool moveManipNode(SelectedItem& item, const MotionFrame& frame)
 {
+    // An item without a DAG path has no DAG node to search from. A whole
+    // object's DAG node is the item's own node, the one its path ends at, so
+    // that handle is not copied out of the path again for every item.
+    if (!item.onDagPath) return false;
     MFnDependencyNode& node = item.nodeFn;
-    if (!findDownstreamManip(item.path.node(), node)) return false;
+    const bool found = item.component.isNull() ? findDownstreamManip(item.node, node)
+                                               : findDownstreamManip(item.path.node(), node);
+    if (!found) return false;
     traceNodeName("NodeName", node);
     MPlug channels[kManipChannelCount];
     if (!findManipChannels(node, channels)) return false;
