@@ -209,7 +209,7 @@ TEST_F(LiveServer, APageGetsTheWholeFrameThenDeltas)
     const auto changes = nlohmann::json::parse(*delta);
     ASSERT_EQ(changes["transforms"].size(), 1u);
     EXPECT_EQ(changes["transforms"][0]["id"], "|b|bShape");
-    EXPECT_EQ(changes["transforms"][0]["world"][12], 5.0);
+    EXPECT_EQ(changes["transforms"][0]["t"], nlohmann::json::array({5, 0, 0})); // moved along x alone
     EXPECT_TRUE(changes["added"].empty());
     EXPECT_TRUE(changes["removed"].empty());
     EXPECT_TRUE(changes["points"].empty());
