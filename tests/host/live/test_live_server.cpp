@@ -311,7 +311,8 @@ TEST_F(LiveServer, APageThatFallsBehindCatchesUpWithTheWholePicture)
             if (!message["points"].empty()) value = message["points"][0]["points"][0].get<double>();
         }
     }
-    EXPECT_EQ(value, kFrames + 0.123456789);
+    // Points are sent with a float's digits: the page reads the float of the last frame.
+    EXPECT_EQ(static_cast<float>(value), static_cast<float>(kFrames + 0.123456789));
     EXPECT_GE(wholes, 2) << "the page never fell behind: the test did not test it";
     EXPECT_FALSE(page.closed());
 }

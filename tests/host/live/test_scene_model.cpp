@@ -176,6 +176,8 @@ TEST(LiveSceneModel, AMoveAloneSendsTheTranslationAndAnyOtherChangeTheMatrix)
     const Case cases[] = {
         {"moved along x", placed({movedTo(5)}), R"({"id":"|b|bShape","t":[5,0,0]})"},
         {"moved along three axes", placed({moved3}), R"({"id":"|b|bShape","t":[5,6,7]})"},
+        // Drawn in floats on the page: 0.30000000000000004 goes as the float nearest it.
+        {"moved to a sum", placed({movedTo(0.1 + 0.2)}), R"({"id":"|b|bShape","t":[0.3,0,0]})"},
         {"turned", placed({turned}), R"({"id":"|b|bShape","world":[0,0,-1,0,0,1,0,0,1,0,0,0,5,0,0,1]})"},
         {"turned, then moved on", placed({turned, turnedFurther}),
          R"({"id":"|b|bShape","world":[0,0,-1,0,0,1,0,0,1,0,0,0,6,0,0,1]})"},
@@ -269,6 +271,31 @@ TEST(LiveJsonText, NumbersReadBackAsTheSameDoubles)
     dvhost::live::JsonText minusZero;
     minusZero.number(-0.0);
     EXPECT_EQ(minusZero.text(), "-0");
+}
+
+// What the page only draws is written with a float's digits: the shortest
+// text that reads back as the nearest float. Whole numbers stay exact
+// integers, and a value beyond a float's range is written exactly.
+TEST(LiveJsonText, DrawnNumbersAreWrittenWithAFloatsDigits)
+{
+    const struct {
+        double value;
+        const char* text;
+    } cases[] = {
+        {0.1 + 0.2, "0.3"},            // 0.30000000000000004 as a double
+        {1.0 / 3.0, "0.33333334"},     // the float nearest a third, 0.3333333432674408
+        {0.9870000000000008, "0.987"}, // a sum of many 0.001 steps
+        {-2.5, "-2.5"},
+        {16777217.0, "16777217"},      // whole: exact, though no float holds it
+        {-0.0, "-0"},
+        {1e300, "1e+300"},             // no float holds it
+        {3.4028234663852886e38, "3.4028235e+38"}, // the largest float
+    };
+    for (const auto& c : cases) {
+        dvhost::live::JsonText out;
+        out.number(c.value, dvhost::live::Digits::Float);
+        EXPECT_EQ(out.text(), c.text) << c.value;
+    }
 }
 
 } // namespace

@@ -15,10 +15,21 @@ constexpr uint8_t kReshaped = 4; // other points, the same lines
 constexpr uint8_t kTranslated = 8; // only the matrix's translation row changed: sent alone
 
 template <class Number>
-void writeNumbers(JsonText& out, const std::vector<Number>& values)
+void writeNumbers(JsonText& out, const std::vector<Number>& values, Digits digits = Digits::Double)
 {
     out.open('[');
-    for (Number v : values) out.comma().number(static_cast<double>(v));
+    for (Number v : values) out.comma().number(static_cast<double>(v), digits);
+    out.close(']');
+}
+
+// An object's place and points are only drawn, so they are written with a
+// float's digits throughout; the camera, which the page computes with, exactly.
+
+// x, y, z: the translation row alone.
+void writeTranslation(JsonText& out, const MMatrix& world)
+{
+    out.open('[');
+    for (int c = 0; c < 3; ++c) out.comma().number(world(3, c), Digits::Float);
     out.close(']');
 }
 
@@ -27,9 +38,9 @@ void writeObject(JsonText& out, const FrameObject& o)
     out.open('{');
     out.key("id").string(o.id);
     out.key("kind").string(o.kind);
-    out.key("world").matrix(o.world);
+    out.key("world").matrix(o.world, Digits::Float);
     out.key("points");
-    writeNumbers(out, o.points);
+    writeNumbers(out, o.points, Digits::Float);
     out.key("lines").open('[');
     for (const auto& line : o.lines) writeNumbers(out.comma(), line);
     out.close(']');
@@ -223,9 +234,9 @@ std::string SceneModel::takeDelta()
         out.key("id").string(o.id);
         // Moved otherwise since the frame before, too: the translation alone would not say it.
         if (bits & kMoved)
-            out.key("world").matrix(o.world);
+            out.key("world").matrix(o.world, Digits::Float);
         else
-            out.key("t").open('[').comma().number(o.world(3, 0)).comma().number(o.world(3, 1)).comma().number(o.world(3, 2)).close(']');
+            writeTranslation(out.key("t"), o.world);
         out.close('}');
     });
     out.close(']');
@@ -234,7 +245,7 @@ std::string SceneModel::takeDelta()
         out.comma().open('{');
         out.key("id").string(o.id);
         out.key("points");
-        writeNumbers(out, o.points);
+        writeNumbers(out, o.points, Digits::Float);
         out.close('}');
     });
     out.close(']');
