@@ -6,9 +6,13 @@
 //  - 10,000 selected transforms under a turned, scaled parent, each moved in
 //    world space by the report times its distance; floor: the same distances,
 //    the vector added to each translation and each 4x4 world matrix recomputed
-//    from the parent's (target x_floor <= 5).
-// The report carries no rotation, so both sides do the same work. Before timing,
-// each checks that a point really landed where the formula puts it.
+//    from the parent's (target x_floor <= 5);
+//  - the same transforms and a report that also turns (BM_TransformsTurning);
+//    floor: the same moves, each rotation composed with the turn in world space
+//    and each world matrix rebuilt from it.
+// Only the turning report carries a rotation, so each side does the same work
+// as its floor. Before timing, each checks that a point really landed where the
+// formula puts it. (The filter BM_Transforms$ picks the move alone.)
 //
 // Counters: x_floor (applyMotion's time over the floor's, same iterations) and
 // floor_ms.
@@ -17,6 +21,7 @@
 #include <array>
 #include <chrono>
 #include <cmath>
+#include <numbers>
 #include <string>
 #include <vector>
 
@@ -26,6 +31,7 @@
 #include <maya/MItMeshVertex.h>
 #include <maya/MMatrix.h>
 #include <maya/MPoint.h>
+#include <maya/MQuaternion.h>
 #include <maya/MSelectionList.h>
 #include <maya/MString.h>
 #include <maya/MVector.h>
@@ -65,9 +71,8 @@ double seconds(Clock::duration d) { return std::chrono::duration<double>(d).coun
 // Times applyMotion against the floor, alternating them each iteration; the
 // benchmark's time is applyMotion's.
 template <class Floor>
-void timeAgainstFloor(benchmark::State& state, Floor floor)
+void timeAgainstFloor(benchmark::State& state, Floor floor, const MotionState& motion = reportState())
 {
-    const MotionState motion = reportState();
     double applied = 0.0, floored = 0.0;
     for (auto _ : state) {
         const auto t0 = Clock::now();
@@ -148,7 +153,10 @@ struct RawTransform {
     MMatrix world;
 };
 
-void BM_Transforms(benchmark::State& state)
+// kTransforms selected transforms "moved<i>" under "rig" (ry 30, scale 2), and
+// each one's translation and world matrix for the floor; false when the scene
+// could not be made.
+bool makeSelectedRig(std::vector<RawTransform>& raw)
 {
     bool made = mel("createNode transform -n rig; xform -t 5 0 -3 -ro 0 30 0 -s 2 2 2 rig;");
     MSelectionList selection;
@@ -158,17 +166,23 @@ void BM_Transforms(benchmark::State& state)
                    std::to_string(i / 100) + " 1 " + name + ";");
         selection.add(pathOf(name));
     }
-    if (!made || MGlobal::setActiveSelectionList(selection) != MStatus::kSuccess) {
-        state.SkipWithError("the transforms could not be made");
-        return;
-    }
-    const MMatrix parentWorld = pathOf("rig").inclusiveMatrix();
-    std::vector<RawTransform> raw;
+    if (!made || MGlobal::setActiveSelectionList(selection) != MStatus::kSuccess) return false;
     raw.reserve(kTransforms);
     for (int i = 0; i < kTransforms; ++i) {
         MFnTransform fn(pathOf("moved" + std::to_string(i)));
         raw.push_back({fn.translation(MSpace::kTransform), pathOf("moved" + std::to_string(i)).inclusiveMatrix()});
     }
+    return true;
+}
+
+void BM_Transforms(benchmark::State& state)
+{
+    std::vector<RawTransform> raw;
+    if (!makeSelectedRig(raw)) {
+        state.SkipWithError("the transforms could not be made");
+        return;
+    }
+    const MMatrix parentWorld = pathOf("rig").inclusiveMatrix();
 
     // Each transform moves in the world by the report times its world distance.
     MFnTransform probe(pathOf("moved4321"));
@@ -197,5 +211,81 @@ void BM_Transforms(benchmark::State& state)
     mel("select -cl; delete rig;");
 }
 BENCHMARK(BM_Transforms)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// The turn of BM_TransformsTurning: 0.004 radians about (1, 2, 2) / 3, as its
+// quaternion and, independently, as the rotation matrix (row vectors) that
+// Rodrigues' formula gives: c I + (1 - c) u u^T + s [u]x^T.
+const MVector kTurnAxis(1.0 / 3.0, 2.0 / 3.0, 2.0 / 3.0);
+constexpr double kTurnAngle = 0.004;
+
+MMatrix turnMatrix()
+{
+    const double c = std::cos(kTurnAngle), s = std::sin(kTurnAngle);
+    const MVector& u = kTurnAxis;
+    const double cross[3][3] = {{0.0, u.z, -u.y}, {-u.z, 0.0, u.x}, {u.y, -u.x, 0.0}};
+    MMatrix m;
+    for (unsigned int i = 0; i < 3; ++i)
+        for (unsigned int j = 0; j < 3; ++j) m.matrix[i][j] = (i == j ? c : 0.0) + (1.0 - c) * u[i] * u[j] + s * cross[i][j];
+    return m;
+}
+
+void BM_TransformsTurning(benchmark::State& state)
+{
+    std::vector<RawTransform> raw;
+    if (!makeSelectedRig(raw)) {
+        state.SkipWithError("the transforms could not be made");
+        return;
+    }
+    const MMatrix parentWorld = pathOf("rig").inclusiveMatrix();
+    MotionState motion = reportState();
+    const MVector v = kTurnAxis * std::sin(0.5 * kTurnAngle);
+    motion.lastMotion = {kReport.x, kReport.y, kReport.z, v.x, v.y, v.z, std::cos(0.5 * kTurnAngle)};
+
+    // Each transform's world orientation turns by the turn (the parent's scale is
+    // uniform, so the world matrix's 3x3 is simply followed by it) and its
+    // translation moves as in BM_Transforms.
+    const MDagPath probePath = pathOf("moved4321");
+    const MMatrix before = probePath.inclusiveMatrix();
+    const MPoint from(before.matrix[3][0], before.matrix[3][1], before.matrix[3][2]);
+    applyMotion(motion);
+    const MMatrix expected = before * turnMatrix();
+    const MMatrix after = probePath.inclusiveMatrix();
+    const MPoint to(after.matrix[3][0], after.matrix[3][1], after.matrix[3][2]);
+    bool turned = to.isEquivalent(from + kReport * from.distanceTo(kCamera), 1e-9);
+    for (unsigned int i = 0; i < 3; ++i)
+        for (unsigned int j = 0; j < 3; ++j) turned = turned && std::fabs(after.matrix[i][j] - expected.matrix[i][j]) < 1e-12;
+    if (!turned) {
+        state.SkipWithError("a transform did not turn and move where the report puts it");
+        return;
+    }
+
+    // The floor keeps each rotation as a quaternion: the turn in world space is
+    // the parent's rotation P taken out and put back, R' = R * (P q P^-1).
+    const MQuaternion parent(std::numbers::pi / 6.0, MVector::yAxis);
+    const MQuaternion q(motion.lastMotion.qx, motion.lastMotion.qy, motion.lastMotion.qz, motion.lastMotion.qw);
+    const MQuaternion localTurn = parent * q * parent.inverse();
+    std::vector<MQuaternion> rotations(raw.size(), localTurn);
+    timeAgainstFloor(
+        state,
+        [&] {
+            for (size_t i = 0; i < raw.size(); ++i) {
+                RawTransform& t = raw[i];
+                const double dx = t.world.matrix[3][0] - kCamera.x, dy = t.world.matrix[3][1] - kCamera.y,
+                             dz = t.world.matrix[3][2] - kCamera.z;
+                t.translate += kReport * std::sqrt(dx * dx + dy * dy + dz * dz);
+                rotations[i] = rotations[i] * localTurn;
+                MMatrix local = rotations[i].asMatrix();
+                local.matrix[3][0] = t.translate.x;
+                local.matrix[3][1] = t.translate.y;
+                local.matrix[3][2] = t.translate.z;
+                t.world = local * parentWorld;
+            }
+            benchmark::ClobberMemory();
+        },
+        motion);
+    state.SetItemsProcessed(state.iterations() * kTransforms);
+    mel("select -cl; delete rig;");
+}
+BENCHMARK(BM_TransformsTurning)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 } // namespace

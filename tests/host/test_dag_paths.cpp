@@ -12,6 +12,8 @@
 #include <maya/MPlug.h>
 
 #include "dag_test_support.h"
+#include "scene/dag/TransformNode.h"
+#include "scene/graph/Graph.h"
 
 namespace {
 
@@ -268,6 +270,88 @@ TEST_F(DagPathsTest, RepeatedMovesOfAParentReachTheWorldOfItsChildren)
         expectNear(world, expected);
         const MMatrix m = pathOf("leaf").inclusiveMatrix();
         EXPECT_EQ(world, MVector(m.matrix[3][0], m.matrix[3][1], m.matrix[3][2]));
+    }
+}
+
+// A transform moved again and again in the world, under a turned, scaled parent,
+// with different readers between the moves (or none): every move leaves the
+// node's outputs dirty and reaches each reader, whether or not something read in
+// between (a move after nothing was read has nothing more to dirty; one after a
+// read must dirty and tell again). top1 turns ry 90 (+x to -z, +z to +x) after
+// scale 2, so mid's local translation l is at (2 lz, 2 ly, -2 lx) in the world, and
+// world moves (a, b, c) summed take l to (-c/2, b/2, a/2). leaf.t (1, 0, 0) under
+// mid lies at mid's world translation plus (0, 0, -2).
+TEST_F(DagPathsTest, RepeatedWorldMovesReachEveryReader)
+{
+    melOk("createNode transform -n top1; setAttr top1.ry 90; setAttr top1.s 2 2 2;"
+          "createNode transform -n mid -p top1; createNode transform -n leaf -p mid; setAttr leaf.tx 1;"
+          "createNode manip3D -n watcher; connectAttr leaf.worldMatrix watcher.target;");
+    namespace sc = dvhost::scene;
+    sc::Node& midNode = *Scene::instance().find("mid");
+    const sc::TransformAttributes& a = sc::transformAttributes();
+    MFnTransform mid(pathOf("mid"));
+    MFnDependencyNode watcher(Scene::instance().find("watcher")->object());
+    MFnDependencyNode midFn(midNode.object());
+    auto lastRow = [](const MMatrix& m) { return MVector(m.matrix[3][0], m.matrix[3][1], m.matrix[3][2]); };
+    auto plugMatrix = [&](MFnDependencyNode& fn, const char* plug) {
+        MObject data;
+        EXPECT_TRUE(fn.findPlug(plug, true).getValue(data));
+        return MFnMatrixData(data).matrix();
+    };
+
+    enum class Read { Nothing, Watcher, LeafPath, MidRow, MidMatrixPlug };
+    struct Step {
+        MVector move;
+        Read read;
+    };
+    const Step steps[] = {
+        {{1, 0, 0}, Read::Nothing},     {{0, 3, 0}, Read::Watcher},       {{0, 0, 0.25}, Read::Nothing},
+        {{-4, 0, 0}, Read::MidMatrixPlug}, {{2, 2, 2}, Read::MidMatrixPlug}, {{0, -1, 0}, Read::LeafPath},
+        {{1, 1, 0}, Read::Nothing},     {{0, 0, 1}, Read::Watcher},       {{3, 0, 0}, Read::MidRow},
+        {{0, 1, 0}, Read::MidRow},      {{0, 0, -2}, Read::Watcher},
+    };
+    MVector midWorld;
+    int index = 0;
+    for (const Step& step : steps) {
+        SCOPED_TRACE("step " + std::to_string(index++));
+        ASSERT_TRUE(mid.translateBy(step.move, MSpace::kWorld));
+        midWorld += step.move;
+        for (const sc::Attribute* output : {a.matrix, a.inverseMatrix, a.worldMatrix, a.worldInverseMatrix})
+            EXPECT_TRUE(sc::isDirty(midNode.plug(*output))) << output->longName();
+        const MVector leafWorld = midWorld + MVector(0, 0, -2);
+        switch (step.read) {
+        case Read::Nothing: break;
+        case Read::Watcher: expectNear(lastRow(plugMatrix(watcher, "target")), leafWorld); break;
+        case Read::LeafPath: expectNear(lastRow(pathOf("leaf").inclusiveMatrix()), leafWorld); break;
+        case Read::MidRow: {
+            // Read while mid's world is stale, from the last row alone: the same to the
+            // last bit as the whole matrix built after it.
+            const MVector row = mid.translation(MSpace::kWorld);
+            expectNear(row, midWorld);
+            EXPECT_EQ(row, lastRow(pathOf("mid").inclusiveMatrix()));
+            break;
+        }
+        case Read::MidMatrixPlug:
+            expectNear(lastRow(plugMatrix(midFn, "matrix")), MVector(-midWorld.z / 2, midWorld.y / 2, midWorld.x / 2));
+            EXPECT_FALSE(sc::isDirty(midNode.plug(*a.matrix))); // read through the graph: the next move must dirty it again
+            break;
+        }
+    }
+}
+
+// A channel that feeds another node: every move reaches it, also when it was read
+// (made clean) between two moves and nothing read the mover's own outputs.
+TEST_F(DagPathsTest, RepeatedMovesReachWhatTheChannelFeeds)
+{
+    melOk("createNode transform -n mover; createNode transform -n follower; connectAttr mover.t follower.t;");
+    MFnTransform mover(pathOf("mover"));
+    const MVector moves[] = {{1, 0, 0}, {0, 2, 0}, {0, 0, -3}};
+    MVector sum;
+    for (const MVector& move : moves) {
+        ASSERT_TRUE(mover.translateBy(move, MSpace::kWorld));
+        sum += move;
+        EXPECT_DOUBLE_EQ(melOk("getAttr follower.tx").asFloat(), sum.x); // pulled through the connection
+        expectNear(MFnTransform(pathOf("follower")).translation(MSpace::kTransform), sum);
     }
 }
 

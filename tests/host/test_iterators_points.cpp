@@ -223,6 +223,56 @@ TEST_F(PointIteratorsTest, PositionsInObjectAndWorldSpace)
     expectNear(it.position(MSpace::kObject), MPoint(1, 2, 3));
 }
 
+// A walk keeps the last move it took into object space for the calls after it:
+// each step says which call may reuse it and which must not (another space,
+// another vector, another shape after reset, a shape deleted or shrunk meanwhile).
+TEST_F(PointIteratorsTest, RepeatedMovesReuseOnlyWhatStillHolds)
+{
+    // Holder: scaled by 2, turned +90 about z. In its object space a world x is -y/2,
+    // a world z is z/2 and a move in kObject is itself.
+    melOk("createNode transform -n holder; parent -r crv holder; xform -t 0 0 5 -ro 0 0 90 -s 2 2 2 holder;"
+          "curve -d 1 -p 0 0 0 -p 1 0 0 -n line; createNode transform -n big; parent -r line big;"
+          "xform -s 4 4 4 big;");
+    struct Step {
+        MVector move;
+        MSpace::Space space;
+        MPoint expected; // the CV's object-space position after the move
+    };
+    const Step steps[] = {
+        {{1, 0, 0}, MSpace::kWorld, {0, -0.5, 0}},
+        {{1, 0, 0}, MSpace::kWorld, {1, -0.5, 0}},
+        {{1, 0, 0}, MSpace::kObject, {3, 0, 0}},
+        {{0, 0, 2}, MSpace::kWorld, {3, 0, 1}},
+        {{0, 0, 2}, MSpace::kWorld, {4, 0, 1}},
+    };
+    MItCurveCV it(pathOf("crv"));
+    for (const Step& step : steps) {
+        SCOPED_TRACE(it.index());
+        ASSERT_FALSE(it.isDone());
+        ASSERT_TRUE(it.translateBy(step.move, step.space));
+        expectNear(it.position(MSpace::kObject), step.expected);
+        it.next();
+    }
+
+    // The same world move on a shape scaled by 4 is a quarter in its object space.
+    ASSERT_TRUE(it.reset(pathOf("line")));
+    ASSERT_TRUE(it.translateBy(MVector(0, 0, 2), MSpace::kWorld));
+    expectNear(it.position(MSpace::kObject), MPoint(0, 0, 0.5));
+
+    it.next();
+    melOk("delete line");
+    EXPECT_EQ(it.translateBy(MVector(0, 0, 2), MSpace::kWorld), MStatus::kFailure);
+    melOk("undo");
+    ASSERT_TRUE(it.translateBy(MVector(0, 0, 2), MSpace::kWorld));
+    expectNear(it.position(MSpace::kObject), MPoint(1, 0, 0.5));
+
+    MItMeshVertex vertices(pathOf("box"));
+    ASSERT_TRUE(vertices.translateBy(MVector(1, 0, 0), MSpace::kObject));
+    while (vertices.index() != 7) vertices.next();
+    dvhost::scene::asGeometryShape(dvhost::scene::Scene::instance().find("boxShape"))->points().resize(4);
+    EXPECT_EQ(vertices.translateBy(MVector(1, 0, 0), MSpace::kObject), MStatus::kFailure);
+}
+
 TEST_F(PointIteratorsTest, UpdateDirtiesThePointsAndFailuresChangeNothing)
 {
     MItMeshVertex it(pathOf("box"));
@@ -464,12 +514,18 @@ TEST_F(OffMainThreadTest, DagEntriesAreRefused)
     MItMeshVertex vertices(pathOf("box"));
     MFnTransform transform(pathOf("box"));
     const MPoint before = vertices.position();
+    // A walk that has moved a point on the main thread keeps the move for the next
+    // call: that call is refused off it all the same.
+    MItCurveCV moved(pathOf("crv"));
+    ASSERT_TRUE(moved.translateBy(MVector(1, 0, 0), MSpace::kWorld));
+    const MPoint movedOnce = moved.position();
     struct Case {
         const char* entry;
         std::function<MStatus()> call;
     };
     const Case cases[] = {
         {"point iterator translateBy", [&] { return vertices.translateBy(MVector(1, 0, 0), MSpace::kWorld); }},
+        {"point iterator translateBy", [&] { return moved.translateBy(MVector(1, 0, 0), MSpace::kWorld); }},
         {"point iterator setPosition", [&] { return vertices.setPosition(MPoint(9, 9, 9), MSpace::kObject); }},
         {"MFnTransform::translateBy", [&] { return transform.translateBy(MVector(1, 0, 0), MSpace::kWorld); }},
         {"MGlobal::setActiveSelectionList", [&] { return MGlobal::setActiveSelectionList(MSelectionList()); }},
@@ -501,6 +557,7 @@ TEST_F(OffMainThreadTest, DagEntriesAreRefused)
             << err;
     }
     expectNear(vertices.position(), before);
+    expectNear(moved.position(), movedOnce);
     expectNear(transform.translation(MSpace::kWorld), MVector(0, 0, 0));
     EXPECT_EQ(melOk("ls -sl").asStringArray(), std::vector<std::string>{"box"});
 }

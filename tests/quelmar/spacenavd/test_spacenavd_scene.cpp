@@ -21,18 +21,20 @@ using spnavrig::HostSession;
 using spnavrig::SerialController;
 using spnavrig::SpacenavdProcess;
 
-// A report covering more than max_report_period counts as report_period: the
-// motions are played further apart than that, so each report covers 0.02 s.
-// Coalescing stays on, as shipped: the controller's release (a zero report)
-// right behind a motion merges into it.
+// The daemon stamps each motion with the milliseconds since its previous one,
+// which depends on how the test and the daemon were scheduled. With
+// max_report_period equal to report_period, 1 ms (the daemon's resolution), a
+// report always counts as 0.001 s whatever the daemon measured, so the values
+// below hold on a loaded machine too. Coalescing stays on, as shipped: the
+// controller's release (a zero report) right behind a motion merges into it.
 constexpr const char* kConfig = R"([source]
 kind = "inject"
 
 [motion]
-translation_scale = 0.05
-rotation_scale = 0.004
-report_period = 0.02
-max_report_period = 0.05
+translation_scale = 1.0
+rotation_scale = 0.08
+report_period = 0.001
+max_report_period = 0.001
 
 [maps.stager_binding_map]
 1 = "3DMODE"
@@ -89,7 +91,6 @@ protected:
     std::vector<double> push(const std::array<int, 6>& axes, const std::string& mel)
     {
         const std::vector<double> before = query(mel);
-        std::this_thread::sleep_for(100ms); // more than max_report_period since the last report
         controller.motion(axes);
         controller.motion({0, 0, 0, 0, 0, 0});
         const auto deadline = std::chrono::steady_clock::now() + 10s;
@@ -125,8 +126,8 @@ void expectNear(const std::vector<double>& got, const std::vector<double>& want,
 
 TEST_F(SceneWithSpacenavd, MotionMovesTheOutputsAndTheSelectionAndAButtonRunsItsAction)
 {
-    // X 100 and B 250 (the daemon's x and ry): a report of 100 x 0.05 x 0.02 =
-    // 0.1 along x and 250 x 0.004 x 0.02 = 0.02 rad about y. With 3D mode off
+    // X 100 and B 250 (the daemon's x and ry): a report of 100 x 1.0 x 0.001 =
+    // 0.1 along x and 250 x 0.08 x 0.001 = 0.02 rad about y. With 3D mode off
     // the node shows the sums: translation x 30, rotation x 180/3.14, the 0..1 sums.
     expectNear(push({100, 0, 0, 0, 250, 0}, "getAttr out.TranslateX;"), {3}, "TranslateX");
     expectNear(query("getAttr out.RotateY;"), {0.02 * 180 / 3.14}, "RotateY");

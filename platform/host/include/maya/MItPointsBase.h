@@ -15,6 +15,7 @@
 
 #include <cstddef>
 #include <memory>
+#include <vector>
 
 #include <maya/MApiExport.h>
 #include <maya/MDagPath.h>
@@ -23,6 +24,7 @@
 #include <maya/MStatus.h>
 #include <maya/MTypes.h>
 #include <maya/MVector.h>
+#include <maya/dvMainThread.h>
 
 namespace dvhost::scene { class PointIterator; }
 
@@ -64,13 +66,36 @@ public:
 
     MPoint position(MSpace::Space space = MSpace::kObject, MStatus* status = nullptr) const;
     MStatus setPosition(const MPoint& point, MSpace::Space space = MSpace::kObject);
-    MStatus translateBy(const MVector& vector, MSpace::Space space = MSpace::kObject);
+    // Inline for a walk that moves its points by one vector: once a call has checked
+    // the vector and taken it into object space, a call with the same vector and
+    // space costs the point's three adds and the checks that can change between
+    // calls (the walk's end, the shape's life, the point array's length, the thread).
+    MStatus translateBy(const MVector& vector, MSpace::Space space = MSpace::kObject)
+    {
+        if (space == m_movedIn && vector == m_movedBy && dvhost::onMainThread()) [[likely]] {
+            if (MPoint* p = currentPoint()) [[likely]] {
+                p->x += m_moveInObject.x;
+                p->y += m_moveInObject.y;
+                p->z += m_moveInObject.z;
+                return MStatus::kSuccess;
+            }
+        }
+        return translateByChecked(vector, space);
+    }
 
 protected:
     MItPointsBase();
     // 0: curve CVs, 1: surface CVs, 2: mesh vertices, -1: any geometry.
     MStatus attach(const MDagPath& path, const MObject& component, int kind, bool rowsInU);
     MStatus updateShape();
+    // The current point in the shape's array, or null when the walk is done, the
+    // shape is deleted or the point is no longer in the array.
+    MPoint* currentPoint() const
+    {
+        if (m_position >= m_count || !*m_shapeAlive) return nullptr;
+        const size_t i = m_order ? m_order[m_position] : m_first + m_position;
+        return i < m_points->size() ? m_points->data() + i : nullptr;
+    }
 
     std::unique_ptr<dvhost::scene::PointIterator> m_walk;
     size_t m_position = 0; // in the walk, 0 .. m_count
@@ -80,4 +105,17 @@ protected:
     // m_first + position (a component that is one run of indices).
     const size_t* m_order = nullptr;
     size_t m_first = 0;
+    // The shape's point array and its alive flag (both live as long as m_walk keeps
+    // the shape); null until attached, and then m_count is 0.
+    std::vector<MPoint>* m_points = nullptr;
+    const bool* m_shapeAlive = nullptr;
+
+private:
+    // Checks everything, moves the point and keeps the move for the calls after it.
+    MStatus translateByChecked(const MVector& vector, MSpace::Space space);
+    // The last move that passed the checks: as given, and in object space.
+    // kInvalid until then, and after every attach (the world matrix may differ).
+    MSpace::Space m_movedIn = MSpace::kInvalid;
+    MVector m_movedBy;
+    MVector m_moveInObject;
 };

@@ -5,24 +5,14 @@
 // other thread it reports an error naming the entry and returns a failure,
 // doing nothing else.
 
+// onMainThread(): the per-thread answer, in the public header the inline point
+// moves share.
+#include <maya/dvMainThread.h>
+
 namespace dvhost {
 
 // Records the calling thread as the main thread (first call wins; later calls are ignored).
 void markMainThread();
-
-// Every API call asks, so the answer is kept per thread once known (the main
-// thread never changes once recorded): a thread-local read instead of a call.
-// Initial-exec: the host library is loaded with the program, so its
-// thread-locals sit in the static block and are read directly.
-extern constinit thread_local signed char t_onMainThread [[gnu::tls_model("initial-exec")]]; // -1 until asked
-bool askOnMainThread();
-inline bool onMainThread()
-{
-    const signed char known = t_onMainThread;
-    if (known > 0) [[likely]]
-        return true;
-    return known == 0 ? false : askOnMainThread();
-}
 
 // Reports the refusal of `entry` on the error stream.
 void reportOffMainThread(const char* entry);

@@ -160,20 +160,16 @@ MStatus MFnTransform::setTranslation(const MVector& vector, MSpace::Space space)
 MStatus MFnTransform::translateBy(const MVector& vector, MSpace::Space space)
 {
     DV_MAIN_THREAD_ONLY("MFnTransform::translateBy", MStatus::kFailure);
-    const sc::TransformAttributes& a = sc::transformAttributes();
     return editAttached(*this, validSpace(space) && finite(vector), [&](Node& n) {
-        const MVector t = sc::getTriple(n, *a.translate);
-        if (space == MSpace::kWorld) {
-            bool invertible = true;
-            const MMatrix parentInverse = sc::exclusiveMatrixInverse(n, &invertible);
-            if (!invertible) return MStatus(MStatus::kFailure);
-            sc::setTriple(n, *a.translate, t + vector * parentInverse, t);
-        } else if (space == MSpace::kObject) {
+        // attached() answers transforms only.
+        auto& transform = static_cast<sc::TransformNode&>(n);
+        if (space == MSpace::kWorld) return MStatus(transform.translateByInWorld(vector) ? MStatus::kSuccess : MStatus::kFailure);
+        if (space == MSpace::kObject) {
             MTransformationMatrix x = sc::readTransformation(n);
             x.addTranslation(vector, MSpace::kObject);
-            sc::setTriple(n, *a.translate, x.translation(MSpace::kTransform));
+            sc::setTriple(n, *sc::transformAttributes().translate, x.translation(MSpace::kTransform));
         } else {
-            sc::setTriple(n, *a.translate, t + vector, t);
+            transform.translateBy(vector);
         }
         return MStatus(MStatus::kSuccess);
     });

@@ -26,6 +26,9 @@ MStatus MItPointsBase::attach(const MDagPath& path, const MObject& component, in
     m_count = m_walk->count();
     m_order = m_walk->order();
     m_first = m_walk->first();
+    m_points = m_walk->points();
+    m_shapeAlive = m_walk->shapeAlive();
+    m_movedIn = MSpace::kInvalid;
     return status;
 }
 
@@ -61,11 +64,21 @@ MStatus MItPointsBase::setPosition(const MPoint& point, MSpace::Space space)
     return m_walk->setPosition(m_position, point, space);
 }
 
-MStatus MItPointsBase::translateBy(const MVector& vector, MSpace::Space space)
+MStatus MItPointsBase::translateByChecked(const MVector& vector, MSpace::Space space)
 {
-    if (!dvhost::onMainThread()) [[unlikely]]
-        return refuseOffMainThread("point iterator translateBy");
-    return m_walk->translateBy(m_position, vector, space);
+    if (!dvhost::onMainThread()) return refuseOffMainThread("point iterator translateBy");
+    MPoint* p = currentPoint();
+    if (!p) return MStatus::kFailure;
+    MVector move;
+    const MStatus status = m_walk->objectMove(vector, space, move);
+    if (!status) return status;
+    m_movedIn = space;
+    m_movedBy = vector;
+    m_moveInObject = move;
+    p->x += move.x;
+    p->y += move.y;
+    p->z += move.z;
+    return MStatus::kSuccess;
 }
 
 MStatus MItPointsBase::updateShape()

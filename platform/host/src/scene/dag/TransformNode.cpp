@@ -2,6 +2,8 @@
 
 #include <maya/MQuaternion.h>
 
+#include "scene/Scene.h"
+#include "scene/graph/DirtiedNodes.h"
 #include "scene/graph/Graph.h"
 #include "scene/nodes/TypeRegistry.h"
 #include "scene/SceneError.h"
@@ -129,22 +131,41 @@ bool storedTriple(Node& transform, const Attribute& triple, double out[3])
     return true;
 }
 
-// Writes the three doubles when the triple's leaves take them as they are (no
-// limits, held in the data block); false leaves the write to setValues.
+// Whether the triple's leaves take any double as it is, held in the data block:
+// no limits, not internal, holding a double already.
+bool takesDoubles(const Attribute& triple, const DataSlot& slot)
+{
+    if (slot.children.size() != 3) return false;
+    for (size_t i = 0; i < 3; ++i) {
+        const Attribute& leaf = *triple.children()[i];
+        if (leaf.internal || leaf.minimum || leaf.maximum || !std::holds_alternative<double>(slot.children[i].value))
+            return false;
+    }
+    return true;
+}
+
+// The node is a transform: callers reach these helpers through MFnTransform,
+// which attaches to transforms only.
+TransformNode& asTransformNode(Node& transform) { return static_cast<TransformNode&>(transform); }
+
+// Writes the three doubles into a slot that takes them (takesDoubles) and
+// dirties what they affect.
+void writeDoubles(Node& transform, const Attribute& triple, DataSlot& slot, const MVector& value)
+{
+    for (unsigned i = 0; i < 3; ++i) {
+        slot.children[i].value = value[i];
+        slot.children[i].dirty = false;
+    }
+    asTransformNode(transform).channelStored(triple);
+}
+
+// Writes the three doubles when the triple's leaves take them as they are;
+// false leaves the write to setValues.
 bool storeTriple(Node& transform, const Attribute& triple, const MVector& value)
 {
     DataSlot* slot = transform.data().slot(triple);
-    if (!slot || slot->children.size() != 3) return false;
-    for (size_t i = 0; i < 3; ++i) {
-        const Attribute& leaf = *triple.children()[i];
-        if (leaf.internal || leaf.minimum || leaf.maximum || !std::holds_alternative<double>(slot->children[i].value))
-            return false;
-    }
-    for (unsigned i = 0; i < 3; ++i) {
-        slot->children[i].value = value[i];
-        slot->children[i].dirty = false;
-    }
-    valuesStored(transform, triple);
+    if (!slot || !takesDoubles(triple, *slot)) return false;
+    writeDoubles(transform, triple, *slot, value);
     return true;
 }
 
@@ -287,7 +308,26 @@ bool isLocalInput(const Attribute* attribute)
     return false;
 }
 
+// The inverse of the world matrix of the nearest transform above the node (each
+// keeps its own, so the children of one parent share it); the identity under the
+// world; null when that matrix has no inverse.
+const MMatrix* worldInverseAbove(Node& node)
+{
+    static const MMatrix identity;
+    TransformNode* above = transformAbove(node);
+    if (!above) return &identity;
+    bool invertible = true;
+    const MMatrix& inverse = above->worldInverse(&invertible);
+    return invertible ? &inverse : nullptr;
+}
+
 } // namespace
+
+void TransformNode::channelChanged(const Attribute& top)
+{
+    if (&top == g_attrs.translate) m_localValid = false;
+    else if (isLocalInput(&top)) m_beforeTranslateValid = m_localValid = false;
+}
 
 bool TransformNode::dirtied(const Attribute& attribute)
 {
@@ -298,10 +338,56 @@ bool TransformNode::dirtied(const Attribute& attribute)
     }
     // The outputs are internal; every input is a plain channel.
     if (attribute.internal) return false;
-    const Attribute* top = attribute.parent() ? attribute.parent() : &attribute;
-    if (top == g_attrs.translate) m_localValid = false;
-    else if (isLocalInput(top)) m_beforeTranslateValid = m_localValid = false;
+    channelChanged(attribute.parent() ? *attribute.parent() : attribute);
     return false;
+}
+
+// Only the outputs are internal; inputs are cleaned as they are written.
+void TransformNode::cleaned(const Attribute& attribute)
+{
+    if (attribute.internal) m_outputsDirty = false;
+}
+
+void TransformNode::channelStored(const Attribute& channel)
+{
+    // Telling the outputs again would change nothing: they are dirty, and the
+    // world matrix (and so the places below) is stale already.
+    if (m_outputsDirty && connections().empty()) {
+        dirtied::told(*this, false);
+        channelChanged(channel);
+        Scene::instance().setModified(true);
+        return;
+    }
+    // Set first: anything that reads an output while the walk runs clears it.
+    m_outputsDirty = true;
+    valuesStored(*this, channel);
+}
+
+void TransformNode::translateBy(const MVector& offset)
+{
+    const Attribute& translate = *g_attrs.translate;
+    DataSlot* slot = data().slot(translate);
+    if (slot && takesDoubles(translate, *slot) && takesEveryEdit(*this)) {
+        // Clean leaves hold what a pull would give (see storedTriple).
+        const auto& leaves = slot->children;
+        if (!leaves[0].dirty && !leaves[1].dirty && !leaves[2].dirty) {
+            const MVector current(std::get<double>(leaves[0].value), std::get<double>(leaves[1].value),
+                                  std::get<double>(leaves[2].value));
+            const MVector moved = current + offset;
+            if (moved != current) writeDoubles(*this, translate, *slot, moved);
+            return;
+        }
+    }
+    const MVector current = getTriple(*this, translate);
+    setTriple(*this, translate, current + offset, current);
+}
+
+bool TransformNode::translateByInWorld(const MVector& offset)
+{
+    const MMatrix* parentInverse = worldInverseAbove(*this);
+    if (!parentInverse) return false;
+    translateBy(offset * *parentInverse);
+    return true;
 }
 
 namespace {
@@ -362,22 +448,36 @@ const MMatrix& TransformNode::world()
     }
     m_world = above ? local() * above->m_world : local();
     m_worldValid = true;
+    m_outputsDirty = false; // the next edit must tell the places below again
     return m_world;
 }
 
 MVector TransformNode::worldTranslation()
 {
     if (m_worldValid) return {m_world.matrix[3][0], m_world.matrix[3][1], m_world.matrix[3][2]};
+    // The local matrix's last row, as local() builds it (T adds to that row only),
+    // without building the rest after every move.
+    double l[4];
+    if (m_localValid || !m_beforeTranslateValid) {
+        const MMatrix& m = local();
+        for (int k = 0; k < 4; ++k) l[k] = m.matrix[3][k];
+    } else {
+        const MVector t = getTriple(*this, *g_attrs.translate);
+        const double* before = m_beforeTranslate.matrix[3];
+        l[0] = before[0] + t.x;
+        l[1] = before[1] + t.y;
+        l[2] = before[2] + t.z;
+        l[3] = before[3];
+    }
+    TransformNode* above = transformAbove(*this);
+    if (!above) return {l[0], l[1], l[2]};
     // The last row of local * parent's world, summed as the whole product would be,
     // so it is the same to the last bit.
-    const MMatrix& l = local();
-    TransformNode* above = transformAbove(*this);
-    if (!above) return {l.matrix[3][0], l.matrix[3][1], l.matrix[3][2]};
     const MMatrix& p = above->world();
     double row[3];
     for (int c = 0; c < 3; ++c) {
         double sum = 0.0;
-        for (int k = 0; k < 4; ++k) sum += l.matrix[3][k] * p.matrix[k][c];
+        for (int k = 0; k < 4; ++k) sum += l[k] * p.matrix[k][c];
         row[c] = sum;
     }
     return {row[0], row[1], row[2]};
@@ -409,9 +509,9 @@ MMatrix exclusiveMatrix(Node& node)
 
 MMatrix exclusiveMatrixInverse(Node& node, bool* invertible)
 {
-    if (TransformNode* above = transformAbove(node)) return above->worldInverse(invertible);
-    if (invertible) *invertible = true;
-    return MMatrix();
+    const MMatrix* inverse = worldInverseAbove(node);
+    if (invertible) *invertible = inverse != nullptr;
+    return inverse ? *inverse : MMatrix();
 }
 
 MMatrix inclusiveMatrix(Node& node)

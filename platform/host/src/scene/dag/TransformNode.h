@@ -52,6 +52,7 @@ public:
     explicit TransformNode(const NodeType& type) : Node(type) {}
     bool getInternal(const PlugRef& plug, DataValue& value) const override;
     bool dirtied(const Attribute& attribute) override;
+    void cleaned(const Attribute& attribute) override;
 
     // The local matrix, the world matrix and its inverse (false when singular), each
     // built on first use after a change and kept.
@@ -62,8 +63,22 @@ public:
     // object: when the world matrix is stale only its last row is built (the next
     // move would throw the rest away).
     MVector worldTranslation();
+    // Moves the translation by `offset` given in the parent's space, or in the world
+    // (the parent's world inverse takes it there; false, nothing moved, when that
+    // matrix has no inverse). Refused channels throw SceneError, as setTriple does.
+    void translateBy(const MVector& offset);
+    bool translateByInWorld(const MVector& offset);
+    // Everything a change of one of the node's channels dirties, once it is in the
+    // data block (what valuesStored does).
+    void channelStored(const Attribute& channel);
 
 private:
+    // The inverse of the nearest transform's world matrix above this node (the
+    // identity under the world); null when it has none.
+    const MMatrix* parentWorldInverse();
+    // Forgets the local matrix, or only its translation, after a channel changed.
+    void channelChanged(const Attribute& top);
+
     // The local matrix without its last term, the translation (which moves only its
     // last row), so that a move rebuilds nothing but that row.
     MMatrix m_beforeTranslate;
@@ -75,6 +90,12 @@ private:
     bool m_worldValid = false;
     bool m_worldInverseValid = false;
     bool m_invertible = true;
+    // Every output the channels affect is dirty, and the node has heard so since
+    // its world matrix was last built: another edit of a channel, on a node nothing
+    // is connected to, has nothing more to dirty or tell than which channel changed.
+    // Set by an edit's dirty walk; cleared when the world matrix is built or an
+    // output is evaluated.
+    bool m_outputsDirty = false;
 };
 
 inline bool isTransform(const Node& node) { return node.alive() && node.type().hasFn(MFn::kTransform); }

@@ -33,6 +33,7 @@
 //   world space (-ws), queried one after another or set (moved with -r).
 #include <algorithm>
 #include <functional>
+#include <initializer_list>
 
 #include <maya/MDagPath.h>
 #include <maya/MFnTransform.h>
@@ -43,9 +44,11 @@
 #include "mel/MelError.h"
 #include "scene/Scene.h"
 #include "scene/SceneError.h"
+#include "scene/commands/CommandSupport.h"
 #include "scene/dag/DagAccess.h"
 #include "scene/dag/TransformNode.h"
 #include "scene/dagcommands/DagCommandArgs.h"
+#include "scene/graph/Graph.h"
 #include "scene/undo/DagUndo.h"
 #include "scene/geometry/ShapeNodes.h"
 
@@ -99,10 +102,18 @@ private:
     PointsUndo* m_points = nullptr;
 };
 
-void check(const CommandCall& call, MStatus status, const Node& node, const char* what)
+// The function set says only that the edit failed. A lock or a connection on
+// one of the channels the edit writes is the usual reason, and then the error
+// names that plug as setAttr does ("move: "a.translateY" is locked and cannot
+// be set"); any other failure names the node and the status.
+void check(CommandCall& call, MStatus status, Node& node, const char* what,
+           std::initializer_list<const Attribute*> channels)
 {
-    if (!status)
-        throw MelError(call.name + ": cannot " + what + " " + node.name() + ": " + status.errorString().str());
+    if (status) return;
+    guarded(call, [&] {
+        for (const Attribute* channel : channels) checkEditable(node.plug(*channel));
+    });
+    throw MelError(call.name + ": cannot " + what + " " + node.name() + ": " + status.errorString().str());
 }
 
 // The shape's world matrix and its inverse, or the space's identity.
@@ -173,13 +184,14 @@ EditCall readEdit(CommandCall& call, bool worldByDefault)
 
 void moveCommand(CommandCall& call)
 {
+    const TransformAttributes& channels = transformAttributes();
     EditCall e = readEdit(call, true);
     RecordedEdit record(call, e.targets);
     for (Node* n : e.targets.transforms) {
         MFnTransform fn(pathTo(*n));
         MStatus s = e.relative ? fn.translateBy(e.values, e.world ? MSpace::kWorld : MSpace::kObject)
                                : fn.setTranslation(e.values, e.world ? MSpace::kWorld : MSpace::kTransform);
-        check(call, s, *n, "move");
+        check(call, s, *n, "move", {channels.translate});
     }
     for (const PointSet& set : e.targets.points) {
         const PointSpace space = spaceOf(call, *set.shape, e.world);
@@ -197,6 +209,7 @@ MQuaternion rotationOf(const MVector& degreesXYZ, MEulerRotation::RotationOrder 
 
 void rotateCommand(CommandCall& call)
 {
+    const TransformAttributes& channels = transformAttributes();
     EditCall e = readEdit(call, false);
     RecordedEdit record(call, e.targets);
     for (Node* n : e.targets.transforms) {
@@ -207,7 +220,7 @@ void rotateCommand(CommandCall& call)
         else if (e.world) s = fn.setRotation(rotationOf(e.values, order), MSpace::kWorld);
         else
             s = fn.setRotation(MEulerRotation(radians(e.values.x), radians(e.values.y), radians(e.values.z), order));
-        check(call, s, *n, "rotate");
+        check(call, s, *n, "rotate", {channels.rotate, channels.rotateOrder});
     }
     const MMatrix turn = rotationOf(e.values).asMatrix();
     for (const PointSet& set : e.targets.points) {
@@ -220,13 +233,14 @@ void rotateCommand(CommandCall& call)
 
 void scaleCommand(CommandCall& call)
 {
+    const TransformAttributes& channels = transformAttributes();
     EditCall e = readEdit(call, true);
     RecordedEdit record(call, e.targets);
     double factors[3];
     e.values.get(factors);
     for (Node* n : e.targets.transforms) {
         MFnTransform fn(pathTo(*n));
-        check(call, e.relative ? fn.scaleBy(factors) : fn.setScale(factors), *n, "scale");
+        check(call, e.relative ? fn.scaleBy(factors) : fn.setScale(factors), *n, "scale", {channels.scale});
     }
     for (const PointSet& set : e.targets.points) {
         const PointSpace space = spaceOf(call, *set.shape, e.world);
@@ -320,29 +334,36 @@ void xformCommand(CommandCall& call)
     const auto t = optional("translation"), ro = optional("rotation"), s = optional("scale");
     const auto rp = optional("rotatePivot"), sp = optional("scalePivot"), piv = optional("pivots");
 
+    const TransformAttributes& channels = transformAttributes();
     RecordedEdit record(call, targets);
     for (Node* n : nodes) {
         MFnTransform fn(pathTo(*n));
         if (piv) {
-            check(call, fn.setRotatePivot(MPoint(*piv), space, true), *n, "set the pivots of");
-            check(call, fn.setScalePivot(MPoint(*piv), space, true), *n, "set the pivots of");
+            check(call, fn.setRotatePivot(MPoint(*piv), space, true), *n, "set the pivots of",
+                  {channels.rotatePivot, channels.rotatePivotTranslate});
+            check(call, fn.setScalePivot(MPoint(*piv), space, true), *n, "set the pivots of",
+                  {channels.scalePivot, channels.scalePivotTranslate});
         }
-        if (rp) check(call, fn.setRotatePivot(MPoint(*rp), space, true), *n, "set the rotate pivot of");
-        if (sp) check(call, fn.setScalePivot(MPoint(*sp), space, true), *n, "set the scale pivot of");
+        if (rp) check(call, fn.setRotatePivot(MPoint(*rp), space, true), *n, "set the rotate pivot of",
+                        {channels.rotatePivot, channels.rotatePivotTranslate});
+        if (sp) check(call, fn.setScalePivot(MPoint(*sp), space, true), *n, "set the scale pivot of",
+                        {channels.scalePivot, channels.scalePivotTranslate});
         if (ro) {
             const MEulerRotation::RotationOrder order = getRotate(*n).order;
             const MEulerRotation e(radians(ro->x), radians(ro->y), radians(ro->z), order);
             MStatus status;
             if (relative) status = world ? fn.rotateBy(e.asQuaternion(), MSpace::kWorld) : fn.setRotation(getRotate(*n) + e);
             else status = world ? fn.setRotation(e.asQuaternion(), MSpace::kWorld) : fn.setRotation(e);
-            check(call, status, *n, "rotate");
+            check(call, status, *n, "rotate", {channels.rotate, channels.rotateOrder});
         }
         if (s) {
             double f[3];
             s->get(f);
-            check(call, relative ? fn.scaleBy(f) : fn.setScale(f), *n, "scale");
+            check(call, relative ? fn.scaleBy(f) : fn.setScale(f), *n, "scale", {channels.scale});
         }
-        if (t) check(call, relative ? fn.translateBy(*t, world ? MSpace::kWorld : MSpace::kTransform) : fn.setTranslation(*t, space), *n, "move");
+        if (t)
+            check(call, relative ? fn.translateBy(*t, world ? MSpace::kWorld : MSpace::kTransform) : fn.setTranslation(*t, space),
+                  *n, "move", {channels.translate});
     }
     for (const PointSet& set : targets.points) {
         if (!t) continue;

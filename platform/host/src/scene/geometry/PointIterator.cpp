@@ -143,7 +143,6 @@ MStatus PointIterator::attach(const MDagPath& path, const MObject& component, st
     MStatus inverted;
     m_worldInverse = m_world.inverse(&inverted);
     m_invertible = static_cast<bool>(inverted);
-    if (!m_invertible) m_lastWorld = MVector(std::nan(""), 0, 0);
     return MStatus::kSuccess;
 }
 
@@ -166,6 +165,20 @@ MStatus PointIterator::setPosition(size_t pos, const MPoint& point, MSpace::Spac
         q.cartesianize();
     }
     *p = q;
+    return MStatus::kSuccess;
+}
+
+MStatus PointIterator::objectMove(const MVector& vector, MSpace::Space space, MVector& move) const
+{
+    if (!validSpace(space)) return MStatus::kFailure;
+    if (!std::isfinite(vector.x) || !std::isfinite(vector.y) || !std::isfinite(vector.z))
+        return MStatus::kInvalidParameter;
+    if (space != MSpace::kWorld) {
+        move = vector;
+        return MStatus::kSuccess;
+    }
+    if (!m_invertible) return MStatus::kFailure;
+    move = vector * m_worldInverse;
     return MStatus::kSuccess;
 }
 

@@ -84,42 +84,18 @@ public:
     // kInvalidParameter, a shape gone or a world matrix without inverse with
     // kFailure, and then no point changes.
     MStatus setPositions(const MPoint* points, size_t length, MSpace::Space space);
-    // Inline: the per-point cost of moving a whole mesh is this and nothing else.
-    [[gnu::always_inline]] MStatus translateBy(size_t pos, const MVector& vector, MSpace::Space space)
-    {
-        MPoint* p = at(pos);
-        if (!p) return MStatus::kFailure;
-        MVector move = vector;
-        if (space == MSpace::kWorld) {
-            // Walks usually move every point by the same vector: turn it into object
-            // space once. m_lastWorld is always finite (NaN while the world matrix
-            // has no inverse, so that nothing matches it).
-            if (vector != m_lastWorld) {
-                if (!finite(vector)) return MStatus::kInvalidParameter;
-                if (!m_invertible) return MStatus::kFailure;
-                const auto& m = m_worldInverse.matrix;
-                m_lastWorld = vector;
-                m_lastObject = {vector.x * m[0][0] + vector.y * m[1][0] + vector.z * m[2][0],
-                                vector.x * m[0][1] + vector.y * m[1][1] + vector.z * m[2][1],
-                                vector.x * m[0][2] + vector.y * m[1][2] + vector.z * m[2][2]};
-            }
-            move = m_lastObject;
-        } else if (!validSpace(space)) {
-            return MStatus::kFailure;
-        } else if (!finite(vector)) {
-            return MStatus::kInvalidParameter;
-        }
-        p->x += move.x;
-        p->y += move.y;
-        p->z += move.z;
-        return MStatus::kSuccess;
-    }
+    // A move of `vector` in `space` taken into the shape's object space. Fails, as
+    // a move of a point would: kInvalidParameter for a vector that is not finite,
+    // kFailure for kInvalid or a world matrix without inverse.
+    MStatus objectMove(const MVector& vector, MSpace::Space space, MVector& move) const;
+    // The shape's point array and its alive flag, for walks that move points
+    // themselves; null when not attached. Both last as long as the iterator.
+    std::vector<MPoint>* points() const { return m_points; }
+    const bool* shapeAlive() const { return m_shape ? m_shape->aliveFlag() : nullptr; }
     // Tells the graph the shape's points changed.
     MStatus update();
 
 private:
-    // x - x is 0 for every finite x and NaN for an infinity or NaN: one test for all three.
-    static bool finite(const MVector& v) { return (v.x - v.x) + (v.y - v.y) + (v.z - v.z) == 0.0; }
     static bool validSpace(MSpace::Space space) { return static_cast<unsigned>(space) - 1u < MSpace::kLast - 1u; }
     // p * m written out here, so the walks inline it.
     static MPoint transformed(const MPoint& p, const MMatrix& m)
@@ -151,8 +127,6 @@ private:
     MMatrix m_world;
     MMatrix m_worldInverse;
     bool m_invertible = true;
-    MVector m_lastWorld;  // the last world-space move and the object-space move it gave
-    MVector m_lastObject;
 };
 
 } // namespace dvhost::scene

@@ -126,12 +126,11 @@ void writeStored(const PlugRef& leaf, const DataValue& value)
 {
     if (leaf.attribute->internal && leaf.node->setInternal(leaf, value)) {
         if (DataSlot* slot = leaf.node->data().slot(leaf, false)) slot->dirty = false;
-        return;
-    }
-    if (DataSlot* slot = leaf.node->data().slot(leaf, true)) {
+    } else if (DataSlot* slot = leaf.node->data().slot(leaf, true)) {
         slot->value = value;
         slot->dirty = false;
     }
+    leaf.node->cleaned(*leaf.attribute);
 }
 
 void markDirty(const PlugRef& plug)
@@ -661,6 +660,7 @@ void setClean(const PlugRef& plug)
 {
     if (plug.isNull()) return;
     if (DataSlot* slot = plug.node->data().slot(plug, false)) slot->setDirty(false);
+    plug.node->cleaned(*plug.attribute);
 }
 
 void dirtyPlug(const PlugRef& plug)

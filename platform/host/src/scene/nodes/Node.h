@@ -51,6 +51,8 @@ public:
     const NodeType& type() const { return *m_type; }
     const std::string& name() const { return m_name; }
     bool alive() const { return m_alive; }
+    // For walks that test it per item without a call (the point iterators).
+    const bool* aliveFlag() const { return &m_alive; }
     bool isDag() const { return m_type->isDag(); }
     bool isWorld() const { return m_type->apiType() == MFn::kWorld; }
     // Identity kept across deletion and undo: a node an undo brings back has the id
@@ -121,6 +123,9 @@ public:
     // told that theirs changed too. The default keeps nothing and always answers yes
     // for worldSpace attributes.
     virtual bool dirtied(const Attribute& attribute);
+    // A plug of the node became clean (evaluated or written), so a node that keeps a
+    // summary of which of its plugs are dirty forgets it. The default keeps none.
+    virtual void cleaned(const Attribute&) {}
     // Called as the node leaves the scene (deleted, new scene), while still alive.
     virtual void removed() {}
     // The plug-in's object for plug-in nodes; null for built-ins.

@@ -1,0 +1,24 @@
+#pragma once
+// The host API is main-thread only; every entry asks whether it runs there. The
+// answer is kept per thread once known (the main thread never changes once
+// recorded), so asking is a thread-local read. It sits in a public header for the
+// few entries that are inline because a walk over a million items calls them per
+// item (the point iterators' moves); no plug-in calls it.
+// Initial-exec: the host library is loaded with the program, so its
+// thread-locals sit in the static block and are read directly.
+
+#include <maya/MApiExport.h>
+
+namespace dvhost {
+
+extern constinit thread_local signed char t_onMainThread [[gnu::tls_model("initial-exec")]]; // -1 until asked
+DV_API bool askOnMainThread();
+inline bool onMainThread()
+{
+    const signed char known = t_onMainThread;
+    if (known > 0) [[likely]]
+        return true;
+    return known == 0 ? false : askOnMainThread();
+}
+
+} // namespace dvhost
