@@ -363,6 +363,35 @@ void BM_DeleteThousandOf(benchmark::State& state, bool undone)
     perObject(state, kDeleted);
 }
 
+// Deletes one of `count` transforms under the world, the oldest (the far end of
+// the world's children), by MEL, and undoes it; `timed` says which of the two is
+// timed. The undo puts it back at its place.
+void BM_DeleteOneOf(benchmark::State& state, Timed timed)
+{
+    const int64_t count = state.range(0);
+    fill(count);
+    mel("select -cl");
+    const dvhost::scene::Node* first = Scene::instance().find("transform1");
+    require(first != nullptr, "the scene has no transform1");
+    const size_t place = first->childIndex();
+    const auto run = [&](const std::string& command, bool timedHere) {
+        if (!timedHere) state.PauseTiming();
+        mel(command);
+        if (!timedHere) state.ResumeTiming();
+    };
+    for (auto _ : state) {
+        run("delete transform1", timed == Timed::Edit);
+        state.PauseTiming();
+        require(!first->alive() && transformsInScene() == 3 + static_cast<size_t>(count), "the node was not deleted");
+        state.ResumeTiming();
+        run("undo", timed == Timed::Undo);
+        state.PauseTiming();
+        require(first->alive() && first->childIndex() == place, "the undo did not put the node back at its place");
+        state.ResumeTiming();
+    }
+    perObject(state, 1);
+}
+
 // An idle pass in a scene of `count` transforms where nothing changed.
 void BM_IdlePassUnchanged(benchmark::State& state)
 {
@@ -400,6 +429,8 @@ BENCHMARK(BM_NewSceneWithAllSelected)->Apply(sizes)->Iterations(2);
 BENCHMARK(BM_DeleteSelected)->Apply(sizes)->Iterations(2);
 BENCHMARK_CAPTURE(BM_DeleteThousandOf, delete, false)->Apply(sizes)->Iterations(3);
 BENCHMARK_CAPTURE(BM_DeleteThousandOf, undo, true)->Apply(sizes)->Iterations(3);
+BENCHMARK_CAPTURE(BM_DeleteOneOf, delete, Timed::Edit)->Apply(sizes)->Iterations(200);
+BENCHMARK_CAPTURE(BM_DeleteOneOf, undo, Timed::Undo)->Apply(sizes)->Iterations(200);
 BENCHMARK(BM_IdlePassUnchanged)->Apply(sizes);
 
 } // namespace

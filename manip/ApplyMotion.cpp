@@ -1,5 +1,7 @@
 #include "ApplyMotion.h"
 
+#include <cstddef>
+#include <iterator>
 #include <string>
 
 #include <maya/MDagPath.h>
@@ -25,20 +27,46 @@ namespace {
 
 constexpr const char* kUndoCommand = "dv_CreateUndoEntry";
 
+// In VSS mode the motion goes into mapper inputs and nothing else; outside it
+// a node feeding the selected one is not looked for.
+enum class Runs { always, inVssMode, outsideVssMode };
+
+struct StepRow {
+    ItemStep step;
+    Runs runs;
+};
+
 // What each item goes through, in order; the first step that takes the item
-// ends it. Nodes that take the motion as input values come first (in VSS mode
-// nothing else); transforms come before their components, so a selected object
-// moves whole and only a selected shape or component moves its points.
-const ItemStep kItemSteps[] = {
-    findFeedingMapper,
-    writeMapperInputs,
-    stopInVssMode,
-    moveManipNode,
-    moveTransform,
-    moveCurveCVs,
-    moveSurfaceCVs,
-    moveMeshVertices,
-    moveGeometryPoints,
+// ends it. Nodes that take the motion as input values come first; transforms
+// come before their components, so a selected object moves whole and only a
+// selected shape or component moves its points.
+const StepRow kItemSteps[] = {
+    {findFeedingMapper, Runs::inVssMode},
+    {writeMapperInputs, Runs::always},
+    {moveManipNode, Runs::outsideVssMode},
+    {moveTransform, Runs::outsideVssMode},
+    {moveCurveCVs, Runs::outsideVssMode},
+    {moveSurfaceCVs, Runs::outsideVssMode},
+    {moveMeshVertices, Runs::outsideVssMode},
+    {moveGeometryPoints, Runs::outsideVssMode},
+};
+
+// The steps of one walk: the mode cannot change during it, so the rows are
+// chosen once per report, not asked again for every item.
+class WalkSteps {
+public:
+    explicit WalkSteps(bool vssMode)
+    {
+        const Runs skipped = vssMode ? Runs::outsideVssMode : Runs::inVssMode;
+        for (const StepRow& row : kItemSteps)
+            if (row.runs != skipped) m_steps[m_count++] = row.step;
+    }
+    const ItemStep* begin() const { return m_steps; }
+    const ItemStep* end() const { return m_steps + m_count; }
+
+private:
+    ItemStep m_steps[std::size(kItemSteps)] = {};
+    size_t m_count = 0;
 };
 
 // The item's path, component and node as the selection holds them, each made
@@ -47,14 +75,14 @@ const ItemStep kItemSteps[] = {
 // step attaches to.
 void identify(const MItSelectionList& it, SelectedItem& item)
 {
-    if (!it.getDagPath(item.path, item.component)) {
+    item.onDagPath = static_cast<bool>(it.getDagPath(item.path, item.component));
+    if (!item.onDagPath) {
         item.path = MDagPath();
         item.component = MObject();
     }
     if (tracing())
         trace("DagPath = %s childs = %d\n", item.path.partialPathName().asChar(), static_cast<int>(item.path.childCount()));
-    item.node = MObject();
-    it.getDependNode(item.node);
+    if (!it.getDependNode(item.node)) item.node = MObject();
 }
 
 // One undo entry per gesture, numbered from 0 after loading; the command's
@@ -93,10 +121,11 @@ void applyMotion(const MotionState& motion)
         writeErrorLine("Error creating selection list iterator");
         return;
     }
+    const WalkSteps steps(frame.vssMode);
     SelectedItem item;
     for (; !it.isDone(); it.next()) {
         identify(it, item);
-        for (ItemStep step : kItemSteps)
+        for (ItemStep step : steps)
             if (step(item, frame)) break;
     }
 }

@@ -15,16 +15,15 @@
 
 #include "manip/SelectedItem.h"
 
-// VSS mode only: a node feeding the item's node through its earliest connected
-// plug that has mapper inputs takes the item's node's place. Never takes the item.
+// For VSS mode (the walk runs it only then): a node feeding the item's node
+// through its earliest connected plug that has mapper inputs takes the item's
+// node's place. Never takes the item.
 bool findFeedingMapper(SelectedItem& item, const MotionFrame& frame);
 
 // Takes the item when its node has all six mapper inputs, and writes them.
 bool writeMapperInputs(SelectedItem& item, const MotionFrame& frame);
 
-// In VSS mode nothing but mapper inputs is written: takes every item left.
-bool stopInVssMode(SelectedItem& item, const MotionFrame& frame);
-
-// Takes the item when a manip node downstream of it has its local channels and
-// a readable matrix, and adds the motion to them.
+// Outside VSS mode (where the item's node is its own): takes the item when a
+// manip node downstream of its DAG node has its local channels and a readable
+// matrix, and adds the motion to them.
 bool moveManipNode(SelectedItem& item, const MotionFrame& frame);

@@ -14,8 +14,9 @@ struct SelectedItem {
     // deleted one): no function set or iterator attaches to it, so no DAG step
     // takes it.
     MDagPath path;
-    MObject component; // null: the whole object
-    MObject node;      // the item's dependency node (the shape for a component); a step may replace it
+    bool onDagPath = false; // getDagPath gave the path (false: `path` is the empty one above)
+    MObject component;      // null: the whole object
+    MObject node;           // the item's dependency node (the shape for a component); a step may replace it
 
     // Function sets a step attaches (setObject) before it uses them. One walk
     // keeps them from item to item, so each item pays for attaching them, not

@@ -168,6 +168,60 @@ TEST_F(SelectionListsTest, IteratorFilters)
     EXPECT_FALSE(path.isValid());
 }
 
+// What a walk asks of every item: its path and component, and its node. The
+// caller's handles hold something else beforehand (a walk reuses them from item
+// to item), so a failure must empty them. A node deleted after the list was made
+// is walked but has neither.
+TEST_F(SelectionListsTest, IteratorGivesEachItemsPathComponentAndNode)
+{
+    const MSelectionList list = listOf({"box", "crv.cv[0]", "manip", "box2", "boxShape2"});
+    melOk("delete box2");
+    struct Expected {
+        const char* path; // null: no path
+        bool component;
+        const char* node; // null: no node
+    };
+    const Expected expected[] = {
+        {"box", false, "box"},
+        {"crvShape", true, "crvShape"}, // a component belongs to the shape
+        {nullptr, false, "manip"},      // a dependency node
+        {nullptr, false, nullptr},      // deleted
+        {nullptr, false, nullptr},      // deleted with its transform
+    };
+    MDagPath path;
+    MObject component;
+    MObject node;
+    unsigned i = 0;
+    for (MItSelectionList it(list); !it.isDone(); it.next(), ++i) {
+        ASSERT_LT(i, std::size(expected));
+        const Expected& e = expected[i];
+        SCOPED_TRACE(i);
+        // Left over from an earlier item.
+        path = pathOf("crv");
+        ASSERT_TRUE(listOf({"crv.cv[1]"}).getDagPath(0, path, component));
+        node = path.node();
+
+        EXPECT_EQ(static_cast<bool>(it.getDagPath(path, component)), e.path != nullptr);
+        EXPECT_EQ(path.isValid(), e.path != nullptr);
+        EXPECT_EQ(path.partialPathName().str(), e.path ? e.path : "");
+        EXPECT_EQ(!component.isNull(), e.component);
+        EXPECT_EQ(component.hasFn(MFn::kCurveCVComponent), e.component);
+
+        EXPECT_EQ(static_cast<bool>(it.getDependNode(node)), e.node != nullptr);
+        EXPECT_EQ(node.isNull(), e.node == nullptr);
+        EXPECT_EQ(MFnDependencyNode(node).name().str(), e.node ? e.node : "");
+    }
+    EXPECT_EQ(i, std::size(expected));
+    // Past the end: nothing, and the handles emptied.
+    MItSelectionList done(MSelectionList{});
+    path = pathOf("box");
+    node = path.node();
+    EXPECT_FALSE(done.getDagPath(path, component));
+    EXPECT_FALSE(path.isValid());
+    EXPECT_FALSE(done.getDependNode(node));
+    EXPECT_TRUE(node.isNull());
+}
+
 TEST_F(SelectionListsTest, ActiveSelectionAdjustmentsFireOncePerRealChange)
 {
     struct Step {

@@ -18,6 +18,10 @@
 #include <maya/MPlug.h>
 #include <maya/MStatus.h>
 
+namespace dvhost::scene {
+class Node;
+}
+
 class DV_API MItDependencyGraph {
 public:
     enum Direction { kDownstream = 0, kUpstream = 1 };
@@ -44,8 +48,8 @@ private:
         MObject node;
         MPlug plug;
     };
-    // `rootPlug` is null for a walk from a node.
-    void walk(const MObject& rootNode, const MPlug* rootPlug);
+    // `rootPlug` is null for a walk from a node; the root is alive.
+    void walk(dvhost::scene::Node& root, const MPlug* rootPlug);
 
     MObject m_root;
     MFn::Type m_filter;

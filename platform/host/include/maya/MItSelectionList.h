@@ -24,7 +24,12 @@ public:
 
     explicit MItSelectionList(const MSelectionList& list, MFn::Type filter = MFn::kInvalid, MStatus* status = nullptr);
 
-    bool isDone(MStatus* status = nullptr) const;
+    // Inline: a walk asks once per item.
+    bool isDone(MStatus* status = nullptr) const
+    {
+        dvSetStatus(status, MStatus::kSuccess);
+        return m_slot >= m_count;
+    }
     MStatus next();
     MStatus reset();
     MStatus setFilter(MFn::Type filter);
@@ -40,10 +45,13 @@ public:
     bool hasComponents(MStatus* status = nullptr) const;
 
 private:
-    bool matches(size_t slot) const;
     void skipToMatch();
 
     MSelectionList m_list;
+    // The items of m_list, taken once: no call edits the iterator's copy, so
+    // they stay where they are for the iterator's life.
+    const MSelectionList::Item* m_items = nullptr;
+    size_t m_count = 0;
     MFn::Type m_filter;
     size_t m_slot = 0; // in the list's items, which may hold holes
 };

@@ -22,6 +22,7 @@ struct HandleAccess {
     static const std::shared_ptr<Object>& objectOf(const MObject& handle) { return handle.m_object; }
     static const MObject& attachedTo(const MFnBase& fn) { return fn.m_object; }
     static const MObject& tipOf(const MDagPath& path) { return path.m_node; }
+    static MObject& tipOf(MDagPath& path) { return path.m_node; }
     static MObject handleOf(std::shared_ptr<Object> object) { return MObject(std::move(object)); }
     static MDataBlock dataBlockOf(std::shared_ptr<Object> node) { return MDataBlock(std::move(node)); }
     static MDataHandle dataHandleOf(std::shared_ptr<Object> node, const scene::Attribute* attribute,
@@ -43,6 +44,9 @@ inline const std::shared_ptr<Object>& objectOf(const MObject& handle) { return H
 inline const MObject& attachedTo(const MFnBase& fn) { return HandleAccess::attachedTo(fn); }
 // The last node of a path, without a copy of the handle.
 inline const MObject& tipOf(const MDagPath& path) { return HandleAccess::tipOf(path); }
+// The same, to set: a path is known by its last node, so a live DAG node's handle
+// assigned here makes the path to it (no check: the caller has made it).
+inline MObject& tipOf(MDagPath& path) { return HandleAccess::tipOf(path); }
 // A handle to the object (the null object for null).
 inline MObject handleOf(std::shared_ptr<Object> object) { return HandleAccess::handleOf(std::move(object)); }
 // The data block of a node, as compute receives it.

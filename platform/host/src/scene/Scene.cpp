@@ -128,17 +128,26 @@ void Scene::insert(const NodePtr& node, Node* parent)
     }
 }
 
-void Scene::renumberChildren(Node& parent, size_t from)
+void Scene::renumberChildren(Node& parent)
 {
-    for (size_t i = from; i < parent.m_children.size(); ++i) parent.m_children[i]->m_childIndex = i;
+    for (size_t i = 0; i < parent.m_children.size(); ++i) parent.m_children[i]->m_childIndex = i;
+    parent.m_childDrift = 0;
+    parent.m_childDriftFrom = SIZE_MAX;
+}
+
+void Scene::childrenMoved(Node& parent, size_t from, size_t by)
+{
+    parent.m_childDrift += by;
+    parent.m_childDriftFrom = std::min(parent.m_childDriftFrom, from);
 }
 
 void Scene::detach(Node& node)
 {
     if (!node.m_parent) return;
     auto& siblings = node.m_parent->m_children;
-    siblings.erase(siblings.begin() + static_cast<std::ptrdiff_t>(node.m_childIndex));
-    renumberChildren(*node.m_parent, node.m_childIndex);
+    const size_t at = node.childIndex();
+    siblings.erase(siblings.begin() + static_cast<std::ptrdiff_t>(at));
+    childrenMoved(*node.m_parent, at, 1);
     node.m_parent = nullptr;
 }
 
@@ -152,6 +161,8 @@ void Scene::removeOne(Node& node, Keep keep)
     // one pass when the whole deletion is done (deleteNodes).
     for (Node* child : node.m_children) child->m_parent = nullptr;
     node.m_children.clear();
+    node.m_childDrift = 0;
+    node.m_childDriftFrom = SIZE_MAX;
     m_byName.erase(node.m_name);
     m_names.remove(node.m_name);
     m_byId.erase(node.m_id);
@@ -195,23 +206,41 @@ void Scene::deleteNodes(const std::vector<Node*>& nodes, Keep keep)
         }
         std::reverse(order.begin() + static_cast<std::ptrdiff_t>(first), order.end());
     }
-    std::unordered_set<Node*> parentsLeft;
+    std::unordered_map<Node*, std::vector<Node*>> rootsByParent;
     for (Node* root : roots)
-        if (root->m_parent) parentsLeft.insert(root->m_parent);
+        if (root->m_parent) rootsByParent[root->m_parent].push_back(root);
     for (const auto& observer : m_deletionObservers) observer(order);
     for (const NodePtr& node : order)
         if (node->alive()) removeOne(*node, keep);
-    for (Node* parent : parentsLeft) {
-        if (!parent->alive()) continue; // an observer deleted it along the way
-        auto& children = parent->m_children;
-        std::erase_if(children, [](Node* child) {
-            if (child->alive()) return false;
-            child->m_parent = nullptr;
-            return true;
-        });
-        renumberChildren(*parent, 0);
-    }
+    for (auto& [parent, gone] : rootsByParent)
+        if (parent->alive()) dropChildren(*parent, gone); // else an observer deleted it along the way
     m_modified = true;
+}
+
+void Scene::dropChildren(Node& parent, const std::vector<Node*>& gone)
+{
+    // By their places, so the siblings that stay are neither read nor renumbered:
+    // one pass over the parent's list from the first place that empties.
+    std::vector<size_t> places;
+    places.reserve(gone.size());
+    for (Node* child : gone)
+        if (child->m_parent == &parent && !child->alive()) places.push_back(child->childIndex()); // else taken out already
+    for (Node* child : gone)
+        if (child->m_parent == &parent && !child->alive()) child->m_parent = nullptr;
+    if (places.empty()) return;
+    std::sort(places.begin(), places.end());
+    auto& children = parent.m_children;
+    size_t kept = places.front();
+    size_t next = 0;
+    for (size_t i = places.front(); i < children.size(); ++i) {
+        if (next < places.size() && places[next] == i) {
+            ++next;
+            continue;
+        }
+        children[kept++] = children[i];
+    }
+    children.resize(kept);
+    childrenMoved(parent, places.front(), places.size());
 }
 
 void Scene::reviveNode(const NodePtr& node, std::string_view name, Node* parent)
@@ -271,7 +300,7 @@ void Scene::setChildIndex(Node& child, size_t index)
 {
     if (!child.m_parent) return;
     auto& siblings = child.m_parent->m_children;
-    const size_t from = child.m_childIndex;
+    const size_t from = child.childIndex();
     const size_t to = std::min(index, siblings.size() - 1);
     if (from == to) return;
     ++m_layoutChanges;
@@ -282,7 +311,8 @@ void Scene::setChildIndex(Node& child, size_t index)
     else
         std::rotate(siblings.begin() + static_cast<std::ptrdiff_t>(to), siblings.begin() + static_cast<std::ptrdiff_t>(from),
                     siblings.begin() + static_cast<std::ptrdiff_t>(from) + 1);
-    renumberChildren(*child.m_parent, std::min(from, to));
+    child.m_childIndex = to;
+    childrenMoved(*child.m_parent, std::min(from, to), 1);
 }
 
 void Scene::setChildIndices(std::vector<std::pair<size_t, Node*>> places)
@@ -299,8 +329,10 @@ void Scene::setChildIndices(std::vector<std::pair<size_t, Node*>> places)
         // One at a time, each move shifts the run between its two places; past the
         // parent's child count in all, one pass does them together.
         size_t shifted = 0;
-        for (const auto& [index, node] : moving)
-            shifted += node->m_childIndex > index ? node->m_childIndex - index : index - node->m_childIndex;
+        for (const auto& [index, node] : moving) {
+            const size_t now = node->childIndex();
+            shifted += now > index ? now - index : index - now;
+        }
         if (shifted <= children.size()) {
             for (const auto& [index, node] : moving) setChildIndex(*node, index);
             continue;
@@ -320,7 +352,7 @@ void Scene::setChildIndices(std::vector<std::pair<size_t, Node*>> places)
         }
         for (putMoving(); next < moving.size(); ++next) placed.push_back(moving[next].second);
         children = std::move(placed);
-        renumberChildren(*parent, 0);
+        renumberChildren(*parent);
     }
 }
 

@@ -1,5 +1,6 @@
 #include <maya/MFnBase.h>
 
+#include "api/HandleAccess.h"
 #include "core/MainThread.h"
 
 MFnBase::~MFnBase() = default;
@@ -17,7 +18,10 @@ MObject MFnBase::object(MStatus* status) const
 MStatus MFnBase::setObject(const MObject& object)
 {
     DV_MAIN_THREAD_ONLY("MFnBase::setObject", MStatus::kFailure);
-    if (!object.hasFn(type())) {
+    // The object asked directly, not through MObject::hasFn: walks attach a set
+    // or two to every item they visit.
+    const dvhost::Object* target = dvhost::objectOf(object).get();
+    if (!target || !target->hasFn(type())) {
         m_object = MObject();
         return MStatus::kInvalidParameter;
     }

@@ -58,11 +58,12 @@ MItDependencyGraph::MItDependencyGraph(const MObject& rootNode, MFn::Type filter
     : m_root(rootNode), m_filter(filter), m_direction(direction), m_traversal(traversal), m_level(level)
 {
     DV_MAIN_THREAD_ONLY_STATUS("MItDependencyGraph::MItDependencyGraph", status, );
-    if (!liveNodeOf(rootNode)) {
+    Node* root = liveNodeOf(rootNode);
+    if (!root) {
         dvSetStatus(status, MStatus::kInvalidParameter);
         return;
     }
-    walk(rootNode, nullptr);
+    walk(*root, nullptr);
     dvSetStatus(status, m_items.empty() ? MStatus::kFailure : MStatus::kSuccess);
 }
 
@@ -75,16 +76,15 @@ MItDependencyGraph::MItDependencyGraph(const MPlug& rootPlug, MFn::Type filter, 
         dvSetStatus(status, MStatus::kInvalidParameter);
         return;
     }
-    walk(m_root, &rootPlug);
+    if (Node* root = liveNodeOf(m_root)) walk(*root, &rootPlug);
     dvSetStatus(status, m_items.empty() ? MStatus::kFailure : MStatus::kSuccess);
 }
 
-void MItDependencyGraph::walk(const MObject& rootNode, const MPlug* rootPlug)
+void MItDependencyGraph::walk(Node& rootNode, const MPlug* rootPlug)
 {
     bool downstream = m_direction == kDownstream;
     bool plugLevel = m_level == kPlugLevel && rootPlug && !rootPlug->isNull();
-    Node* root = liveNodeOf(rootNode);
-    if (!root) return;
+    Node* root = &rootNode;
     auto matches = [this](const Node& node) { return m_filter == MFn::kInvalid || node.hasFn(m_filter); };
     auto take = [this](Node& node, const PlugRef& via) {
         m_items.push_back({dvhost::handleOf(std::const_pointer_cast<Node>(node.shared_from_this())), toMPlug(via)});

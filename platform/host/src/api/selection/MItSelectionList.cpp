@@ -1,38 +1,30 @@
 #include <maya/MItSelectionList.h>
 
+#include "api/HandleAccess.h"
 #include "core/MainThread.h"
 #include "scene/dag/DagAccess.h"
 
 MItSelectionList::MItSelectionList(const MSelectionList& list, MFn::Type filter, MStatus* status)
-    : m_list(list), m_filter(filter)
+    : m_list(list), m_items(m_list.body().items.data()), m_count(m_list.body().items.size()), m_filter(filter)
 {
     DV_MAIN_THREAD_ONLY_STATUS("MItSelectionList::MItSelectionList", status, );
     skipToMatch();
     dvSetStatus(status, MStatus::kSuccess);
 }
 
-bool MItSelectionList::matches(size_t slot) const
-{
-    const MSelectionList::Item& item = m_list.body().items[slot];
-    if (item.node.isNull()) return false; // a hole
-    return m_filter == MFn::kInvalid || item.node.hasFn(m_filter) || item.component.hasFn(m_filter);
-}
-
 void MItSelectionList::skipToMatch()
 {
-    while (m_slot < m_list.body().items.size() && !matches(m_slot)) ++m_slot;
-}
-
-bool MItSelectionList::isDone(MStatus* status) const
-{
-    dvSetStatus(status, MStatus::kSuccess);
-    return m_slot >= m_list.body().items.size();
+    for (; m_slot < m_count; ++m_slot) {
+        const MSelectionList::Item& item = m_items[m_slot];
+        if (item.node.isNull()) continue; // a hole
+        if (m_filter == MFn::kInvalid || item.node.hasFn(m_filter) || item.component.hasFn(m_filter)) return;
+    }
 }
 
 MStatus MItSelectionList::next()
 {
     DV_MAIN_THREAD_ONLY("MItSelectionList::next", MStatus::kFailure);
-    if (m_slot >= m_list.body().items.size()) return MStatus::kFailure;
+    if (m_slot >= m_count) return MStatus::kFailure;
     ++m_slot;
     skipToMatch();
     return MStatus::kSuccess;
@@ -53,12 +45,25 @@ MStatus MItSelectionList::setFilter(MFn::Type filter)
     return reset();
 }
 
+// A walk asks for every item's path, component and node: each is read from the
+// item and assigned over what the caller's handles held, with no call between.
 MStatus MItSelectionList::getDagPath(MDagPath& path, MObject& component) const
 {
+    if (m_slot < m_count) {
+        const bool onMain = dvhost::onMainThread();
+        if (!onMain) [[unlikely]]
+            dvhost::reportOffMainThread("MItSelectionList::getDagPath");
+        const MSelectionList::Item& item = m_items[m_slot];
+        if (onMain && dvhost::scene::dagNodeOf(item.node)) {
+            dvhost::tipOf(path) = item.node;
+            component = item.component;
+            return MStatus::kSuccess;
+        }
+    }
+    // Done, refused, a dependency node, or deleted: an empty path.
     path = MDagPath();
     component = MObject();
-    if (isDone()) return MStatus::kFailure;
-    return m_list.dagPathAt(static_cast<unsigned>(m_slot), path, component);
+    return MStatus::kFailure;
 }
 
 MStatus MItSelectionList::getDagPath(MDagPath& path) const
@@ -69,9 +74,18 @@ MStatus MItSelectionList::getDagPath(MDagPath& path) const
 
 MStatus MItSelectionList::getDependNode(MObject& node) const
 {
+    if (m_slot < m_count) {
+        const bool onMain = dvhost::onMainThread();
+        if (!onMain) [[unlikely]]
+            dvhost::reportOffMainThread("MItSelectionList::getDependNode");
+        const MSelectionList::Item& item = m_items[m_slot];
+        if (onMain && dvhost::scene::nodeOf(item.node)) {
+            node = item.node;
+            return MStatus::kSuccess;
+        }
+    }
     node = MObject();
-    if (isDone()) return MStatus::kFailure;
-    return m_list.dependNodeAt(static_cast<unsigned>(m_slot), node);
+    return MStatus::kFailure;
 }
 
 MStatus MItSelectionList::getStrings(MStringArray& strings) const
@@ -89,7 +103,7 @@ MItSelectionList::selItemType MItSelectionList::itemType(MStatus* status) const
         return kUnknownItem;
     }
     dvSetStatus(status, MStatus::kSuccess);
-    const MObject& node = m_list.body().items[m_slot].node;
+    const MObject& node = m_items[m_slot].node;
     if (dvhost::scene::dagNodeOf(node)) return kDagSelectionItem;
     return dvhost::scene::nodeOf(node) ? kDNselectionItem : kUnknownItem;
 }
@@ -97,5 +111,5 @@ MItSelectionList::selItemType MItSelectionList::itemType(MStatus* status) const
 bool MItSelectionList::hasComponents(MStatus* status) const
 {
     dvSetStatus(status, isDone() ? MStatus::kFailure : MStatus::kSuccess);
-    return !isDone() && !m_list.body().items[m_slot].component.isNull();
+    return !isDone() && !m_items[m_slot].component.isNull();
 }
