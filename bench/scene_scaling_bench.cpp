@@ -194,8 +194,10 @@ void BM_TakeOutFirstOfSelection(benchmark::State& state)
 // One whole object added to (`-add`), taken out of (`-d`) or toggled in
 // (`-tgl`) a selection of `count` by MEL, and undone; `timed` says which of the
 // two is timed. The one taken out is the first selected, the far end from where
-// the list grows; the undo puts it back first.
-enum class Timed { Edit, Undo };
+// the list grows; the undo puts it back first. EditWithCopyHeld times the edit
+// while a copy of the selection taken just before is held (as the plug-in's undo
+// store holds one after each save).
+enum class Timed { Edit, Undo, EditWithCopyHeld };
 
 void BM_SelectEditOne(benchmark::State& state, const char* flag, Timed timed)
 {
@@ -212,8 +214,15 @@ void BM_SelectEditOne(benchmark::State& state, const char* flag, Timed timed)
         if (!timedHere) state.ResumeTiming();
     };
     for (auto _ : state) {
-        run(std::string("select ") + flag + " " + name, timed == Timed::Edit);
         state.PauseTiming();
+        MSelectionList held;
+        if (timed == Timed::EditWithCopyHeld) MGlobal::getActiveSelectionList(held);
+        state.ResumeTiming();
+        run(std::string("select ") + flag + " " + name, timed != Timed::Undo);
+        state.PauseTiming();
+        require(held.length() == (timed == Timed::EditWithCopyHeld ? static_cast<unsigned>(count) : 0u),
+                "the copy changed with the selection");
+        held.clear();
         require(activeNow().length() == static_cast<unsigned>(adds ? count + 1 : count - 1), "the selection did not change");
         state.ResumeTiming();
         run("undo", timed == Timed::Undo);
@@ -307,15 +316,25 @@ void BM_OpenFile(benchmark::State& state, bool selected)
     perObject(state, count);
 }
 
-// Times one MEL command on a scene of `count` transforms, every one selected,
-// made again (untimed) before each run; the command must leave only the
-// default cameras' transforms.
-void timeOnAllSelected(benchmark::State& state, const std::string& command, const char* whatFailed)
+// A new scene holding a chain of `count` transforms, each the parent of the next.
+void fillChain(int64_t count)
+{
+    mel("file -f -new");
+    Scene& scene = Scene::instance();
+    dvhost::scene::Node* parent = nullptr;
+    for (int64_t i = 0; i < count; ++i) parent = scene.createNode("transform", "", parent).get();
+}
+
+// Times one MEL command on a scene of `count` transforms (side by side, or
+// `chained` one below the other), every one selected, made again (untimed)
+// before each run; the command must leave only the default cameras' transforms.
+void timeOnAllSelected(benchmark::State& state, const std::string& command, const char* whatFailed, bool chained = false)
 {
     const int64_t count = state.range(0);
     for (auto _ : state) {
         state.PauseTiming();
-        fill(count);
+        if (chained) fillChain(count);
+        else fill(count);
         selectAll();
         state.ResumeTiming();
         mel(command);
@@ -332,6 +351,38 @@ void BM_NewSceneWithAllSelected(benchmark::State& state)
 void BM_DeleteSelected(benchmark::State& state)
 {
     timeOnAllSelected(state, "delete", "not every selected node was deleted");
+}
+
+// Every node of a chain `count` deep selected and deleted: each is below the
+// first, so one root goes, with everything under it.
+void BM_DeleteSelectedChain(benchmark::State& state)
+{
+    timeOnAllSelected(state, "delete", "not every node of the chain was deleted", true);
+}
+
+// `count` transforms side by side at the bottom of a chain `count` deep, all of
+// them selected and deleted: whether each is under another deleted node is
+// found without walking the whole chain above each one.
+void BM_DeleteDeepSiblings(benchmark::State& state)
+{
+    const int64_t count = state.range(0);
+    for (auto _ : state) {
+        state.PauseTiming();
+        fillChain(count);
+        dvhost::scene::Node* bottom = Scene::instance().find("transform" + std::to_string(count));
+        require(bottom != nullptr, "the chain has no bottom");
+        MSelectionList siblings;
+        for (int64_t i = 0; i < count; ++i) siblings.add(Scene::instance().createNode("transform", "", bottom)->object());
+        MGlobal::setActiveSelectionList(siblings);
+        siblings.clear();
+        state.ResumeTiming();
+        mel("delete");
+        state.PauseTiming();
+        require(transformsInScene() == 4 + static_cast<size_t>(count) && bottom->children().empty(),
+                "not every sibling was deleted");
+        state.ResumeTiming();
+    }
+    perObject(state, count);
 }
 
 // Deletes 1,000 of `count` transforms, the oldest (the far end of the scene's
@@ -420,6 +471,7 @@ BENCHMARK_CAPTURE(BM_SelectEditOne, deselect, "-d", Timed::Edit)->Apply(sizes)->
 BENCHMARK_CAPTURE(BM_SelectEditOne, toggle, "-tgl", Timed::Edit)->Apply(sizes)->Iterations(200);
 BENCHMARK_CAPTURE(BM_SelectEditOne, undo_deselect, "-d", Timed::Undo)->Apply(sizes)->Iterations(200);
 BENCHMARK_CAPTURE(BM_SelectEditOne, undo_toggle, "-tgl", Timed::Undo)->Apply(sizes)->Iterations(200);
+BENCHMARK_CAPTURE(BM_SelectEditOne, toggle_copy_held, "-tgl", Timed::EditWithCopyHeld)->Apply(sizes)->Iterations(200);
 BENCHMARK(BM_SelectOneVertex)->Apply(sizes)->Iterations(200);
 BENCHMARK(BM_ReplaceSelectionWithOne)->Apply(sizes)->Iterations(20);
 BENCHMARK(BM_ReadActiveSelection)->Apply(sizes);
@@ -427,6 +479,8 @@ BENCHMARK_CAPTURE(BM_OpenFile, none_selected, false)->Apply(sizes)->Iterations(2
 BENCHMARK_CAPTURE(BM_OpenFile, all_selected, true)->Apply(sizes)->Iterations(2);
 BENCHMARK(BM_NewSceneWithAllSelected)->Apply(sizes)->Iterations(2);
 BENCHMARK(BM_DeleteSelected)->Apply(sizes)->Iterations(2);
+BENCHMARK(BM_DeleteSelectedChain)->Apply(sizes)->Iterations(2);
+BENCHMARK(BM_DeleteDeepSiblings)->Apply(sizes)->Iterations(2);
 BENCHMARK_CAPTURE(BM_DeleteThousandOf, delete, false)->Apply(sizes)->Iterations(3);
 BENCHMARK_CAPTURE(BM_DeleteThousandOf, undo, true)->Apply(sizes)->Iterations(3);
 BENCHMARK_CAPTURE(BM_DeleteOneOf, delete, Timed::Edit)->Apply(sizes)->Iterations(200);
