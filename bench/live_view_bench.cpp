@@ -11,6 +11,7 @@
 #include <atomic>
 #include <chrono>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -66,10 +67,11 @@ public:
                 buffer.clear();
                 m_ws.read(buffer, ec);
                 if (ec) break;
-                const std::string text = beast::buffers_to_string(buffer.data());
+                // Read in place: a copy of each message would be the bench's own load on the machine.
+                const std::string_view text(static_cast<const char*>(buffer.data().data()), buffer.size());
                 // A page that fell behind catches up with a whole picture: an update too.
-                const bool whole = text.rfind(R"({"type":"scene")", 0) == 0;
-                if (whole || text.rfind(R"({"type":"delta")", 0) == 0) {
+                const bool whole = text.starts_with(R"({"type":"scene")");
+                if (whole || text.starts_with(R"({"type":"delta")")) {
                     m_updates.fetch_add(1);
                     if (whole) m_wholes.fetch_add(1);
                     m_bytes.fetch_add(static_cast<long long>(text.size()));

@@ -314,6 +314,122 @@ TEST_F(DagCommandsTest, DeletingChildrenKeepsTheOrderOfTheRestAndUndoPutsThemBac
     EXPECT_EQ(children(), all);
 }
 
+// One node at a time leaving a long list of siblings (deleted, deleted and put
+// back by undo, parented to the world), at places spread over the list, for more
+// edits than the siblings' places may drift before they are renumbered: after
+// each, the children are in the order of a model edited by hand and every child
+// reports its own place.
+TEST_F(DagCommandsTest, SiblingsKeepTheirPlacesThroughLongRunsOfSingleEdits)
+{
+    // First, each kind of edit alone on siblings whose places were all right.
+    const char* firstEdits[] = {"delete k3", "parent -w k3", "delete k3; undo", "parent -w k3; undo", "delete k3 k5"};
+    for (const char* edit : firstEdits) {
+        SCOPED_TRACE(edit);
+        melOk("file -f -new; createNode transform -n h;"
+              "for ($i = 0; $i < 8; $i++) createNode transform -p h -n (\"k\" + $i);");
+        const auto& children = dvhost::scene::Scene::instance().find("h")->children();
+        melOk(edit);
+        for (size_t i = 0; i < children.size(); ++i) EXPECT_EQ(children[i]->childIndex(), i) << children[i]->name();
+    }
+    melOk("file -f -new");
+
+    constexpr int kChildren = 200;
+    std::string make = "createNode transform -n g;";
+    Names model;
+    for (int i = 0; i < kChildren; ++i) {
+        model.push_back("c" + std::to_string(i));
+        make += "createNode transform -n " + model.back() + " -p g;";
+    }
+    melOk(make);
+    const dvhost::scene::Node* g = dvhost::scene::Scene::instance().find("g");
+    auto expectModel = [&] {
+        const auto& children = g->children();
+        ASSERT_EQ(children.size(), model.size());
+        for (size_t i = 0; i < model.size(); ++i) {
+            EXPECT_EQ(children[i]->name(), model[i]) << i;
+            EXPECT_EQ(children[i]->childIndex(), i) << model[i];
+        }
+    };
+    for (int step = 0; step < 150; ++step) {
+        const size_t at = static_cast<size_t>(step * 37 + 11) % model.size();
+        const std::string name = model[at];
+        SCOPED_TRACE(std::to_string(step) + ": " + name);
+        switch (step % 3) {
+        case 0: // deleted, every place asked, and put back where it was
+            melOk("delete " + name);
+            model.erase(model.begin() + static_cast<std::ptrdiff_t>(at));
+            expectModel();
+            melOk("undo");
+            model.insert(model.begin() + static_cast<std::ptrdiff_t>(at), name);
+            break;
+        case 1:
+            melOk("delete " + name);
+            model.erase(model.begin() + static_cast<std::ptrdiff_t>(at));
+            break;
+        default:
+            melOk("parent -w " + name);
+            model.erase(model.begin() + static_cast<std::ptrdiff_t>(at));
+            break;
+        }
+        expectModel();
+        if (HasFailure()) return;
+    }
+}
+
+// The nodes a deletion starts from: those of the named with no named node above
+// them, in the order named, each once; a node's ancestors are walked once for
+// all the named below them.
+TEST_F(DagCommandsTest, DeletionRootsAreTheNamedWithNoNamedNodeAbove)
+{
+    melOk("createNode transform -n a; createNode transform -n b -p a; createNode transform -n c -p b;"
+          "createNode transform -n d -p c; createNode transform -n e -p a;"
+          "createNode transform -n f; createNode transform -n g -p f;");
+    struct Case {
+        Names named;
+        Names roots;
+    };
+    const Case cases[] = {
+        {{"d", "b"}, {"b"}},
+        {{"c", "d"}, {"c"}},      // the named one above is met first
+        {{"d", "c"}, {"c"}},
+        {{"c", "e"}, {"c", "e"}}, // e's ancestors were walked for c, and hold none named
+        {{"g", "d", "f", "c"}, {"f", "c"}},
+        {{"d", "d", "a"}, {"a"}},
+        {{"d", "e", "d"}, {"d", "e"}},
+        {{"e", "b", "g"}, {"e", "b", "g"}},
+    };
+    dvhost::scene::Scene& scene = dvhost::scene::Scene::instance();
+    for (const Case& c : cases) {
+        std::string trace;
+        for (const std::string& n : c.named) trace += n + " ";
+        SCOPED_TRACE(trace);
+        std::vector<dvhost::scene::Node*> named;
+        for (const std::string& n : c.named) named.push_back(scene.find(n));
+        Names roots;
+        for (const dvhost::scene::Node* root : dvhost::scene::Scene::topmost(named)) roots.push_back(root->name());
+        EXPECT_EQ(roots, c.roots);
+    }
+}
+
+// Deleting a hierarchy far deeper than the call stack could follow, and undoing
+// it, puts every node back under its parent.
+TEST_F(DagCommandsTest, ADeepHierarchyIsDeletedAndPutBack)
+{
+    constexpr int kDepth = 100000;
+    dvhost::scene::Scene& scene = dvhost::scene::Scene::instance();
+    dvhost::scene::Node* parent = scene.createNode("transform", "deep").get();
+    for (int i = 1; i < kDepth; ++i) parent = scene.createNode("transform", "", parent).get();
+    const std::string bottom = parent->name();
+    melOk("delete deep");
+    EXPECT_EQ(scene.find(bottom), nullptr);
+    melOk("undo");
+    const dvhost::scene::Node* node = scene.find(bottom);
+    ASSERT_NE(node, nullptr);
+    int depth = 0;
+    for (; node && !node->isWorld(); node = node->parent()) ++depth;
+    EXPECT_EQ(depth, kDepth);
+}
+
 TEST_F(DagCommandsTest, CreatorsNameBuildAndSelect)
 {
     EXPECT_EQ(melOk("polyCube").asStringArray(), (Names{"pCube1", "polyCube1"}));

@@ -54,7 +54,8 @@ await withLiveView(async (live) => {
   assert.ok(distance(actual, expected) < 2e-5, `box at ${actual}, expected ${expected}`);
   assert.ok(distance(actual, kBoxStart) > 0.3, `the box moved visibly: ${actual}`);
 
-  const atHostPlace = (t) => t.id === '|box|boxShape' && distance(t.world.slice(12, 15), actual) < 1e-5;
+  // A move alone comes as the translation; the page keeps the rest of the matrix.
+  const atHostPlace = (m) => m.id === '|box|boxShape' && distance(m.t ?? m.world.slice(12, 15), actual) < 1e-5;
   await waitForFrame(live, 'the moved cube on the page', (m) => m.type === 'delta' && m.transforms.some(atHostPlace));
   const after = await findPixels(live.browser, await viewShot(live.page), leadGreen);
   assert.ok(before.count >= 40 && after.count >= 40, `the cube shows before (${before.count}) and after (${after.count})`);

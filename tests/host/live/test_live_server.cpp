@@ -209,7 +209,7 @@ TEST_F(LiveServer, APageGetsTheWholeFrameThenDeltas)
     const auto changes = nlohmann::json::parse(*delta);
     ASSERT_EQ(changes["transforms"].size(), 1u);
     EXPECT_EQ(changes["transforms"][0]["id"], "|b|bShape");
-    EXPECT_EQ(changes["transforms"][0]["world"][12], 5.0);
+    EXPECT_EQ(changes["transforms"][0]["t"], nlohmann::json::array({5, 0, 0})); // moved along x alone
     EXPECT_TRUE(changes["added"].empty());
     EXPECT_TRUE(changes["removed"].empty());
     EXPECT_TRUE(changes["points"].empty());
@@ -311,7 +311,8 @@ TEST_F(LiveServer, APageThatFallsBehindCatchesUpWithTheWholePicture)
             if (!message["points"].empty()) value = message["points"][0]["points"][0].get<double>();
         }
     }
-    EXPECT_EQ(value, kFrames + 0.123456789);
+    // Points are sent with a float's digits: the page reads the float of the last frame.
+    EXPECT_EQ(static_cast<float>(value), static_cast<float>(kFrames + 0.123456789));
     EXPECT_GE(wholes, 2) << "the page never fell behind: the test did not test it";
     EXPECT_FALSE(page.closed());
 }

@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <fstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -138,8 +140,9 @@ TEST_F(LiveView, APortInUseIsAnErrorAndNothingRuns)
 
 // A parent moved by (1, 2, 3) and a child turned a quarter about y and moved
 // by (4, 0, 0). The parent (no shape of its own) is drawn as its axes with
-// world T(1,2,3); the child's shape with world = R * T(4,0,0) * T(1,2,3), rows
-// (0 0 -1 0) (0 1 0 0) (1 0 0 0) (5 2 3 1). Only those matrices are sent.
+// world T(1,2,3): only its translation row changed, so that row is sent
+// alone; the child's shape with world = R * T(4,0,0) * T(1,2,3), rows
+// (0 0 -1 0) (0 1 0 0) (1 0 0 0) (5 2 3 1), whole. Nothing else is sent.
 TEST_F(LiveView, ADeltaCarriesMovedTransformsWorldMatrices)
 {
     ASSERT_TRUE(runMel("createNode transform -n rig; polyCube -n box; parent box rig").ok);
@@ -162,16 +165,21 @@ TEST_F(LiveView, ADeltaCarriesMovedTransformsWorldMatrices)
     ASSERT_TRUE(runMel("xform -t 1 2 3 rig; xform -ro 0 90 0 -t 4 0 0 box").ok);
     const std::optional<json> delta = passUntil(page, "delta", [](const json& d) { return !d["transforms"].empty(); });
     ASSERT_TRUE(delta);
-    const std::map<std::string, std::array<double, 16>> expected = {
-        {"|rig", {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 1, 2, 3, 1}},
-        {id, {0, 0, -1, 0, 0, 1, 0, 0, 1, 0, 0, 0, 5, 2, 3, 1}},
+    // id -> the member it comes in and its numbers.
+    const std::map<std::string, std::pair<std::string, std::vector<double>>> expected = {
+        {"|rig", {"t", {1, 2, 3}}},
+        {id, {"world", {0, 0, -1, 0, 0, 1, 0, 0, 1, 0, 0, 0, 5, 2, 3, 1}}},
     };
     ASSERT_EQ((*delta)["transforms"].size(), expected.size()) << delta->dump();
     for (const json& moved : (*delta)["transforms"]) {
         const auto it = expected.find(moved["id"].get<std::string>());
         ASSERT_NE(it, expected.end()) << moved.dump();
-        for (int i = 0; i < 16; ++i)
-            EXPECT_NEAR(moved["world"][i].get<double>(), it->second[i], 1e-12) << it->first << " element " << i;
+        const auto& [member, numbers] = it->second;
+        EXPECT_EQ(moved.size(), 2u) << moved.dump(); // the id and one of "t" or "world"
+        ASSERT_TRUE(moved.contains(member)) << moved.dump();
+        ASSERT_EQ(moved[member].size(), numbers.size()) << moved.dump();
+        for (size_t i = 0; i < numbers.size(); ++i)
+            EXPECT_NEAR(moved[member][i].get<double>(), numbers[i], 1e-12) << it->first << " element " << i;
     }
     EXPECT_TRUE((*delta)["points"].empty());
     EXPECT_TRUE((*delta)["added"].empty());
@@ -213,24 +221,21 @@ protected:
     int frame = 0;
 };
 
-TEST_F(LiveViewThreeCubes, AMovedTransformSendsOnlyItsShapesMatrix)
+TEST_F(LiveViewThreeCubes, AMovedTransformSendsOnlyItsShapesTranslation)
 {
     frame = scene["frame"].get<int>();
     ASSERT_TRUE(runMel("move -r 1 2 3 b").ok);
     const std::optional<json> delta = nextDelta();
     ASSERT_TRUE(delta);
     ASSERT_EQ((*delta)["transforms"].size(), 1u) << delta->dump();
-    const json& moved = (*delta)["transforms"][0];
-    EXPECT_EQ(moved["id"], "|b|bShape");
-    const double expected[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 1, 2, 3, 1};
-    for (int i = 0; i < 16; ++i) EXPECT_EQ(moved["world"][i].get<double>(), expected[i]) << "element " << i;
+    EXPECT_EQ((*delta)["transforms"][0], json::parse(R"({"id":"|b|bShape","t":[1,2,3]})")) << delta->dump();
     for (const char* none : {"added", "removed", "points"}) EXPECT_TRUE((*delta)[none].empty()) << none;
     EXPECT_FALSE(delta->contains("selection"));
 }
 
 // Grouping is a new layout (the objects have new paths); moving the group
 // then moves what is below it: the group's axes and the two shapes, each now
-// at T(0, 5, 0), and nothing of a.
+// at T(0, 5, 0) (sent as that translation), and nothing of a.
 TEST_F(LiveViewThreeCubes, AMovedGroupSendsTheMatricesOfWhatIsBelowIt)
 {
     frame = scene["frame"].get<int>();
@@ -244,8 +249,7 @@ TEST_F(LiveViewThreeCubes, AMovedGroupSendsTheMatricesOfWhatIsBelowIt)
     std::set<std::string> moved;
     for (const json& m : (*delta)["transforms"]) {
         moved.insert(m["id"].get<std::string>());
-        const double expected[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 5, 0, 1};
-        for (int i = 0; i < 16; ++i) EXPECT_EQ(m["world"][i].get<double>(), expected[i]) << m["id"] << " element " << i;
+        EXPECT_EQ(m, json({{"id", m["id"]}, {"t", {0, 5, 0}}})) << m.dump();
     }
     EXPECT_EQ(moved, (std::set<std::string>{"|pair", "|pair|b|bShape", "|pair|c|cShape"})) << delta->dump();
     for (const char* none : {"added", "removed", "points"}) EXPECT_TRUE((*delta)[none].empty()) << none;

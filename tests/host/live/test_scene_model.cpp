@@ -144,6 +144,65 @@ TEST(LiveSceneModel, ADeltaCarriesWhatDiffersAndNothingElse)
     }
 }
 
+// A matrix whose translation row alone changed since the frame before is sent
+// as that row's x, y, z; any other change, in any of the changes taken into
+// the frame, sends the whole matrix. b is at x = 2 before each case.
+TEST(LiveSceneModel, AMoveAloneSendsTheTranslationAndAnyOtherChangeTheMatrix)
+{
+    MMatrix turned = movedTo(5); // a quarter turn about y, at x = 5
+    turned(0, 0) = 0;
+    turned(0, 2) = -1;
+    turned(2, 0) = 1;
+    turned(2, 2) = 0;
+    MMatrix turnedFurther = turned;
+    turnedFurther(3, 0) = 6;
+    MMatrix moved3 = movedTo(5);
+    moved3(3, 1) = 6;
+    moved3(3, 2) = 7;
+    MMatrix projective = movedTo(2);
+    projective(3, 3) = 2; // the last row, but not its translation
+    auto placed = [](std::vector<MMatrix> worlds) {
+        std::vector<FrameChange> changes;
+        for (const MMatrix& world : worlds) changes.emplace_back().placed = {{2, world}};
+        return changes;
+    };
+    std::vector<FrameObject> elsewhere = threeLines();
+    elsewhere[1].world = movedTo(9);
+    struct Case {
+        const char* what;
+        std::vector<FrameChange> changes;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"moved along x", placed({movedTo(5)}), R"({"id":"|b|bShape","t":[5,0,0]})"},
+        {"moved along three axes", placed({moved3}), R"({"id":"|b|bShape","t":[5,6,7]})"},
+        // Drawn in floats on the page: 0.30000000000000004 goes as the float nearest it.
+        {"moved to a sum", placed({movedTo(0.1 + 0.2)}), R"({"id":"|b|bShape","t":[0.3,0,0]})"},
+        {"turned", placed({turned}), R"({"id":"|b|bShape","world":[0,0,-1,0,0,1,0,0,1,0,0,0,5,0,0,1]})"},
+        {"turned, then moved on", placed({turned, turnedFurther}),
+         R"({"id":"|b|bShape","world":[0,0,-1,0,0,1,0,0,1,0,0,0,6,0,0,1]})"},
+        {"moved, then turned", placed({movedTo(5), turned}),
+         R"({"id":"|b|bShape","world":[0,0,-1,0,0,1,0,0,1,0,0,0,5,0,0,1]})"},
+        {"the last row's w", placed({projective}), R"({"id":"|b|bShape","world":[1,0,0,0,0,1,0,0,0,0,1,0,2,0,0,2]})"},
+        {"a whole picture with it elsewhere", {whole(elsewhere)}, R"({"id":"|b|bShape","t":[9,0,0]})"},
+    };
+    for (const Case& c : cases) {
+        SceneModel model;
+        model.apply(whole(threeLines()));
+        model.takeDelta();
+        for (FrameChange change : c.changes) model.apply(std::move(change));
+        const json delta = json::parse(model.takeDelta());
+        EXPECT_EQ(delta["transforms"], json::array({json::parse(c.expected)})) << c.what;
+        // The whole picture (what a page that connects now is sent) has the same place.
+        const json world = json::parse(model.sceneMessage())["objects"][1]["world"];
+        const json& sent = delta["transforms"][0];
+        if (sent.contains("t"))
+            EXPECT_EQ(json::array({world[12], world[13], world[14]}), sent["t"]) << c.what;
+        else
+            EXPECT_EQ(world, sent["world"]) << c.what;
+    }
+}
+
 TEST(LiveSceneModel, WhatChangesNothingMakesNoDelta)
 {
     struct Case {
@@ -212,6 +271,31 @@ TEST(LiveJsonText, NumbersReadBackAsTheSameDoubles)
     dvhost::live::JsonText minusZero;
     minusZero.number(-0.0);
     EXPECT_EQ(minusZero.text(), "-0");
+}
+
+// What the page only draws is written with a float's digits: the shortest
+// text that reads back as the nearest float. Whole numbers stay exact
+// integers, and a value beyond a float's range is written exactly.
+TEST(LiveJsonText, DrawnNumbersAreWrittenWithAFloatsDigits)
+{
+    const struct {
+        double value;
+        const char* text;
+    } cases[] = {
+        {0.1 + 0.2, "0.3"},            // 0.30000000000000004 as a double
+        {1.0 / 3.0, "0.33333334"},     // the float nearest a third, 0.3333333432674408
+        {0.9870000000000008, "0.987"}, // a sum of many 0.001 steps
+        {-2.5, "-2.5"},
+        {16777217.0, "16777217"},      // whole: exact, though no float holds it
+        {-0.0, "-0"},
+        {1e300, "1e+300"},             // no float holds it
+        {3.4028234663852886e38, "3.4028235e+38"}, // the largest float
+    };
+    for (const auto& c : cases) {
+        dvhost::live::JsonText out;
+        out.number(c.value, dvhost::live::Digits::Float);
+        EXPECT_EQ(out.text(), c.text) << c.value;
+    }
 }
 
 } // namespace

@@ -10,3 +10,11 @@ export function matrixFromHost(m16, target = new THREE.Matrix4()) {
   }
   return target.fromArray(m16);
 }
+
+// A translation alone: the matrix's last row without its final 1 (x, y, z).
+export function translationFromHost(t) {
+  if (!Array.isArray(t) || t.length !== 3 || !t.every(Number.isFinite)) {
+    throw new Error('a translation must be 3 finite numbers');
+  }
+  return t;
+}

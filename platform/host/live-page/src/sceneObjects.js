@@ -1,5 +1,5 @@
 import * as THREE from 'three';
-import { matrixFromHost } from './matrix.js';
+import { matrixFromHost, translationFromHost } from './matrix.js';
 import * as palette from './palette.js';
 
 // The scene's objects as wireframes, as dvhost's view pictures draw them: each
@@ -14,6 +14,13 @@ const kMarkedPixels = 4.4; // the painter's dots: 2.2 pixels of radius
 // rotation and scale: the world matrix is recomputed only when asked.
 function place(group, world) {
   group.matrix.copy(world);
+  group.matrixWorldNeedsUpdate = true;
+}
+
+// Only the translation row changed: the rest of the matrix stays as it is.
+function moveTo(group, translation) {
+  const e = group.matrix.elements; // column-major: the translation is 12..14
+  [e[12], e[13], e[14]] = translation;
   group.matrixWorldNeedsUpdate = true;
 }
 
@@ -157,7 +164,9 @@ export class SceneObjects {
   // What changed: checked whole first, so a bad delta changes nothing.
   applyDelta(message) {
     const added = (message.added ?? []).map(SceneObjects.checked);
-    const moved = (message.transforms ?? []).map(({ id, world }) => ({ id, world: matrixFromHost(world) }));
+    const moved = (message.transforms ?? []).map(({ id, world, t }) =>
+      t === undefined ? { id, world: matrixFromHost(world) } : { id, translation: translationFromHost(t) },
+    );
     const reshaped = (message.points ?? []).map(({ id, points }) => {
       const positions = checkPoints(points, id);
       const entry = this.objects.get(id);
@@ -168,9 +177,11 @@ export class SceneObjects {
     });
     for (const id of message.removed ?? []) this.remove(id);
     for (const obj of added) this.add(obj);
-    for (const { id, world } of moved) {
+    for (const { id, world, translation } of moved) {
       const entry = this.objects.get(id);
-      if (entry) place(entry.group, world);
+      if (!entry) continue;
+      if (world) place(entry.group, world);
+      else moveTo(entry.group, translation);
     }
     for (const { id, positions } of reshaped) this.setPoints(id, positions);
     if (message.selection) this.setSelection(message.selection);

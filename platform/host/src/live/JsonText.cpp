@@ -20,7 +20,7 @@ JsonText& JsonText::raw(std::string_view text)
     return *this;
 }
 
-JsonText& JsonText::number(double value)
+JsonText& JsonText::number(double value, Digits digits)
 {
     if (!std::isfinite(value)) return raw("null");
     char buffer[32];
@@ -33,7 +33,10 @@ JsonText& JsonText::number(double value)
         m_first = false;
         return *this;
     }
-    const auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, value);
+    const auto single = static_cast<float>(value);
+    const auto [end, error] = digits == Digits::Float && std::isfinite(single)
+                                  ? std::to_chars(buffer, buffer + sizeof buffer, single)
+                                  : std::to_chars(buffer, buffer + sizeof buffer, value);
     m_text.append(buffer, error == std::errc() ? end : buffer);
     m_first = false;
     return *this;
@@ -69,11 +72,11 @@ JsonText& JsonText::key(std::string_view name)
     return *this;
 }
 
-JsonText& JsonText::matrix(const MMatrix& m)
+JsonText& JsonText::matrix(const MMatrix& m, Digits digits)
 {
     open('[');
     for (int r = 0; r < 4; ++r)
-        for (int c = 0; c < 4; ++c) comma().number(m(r, c));
+        for (int c = 0; c < 4; ++c) comma().number(m(r, c), digits);
     return close(']');
 }
 

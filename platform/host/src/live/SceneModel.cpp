@@ -10,14 +10,26 @@ namespace {
 
 // What an object owes the pages, as bits.
 constexpr uint8_t kAdded = 1; // drawn anew: sent whole
-constexpr uint8_t kMoved = 2;
+constexpr uint8_t kMoved = 2; // another matrix: sent whole
 constexpr uint8_t kReshaped = 4; // other points, the same lines
+constexpr uint8_t kTranslated = 8; // only the matrix's translation row changed: sent alone
 
 template <class Number>
-void writeNumbers(JsonText& out, const std::vector<Number>& values)
+void writeNumbers(JsonText& out, const std::vector<Number>& values, Digits digits = Digits::Double)
 {
     out.open('[');
-    for (Number v : values) out.comma().number(static_cast<double>(v));
+    for (Number v : values) out.comma().number(static_cast<double>(v), digits);
+    out.close(']');
+}
+
+// An object's place and points are only drawn, so they are written with a
+// float's digits throughout; the camera, which the page computes with, exactly.
+
+// x, y, z: the translation row alone.
+void writeTranslation(JsonText& out, const MMatrix& world)
+{
+    out.open('[');
+    for (int c = 0; c < 3; ++c) out.comma().number(world(3, c), Digits::Float);
     out.close(']');
 }
 
@@ -26,9 +38,9 @@ void writeObject(JsonText& out, const FrameObject& o)
     out.open('{');
     out.key("id").string(o.id);
     out.key("kind").string(o.kind);
-    out.key("world").matrix(o.world);
+    out.key("world").matrix(o.world, Digits::Float);
     out.key("points");
-    writeNumbers(out, o.points);
+    writeNumbers(out, o.points, Digits::Float);
     out.key("lines").open('[');
     for (const auto& line : o.lines) writeNumbers(out.comma(), line);
     out.close(']');
@@ -70,11 +82,24 @@ bool sameDrawing(const FrameObject& a, const FrameObject& b)
     return a.kind == b.kind && a.points.size() == b.points.size() && a.lines == b.lines && a.marked == b.marked;
 }
 
+// How a matrix changed: not at all, in its translation row alone (most
+// moves: the pages are sent three numbers instead of sixteen), or otherwise.
+uint8_t placementChange(const MMatrix& was, const MMatrix& now)
+{
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 4; ++c)
+            if (was(r, c) != now(r, c)) return kMoved;
+    if (was(3, 3) != now(3, 3)) return kMoved;
+    for (int c = 0; c < 3; ++c)
+        if (was(3, c) != now(3, c)) return kTranslated;
+    return 0;
+}
+
 // What differs between an object as it was and as it is now.
 uint8_t differences(const FrameObject& was, const FrameObject& now)
 {
     if (!sameDrawing(was, now)) return kAdded;
-    return static_cast<uint8_t>((was.world == now.world ? 0 : kMoved) | (was.points == now.points ? 0 : kReshaped));
+    return static_cast<uint8_t>(placementChange(was.world, now.world) | (was.points == now.points ? 0 : kReshaped));
 }
 
 } // namespace
@@ -174,9 +199,10 @@ void SceneModel::place(const FramePlacement& placement)
     auto it = m_byNode.find(placement.node);
     if (it == m_byNode.end()) return; // not drawn
     FrameObject& object = m_objects[it->second];
-    if (object.world == placement.world) return;
+    const uint8_t change = placementChange(object.world, placement.world);
+    if (!change) return;
     object.world = placement.world;
-    mark(it->second, kMoved);
+    mark(it->second, change);
 }
 
 std::string SceneModel::takeDelta()
@@ -193,29 +219,33 @@ std::string SceneModel::takeDelta()
         for (uint32_t i : m_changedList) {
             const uint8_t bits = m_changed[i];
             // An object drawn anew carries its matrix and points already.
-            if ((bits & what) && (what == kAdded || !(bits & kAdded))) write(m_objects[i]);
+            if ((bits & what) && (what == kAdded || !(bits & kAdded))) write(m_objects[i], bits);
         }
     };
     out.key("added").open('[');
-    each(kAdded, [&](const FrameObject& o) { writeObject(out.comma(), o); });
+    each(kAdded, [&](const FrameObject& o, uint8_t) { writeObject(out.comma(), o); });
     out.close(']');
     out.key("removed").open('[');
     for (const std::string& id : m_removed) out.comma().string(id);
     out.close(']');
     out.key("transforms").open('[');
-    each(kMoved, [&](const FrameObject& o) {
+    each(kMoved | kTranslated, [&](const FrameObject& o, uint8_t bits) {
         out.comma().open('{');
         out.key("id").string(o.id);
-        out.key("world").matrix(o.world);
+        // Moved otherwise since the frame before, too: the translation alone would not say it.
+        if (bits & kMoved)
+            out.key("world").matrix(o.world, Digits::Float);
+        else
+            writeTranslation(out.key("t"), o.world);
         out.close('}');
     });
     out.close(']');
     out.key("points").open('[');
-    each(kReshaped, [&](const FrameObject& o) {
+    each(kReshaped, [&](const FrameObject& o, uint8_t) {
         out.comma().open('{');
         out.key("id").string(o.id);
         out.key("points");
-        writeNumbers(out, o.points);
+        writeNumbers(out, o.points, Digits::Float);
         out.close('}');
     });
     out.close(']');

@@ -17,6 +17,9 @@ constexpr double kTwoPi = 2.0 * std::numbers::pi;
 // and only their combined turn is defined.
 constexpr double kGimbal = 1.0e-12;
 
+// Far more than the rounding of a few sums of angles of a few turns.
+constexpr double kTieMargin = 1.0e-9;
+
 // The axes of an order in the order they apply (first, middle, last), and
 // whether that is an even permutation of x, y, z.
 struct Axes {
@@ -52,11 +55,6 @@ MEulerRotation::RotationOrder reversed(MEulerRotation::RotationOrder order)
     return MEulerRotation::kXYZ;
 }
 
-const MVector& axisVector(int axis)
-{
-    return axis == 0 ? MVector::xAxis : (axis == 1 ? MVector::yAxis : MVector::zAxis);
-}
-
 double wrap(double angle)
 {
     return std::remainder(angle, kTwoPi);
@@ -78,11 +76,78 @@ double distance(const MEulerRotation& a, const MEulerRotation& b)
     return std::fabs(a.x - b.x) + std::fabs(a.y - b.y) + std::fabs(a.z - b.z);
 }
 
+// R_first(pi) R_middle(pi - b) R_last(pi) == R_middle(b) for any three distinct
+// axes, so this triple gives the same rotation (its angles not bounded).
+MEulerRotation alternateTriple(const MEulerRotation& e)
+{
+    const Axes axes = axesOf(e.order);
+    MVector angles = e.asVector();
+    angles[static_cast<unsigned int>(axes.first)] += kPi;
+    angles[static_cast<unsigned int>(axes.middle)] = kPi - angles[static_cast<unsigned int>(axes.middle)];
+    angles[static_cast<unsigned int>(axes.last)] += kPi;
+    return MEulerRotation(angles, e.order);
+}
+
+// The angles of a rotation matrix (row-vector form) in an order; m(r, c) gives
+// its elements. With R = R_i(a) R_j(b) R_k(c) (i, j, k the axes in the order
+// they apply, s = +1 for an even permutation of x, y, z and -1 otherwise):
+//   row i of R is (cos b cos c, s cos b sin c, -s sin b) on axes (i, j, k),
+// so c and b come from row i. a comes from rows j and k after c is taken back
+// out, which stays exact near gimbal lock where row i no longer separates a
+// from c. cos c and s sin c are m(i, i) and m(i, j) over cos b; atan2 needs only
+// the ratio of its arguments, so a takes them unscaled.
+template <class Element>
+MEulerRotation anglesOfRows(const Element& m, MEulerRotation::RotationOrder ord)
+{
+    const Axes ax = axesOf(ord);
+    const int i = ax.first, j = ax.middle, k = ax.last;
+    const double s = ax.even ? 1.0 : -1.0;
+
+    const double cosB = std::sqrt(m(i, i) * m(i, i) + m(i, j) * m(i, j));
+    const bool locked = cosB < kGimbal;
+    const double c = locked ? 0.0 : std::atan2(s * m(i, j), m(i, i));
+    const double b = std::atan2(-s * m(i, k), cosB);
+    const double cosC = locked ? 1.0 : m(i, i), sinC = locked ? 0.0 : m(i, j);
+    const double a = std::atan2(-s * (m(k, j) * cosC - sinC * m(k, i)), m(j, j) * cosC - sinC * m(j, i));
+
+    MVector angles;
+    angles[static_cast<unsigned int>(i)] = a;
+    angles[static_cast<unsigned int>(j)] = b;
+    angles[static_cast<unsigned int>(k)] = c;
+    return MEulerRotation(angles, ord);
+}
+
+// A quaternion's angles straight from its rotation matrix's elements (those of
+// MQuaternion::asMatrix): that matrix is a rotation already, so it needs no
+// taking apart into scale and shear first.
+MEulerRotation anglesOf(const MQuaternion& q, MEulerRotation::RotationOrder ord)
+{
+    const double n = q.x * q.x + q.y * q.y + q.z * q.z + q.w * q.w;
+    if (!(n > 0.0)) return MEulerRotation(0.0, 0.0, 0.0, ord);
+    const double t = 2.0 / n;
+    const double xx = t * q.x * q.x, yy = t * q.y * q.y, zz = t * q.z * q.z;
+    const double xy = t * q.x * q.y, xz = t * q.x * q.z, yz = t * q.y * q.z;
+    const double xw = t * q.x * q.w, yw = t * q.y * q.w, zw = t * q.z * q.w;
+    const double rows[3][3] = {{1.0 - (yy + zz), xy + zw, xz - yw},
+                               {xy - zw, 1.0 - (xx + zz), yz + xw},
+                               {xz + yw, yz - xw, 1.0 - (xx + yy)}};
+    return anglesOfRows([&](int r, int c) { return rows[r][c]; }, ord);
+}
+
+// The turn about one axis as a quaternion: sin and cos of the half angle.
+MQuaternion turnAbout(int axis, double angle)
+{
+    const double half = 0.5 * angle;
+    double v[3] = {0.0, 0.0, 0.0};
+    v[axis] = std::sin(half);
+    return {v[0], v[1], v[2], std::cos(half)};
+}
+
 }  // namespace
 
 MEulerRotation& MEulerRotation::operator=(const MQuaternion& q)
 {
-    return *this = decompose(q.asMatrix(), order);
+    return *this = anglesOf(q, order);
 }
 
 MEulerRotation& MEulerRotation::operator=(const MMatrix& m)
@@ -97,7 +162,7 @@ MEulerRotation& MEulerRotation::setValue(double xx, double yy, double zz, Rotati
 
 MEulerRotation& MEulerRotation::setValue(const MQuaternion& q, RotationOrder ord)
 {
-    return *this = decompose(q.asMatrix(), ord);
+    return *this = anglesOf(q, ord);
 }
 
 MEulerRotation MEulerRotation::operator+(const MEulerRotation& other) const
@@ -155,9 +220,8 @@ MQuaternion MEulerRotation::asQuaternion() const
 {
     const Axes axes = axesOf(order);
     const MVector angles = asVector();
-    return MQuaternion(angles[axes.first], axisVector(axes.first)) *
-           MQuaternion(angles[axes.middle], axisVector(axes.middle)) *
-           MQuaternion(angles[axes.last], axisVector(axes.last));
+    return turnAbout(axes.first, angles[axes.first]) * turnAbout(axes.middle, angles[axes.middle]) *
+           turnAbout(axes.last, angles[axes.last]);
 }
 
 MEulerRotation MEulerRotation::inverse() const
@@ -192,22 +256,23 @@ MEulerRotation& MEulerRotation::boundIt()
 
 MEulerRotation MEulerRotation::alternateSolution() const
 {
-    // R_first(pi) R_middle(pi - b) R_last(pi) == R_middle(b) for any three
-    // distinct axes, so this triple gives the same rotation.
-    const Axes axes = axesOf(order);
-    MVector angles = asVector();
-    angles[axes.first] += kPi;
-    angles[axes.middle] = kPi - angles[axes.middle];
-    angles[axes.last] += kPi;
-    return MEulerRotation(angles, order).bound();
+    return alternateTriple(*this).bound();
 }
 
 MEulerRotation MEulerRotation::closestSolution(const MEulerRotation& target) const
 {
+    // Each triple is brought to the whole turns nearest the goal, so bounding
+    // the alternate first would only add whole turns that this takes away again.
     const MEulerRotation goal = target.order == order ? target : target.reorder(order);
     const MEulerRotation direct = nearestTurns(*this, goal);
-    const MEulerRotation alternate = nearestTurns(alternateSolution(), goal);
-    return distance(alternate, goal) < distance(direct, goal) ? alternate : direct;
+    // The alternate lies a half turn away on the first and last axes, so it is
+    // at least 2 pi - d from the goal when the direct triple is d from it: a
+    // direct triple within pi of the goal (a small turn, as most edits are) is
+    // the nearer one. The margin keeps rounding from deciding a near tie.
+    const double directDistance = distance(direct, goal);
+    if (directDistance < kPi - kTieMargin) return direct;
+    const MEulerRotation alternate = nearestTurns(alternateTriple(*this), goal);
+    return distance(alternate, goal) < directDistance ? alternate : direct;
 }
 
 MEulerRotation& MEulerRotation::setToClosestSolution(const MEulerRotation& target)
@@ -217,29 +282,9 @@ MEulerRotation& MEulerRotation::setToClosestSolution(const MEulerRotation& targe
 
 MEulerRotation MEulerRotation::decompose(const MMatrix& matrix, RotationOrder ord)
 {
-    // With R = R_i(a) R_j(b) R_k(c) (row vectors; i, j, k the axes in the order
-    // they apply, s = +1 for an even permutation of x, y, z and -1 otherwise):
-    //   row i of R is (cos b cos c, s cos b sin c, -s sin b) on axes (i, j, k),
-    // so c and b come from row i. a comes from rows j and k after c is taken
-    // back out, which stays exact near gimbal lock where row i no longer
-    // separates a from c.
+    // The rotation left once scale and shear are taken out.
     const dvhost::math::LinearParts parts = dvhost::math::decomposeLinear(matrix);
-    const auto m = [&](int r, int c) { return parts.axes[r][static_cast<unsigned int>(c)]; };
-    const Axes ax = axesOf(ord);
-    const int i = ax.first, j = ax.middle, k = ax.last;
-    const double s = ax.even ? 1.0 : -1.0;
-
-    const double cosB = std::hypot(m(i, i), m(i, j));
-    const double c = cosB < kGimbal ? 0.0 : std::atan2(s * m(i, j), m(i, i));
-    const double b = std::atan2(-s * m(i, k), cosB);
-    const double cosC = std::cos(c), sinC = s * std::sin(c);
-    const double a = std::atan2(-s * (m(k, j) * cosC - sinC * m(k, i)), m(j, j) * cosC - sinC * m(j, i));
-
-    MVector angles;
-    angles[static_cast<unsigned int>(i)] = a;
-    angles[static_cast<unsigned int>(j)] = b;
-    angles[static_cast<unsigned int>(k)] = c;
-    return MEulerRotation(angles, ord);
+    return anglesOfRows([&](int r, int c) { return parts.axes[r][static_cast<unsigned int>(c)]; }, ord);
 }
 
 const MEulerRotation MEulerRotation::identity(0.0, 0.0, 0.0, MEulerRotation::kXYZ);

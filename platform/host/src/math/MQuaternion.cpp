@@ -100,7 +100,8 @@ MMatrix MQuaternion::asMatrix() const
 
 MEulerRotation MQuaternion::asEulerRotation() const
 {
-    return MEulerRotation::decompose(asMatrix(), MEulerRotation::kXYZ);
+    MEulerRotation e;
+    return e.setValue(*this, MEulerRotation::kXYZ);
 }
 
 MQuaternion& MQuaternion::setAxisAngle(const MVector& axis, double angle)

@@ -128,17 +128,26 @@ void Scene::insert(const NodePtr& node, Node* parent)
     }
 }
 
-void Scene::renumberChildren(Node& parent, size_t from)
+void Scene::renumberChildren(Node& parent)
 {
-    for (size_t i = from; i < parent.m_children.size(); ++i) parent.m_children[i]->m_childIndex = i;
+    for (size_t i = 0; i < parent.m_children.size(); ++i) parent.m_children[i]->m_childIndex = i;
+    parent.m_childDrift = 0;
+    parent.m_childDriftFrom = SIZE_MAX;
+}
+
+void Scene::childrenMoved(Node& parent, size_t from, size_t by)
+{
+    parent.m_childDrift += by;
+    parent.m_childDriftFrom = std::min(parent.m_childDriftFrom, from);
 }
 
 void Scene::detach(Node& node)
 {
     if (!node.m_parent) return;
     auto& siblings = node.m_parent->m_children;
-    siblings.erase(siblings.begin() + static_cast<std::ptrdiff_t>(node.m_childIndex));
-    renumberChildren(*node.m_parent, node.m_childIndex);
+    const size_t at = node.childIndex();
+    siblings.erase(siblings.begin() + static_cast<std::ptrdiff_t>(at));
+    childrenMoved(*node.m_parent, at, 1);
     node.m_parent = nullptr;
 }
 
@@ -152,6 +161,8 @@ void Scene::removeOne(Node& node, Keep keep)
     // one pass when the whole deletion is done (deleteNodes).
     for (Node* child : node.m_children) child->m_parent = nullptr;
     node.m_children.clear();
+    node.m_childDrift = 0;
+    node.m_childDriftFrom = SIZE_MAX;
     m_byName.erase(node.m_name);
     m_names.remove(node.m_name);
     m_byId.erase(node.m_id);
@@ -162,11 +173,31 @@ void Scene::removeOne(Node& node, Keep keep)
 std::vector<Node*> Scene::topmost(const std::vector<Node*>& nodes)
 {
     const std::unordered_set<const Node*> given(nodes.begin(), nodes.end());
+    // Whether a node has a given node above it, kept for every node a walk up
+    // passes, so each ancestor is visited once however many given nodes lie below
+    // it (every node of a deep chain named costs the chain, not its square).
+    std::unordered_map<const Node*, bool> belowGiven;
+    std::vector<const Node*> path;
     std::unordered_set<const Node*> taken;
     std::vector<Node*> roots;
     for (Node* node : nodes) {
+        path.clear();
         bool below = false;
-        for (const Node* up = node->m_parent; up && !below; up = up->m_parent) below = given.count(up) != 0;
+        for (const Node* at = node;;) {
+            path.push_back(at);
+            const Node* up = at->m_parent;
+            if (!up) break;
+            if (given.count(up)) {
+                below = true;
+                break;
+            }
+            if (const auto known = belowGiven.find(up); known != belowGiven.end()) {
+                below = known->second;
+                break;
+            }
+            at = up;
+        }
+        for (const Node* n : path) belowGiven[n] = below;
         if (!below && taken.insert(node).second) roots.push_back(node);
     }
     return roots;
@@ -195,23 +226,39 @@ void Scene::deleteNodes(const std::vector<Node*>& nodes, Keep keep)
         }
         std::reverse(order.begin() + static_cast<std::ptrdiff_t>(first), order.end());
     }
-    std::unordered_set<Node*> parentsLeft;
+    std::unordered_map<Node*, std::vector<Node*>> rootsByParent;
     for (Node* root : roots)
-        if (root->m_parent) parentsLeft.insert(root->m_parent);
+        if (root->m_parent) rootsByParent[root->m_parent].push_back(root);
     for (const auto& observer : m_deletionObservers) observer(order);
     for (const NodePtr& node : order)
         if (node->alive()) removeOne(*node, keep);
-    for (Node* parent : parentsLeft) {
-        if (!parent->alive()) continue; // an observer deleted it along the way
-        auto& children = parent->m_children;
-        std::erase_if(children, [](Node* child) {
-            if (child->alive()) return false;
-            child->m_parent = nullptr;
-            return true;
-        });
-        renumberChildren(*parent, 0);
-    }
+    for (auto& [parent, gone] : rootsByParent)
+        if (parent->alive()) dropChildren(*parent, gone); // else an observer deleted it along the way
     m_modified = true;
+}
+
+void Scene::dropChildren(Node& parent, const std::vector<Node*>& gone)
+{
+    // By their places, so the siblings that stay are neither read nor renumbered:
+    // one pass over the parent's list from the first place that empties.
+    std::vector<size_t> places;
+    places.reserve(gone.size());
+    for (Node* child : gone)
+        if (child->m_parent == &parent && !child->alive()) places.push_back(child->childIndex()); // else taken out already
+    for (Node* child : gone)
+        if (child->m_parent == &parent && !child->alive()) child->m_parent = nullptr;
+    if (places.empty()) return;
+    std::sort(places.begin(), places.end());
+    auto& children = parent.m_children;
+    // The runs between the places move down whole (a memmove each).
+    auto kept = children.begin() + static_cast<std::ptrdiff_t>(places.front());
+    for (size_t k = 0; k < places.size(); ++k) {
+        const auto from = children.begin() + static_cast<std::ptrdiff_t>(places[k]) + 1;
+        const auto to = k + 1 < places.size() ? children.begin() + static_cast<std::ptrdiff_t>(places[k + 1]) : children.end();
+        kept = std::copy(from, to, kept);
+    }
+    children.erase(kept, children.end());
+    childrenMoved(parent, places.front(), places.size());
 }
 
 void Scene::reviveNode(const NodePtr& node, std::string_view name, Node* parent)
@@ -271,7 +318,7 @@ void Scene::setChildIndex(Node& child, size_t index)
 {
     if (!child.m_parent) return;
     auto& siblings = child.m_parent->m_children;
-    const size_t from = child.m_childIndex;
+    const size_t from = child.childIndex();
     const size_t to = std::min(index, siblings.size() - 1);
     if (from == to) return;
     ++m_layoutChanges;
@@ -282,7 +329,8 @@ void Scene::setChildIndex(Node& child, size_t index)
     else
         std::rotate(siblings.begin() + static_cast<std::ptrdiff_t>(to), siblings.begin() + static_cast<std::ptrdiff_t>(from),
                     siblings.begin() + static_cast<std::ptrdiff_t>(from) + 1);
-    renumberChildren(*child.m_parent, std::min(from, to));
+    child.m_childIndex = to;
+    childrenMoved(*child.m_parent, std::min(from, to), 1);
 }
 
 void Scene::setChildIndices(std::vector<std::pair<size_t, Node*>> places)
@@ -299,8 +347,10 @@ void Scene::setChildIndices(std::vector<std::pair<size_t, Node*>> places)
         // One at a time, each move shifts the run between its two places; past the
         // parent's child count in all, one pass does them together.
         size_t shifted = 0;
-        for (const auto& [index, node] : moving)
-            shifted += node->m_childIndex > index ? node->m_childIndex - index : index - node->m_childIndex;
+        for (const auto& [index, node] : moving) {
+            const size_t now = node->childIndex();
+            shifted += now > index ? now - index : index - now;
+        }
         if (shifted <= children.size()) {
             for (const auto& [index, node] : moving) setChildIndex(*node, index);
             continue;
@@ -320,7 +370,7 @@ void Scene::setChildIndices(std::vector<std::pair<size_t, Node*>> places)
         }
         for (putMoving(); next < moving.size(); ++next) placed.push_back(moving[next].second);
         children = std::move(placed);
-        renumberChildren(*parent, 0);
+        renumberChildren(*parent);
     }
 }
 

@@ -122,8 +122,14 @@ private:
     void checkPlace(const NodeType& type, std::string_view name, Node* parent) const;
     void place(const NodePtr& node, std::string_view name, Node* parent, unsigned long id);
     void detach(Node& node);
-    static void renumberChildren(Node& parent, size_t from);
+    // Every child's place hint made right (a pass that already costs the children).
+    static void renumberChildren(Node& parent);
+    // An edit of the children from place `from` on that moves a child by `by`
+    // places at most; their hints are left to drift (Node::childIndex).
+    static void childrenMoved(Node& parent, size_t from, size_t by);
     void removeOne(Node& node, Keep keep);
+    // Takes the deleted children `gone` out of a parent that stays.
+    static void dropChildren(Node& parent, const std::vector<Node*>& gone);
 
     std::shared_ptr<NodeType> m_worldType;
     NodePtr m_world;

@@ -1,6 +1,8 @@
 #include <maya/MFnTransform.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 
 #include "core/MainThread.h"
 #include "scene/SceneError.h"
@@ -33,26 +35,78 @@ bool usable(const MQuaternion& q)
 
 MQuaternion rotateAxisOf(Node& n)
 {
-    return MEulerRotation(sc::getTriple(n, *sc::transformAttributes().rotateAxis)).asQuaternion();
+    const MVector axis = sc::getTriple(n, *sc::transformAttributes().rotateAxis);
+    // Most nodes have none: the identity is what its turns would compose to.
+    if (axis == MVector::zero) return MQuaternion::identity;
+    return MEulerRotation(axis).asQuaternion();
 }
+
+// Equal to the last bit: -0 is not 0, and a NaN is itself.
+bool sameBits(double a, double b) { return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b); }
+
+// The parent's world rotation and the last turn brought into its space, kept
+// with the values they came from. Children of one parent share its world
+// rotation and every item of a report turns by the same quaternion, so a
+// selection under one parent takes the parent's matrix apart once, not once per
+// child. Both are pure functions of their keys (compared bit for bit), so
+// nothing needs to tell the memo that a matrix changed. The API runs on the main
+// thread only: one memo serves.
+struct ParentRotationMemo {
+    double matrix[3][3] = {};
+    MQuaternion rotation;
+    bool valid = false;
+    MQuaternion turn;
+    MQuaternion turnedRotation; // the rotation `turnInParentSpace` was made for
+    MQuaternion turnInParentSpace;
+    bool turnValid = false;
+};
+ParentRotationMemo g_parentRotation;
 
 // The rotation of the parent's world matrix, scale and shear taken out.
 MQuaternion parentRotation(Node& n)
 {
-    MQuaternion q;
-    q = sc::exclusiveMatrix(n);
-    return q;
+    const MMatrix parent = sc::exclusiveMatrix(n);
+    ParentRotationMemo& memo = g_parentRotation;
+    bool same = memo.valid;
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 3; ++c) same = same && sameBits(memo.matrix[r][c], parent.matrix[r][c]);
+    if (same) return memo.rotation;
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 3; ++c) memo.matrix[r][c] = parent.matrix[r][c];
+    memo.rotation = parent;
+    memo.valid = true;
+    return memo.rotation;
+}
+
+bool sameBits(const MQuaternion& a, const MQuaternion& b)
+{
+    return sameBits(a.x, b.x) && sameBits(a.y, b.y) && sameBits(a.z, b.z) && sameBits(a.w, b.w);
+}
+
+// A world turn q as a turn of the node's rotate attributes: W = Ro * R * P turns
+// to W * q, so R' = R * (P * q * P^-1) (the axis cancels).
+MQuaternion turnInParentSpace(Node& n, const MQuaternion& q)
+{
+    const MQuaternion parent = parentRotation(n);
+    ParentRotationMemo& memo = g_parentRotation;
+    if (!memo.turnValid || !sameBits(memo.turn, q) || !sameBits(memo.turnedRotation, parent)) {
+        memo.turn = q;
+        memo.turnedRotation = parent;
+        memo.turnInParentSpace = parent * q * parent.inverse();
+        memo.turnValid = true;
+    }
+    return memo.turnInParentSpace;
 }
 
 MQuaternion worldOrientation(Node& n) { return rotateAxisOf(n) * sc::getRotate(n).asQuaternion() * parentRotation(n); }
 
-// Sets the rotate attributes to q in the node's order, nearest to the current angles.
-void setRotationNear(Node& n, const MQuaternion& q)
+// Sets the rotate attributes to q in the node's order, nearest to its current
+// angles (`current`, just read): the order stays, so only the angles are written.
+void setRotationNear(Node& n, const MQuaternion& q, const MEulerRotation& current)
 {
-    const MEulerRotation current = sc::getRotate(n);
     MEulerRotation e;
-    e.setValue(q.normal(), current.order);
-    sc::setRotate(n, e.closestSolution(current));
+    e.setValue(q, current.order);
+    sc::setTriple(n, *sc::transformAttributes().rotate, e.closestSolution(current).asVector(), current.asVector());
 }
 
 // Reads from the attached transform; an unattached set fails.
@@ -191,7 +245,8 @@ MStatus MFnTransform::setRotation(const MQuaternion& quaternion, MSpace::Space s
     return editAttached(*this, validSpace(space) && usable(quaternion), [&](Node& n) {
         const MQuaternion q = quaternion.normal();
         // World: W = Ro * R * Q, so R = Ro^-1 * W * Q^-1.
-        setRotationNear(n, space == MSpace::kWorld ? rotateAxisOf(n).inverse() * q * parentRotation(n).inverse() : q);
+        setRotationNear(n, space == MSpace::kWorld ? rotateAxisOf(n).inverse() * q * parentRotation(n).inverse() : q,
+                        sc::getRotate(n));
         return MStatus(MStatus::kSuccess);
     });
 }
@@ -241,18 +296,13 @@ MStatus MFnTransform::rotateBy(const MQuaternion& quaternion, MSpace::Space spac
         // (Most reports carry no turn; a usable quaternion with no axis part is one.)
         if (quaternion.x == 0.0 && quaternion.y == 0.0 && quaternion.z == 0.0) return MStatus(MStatus::kSuccess);
         const MQuaternion q = quaternion.normal();
-        const MQuaternion r = sc::getRotate(n).asQuaternion();
+        const MEulerRotation current = sc::getRotate(n);
+        const MQuaternion r = current.asQuaternion();
         MQuaternion turned;
-        if (space == MSpace::kWorld) {
-            // W = Ro * R * P turns to W * q, so R' = R * (P * q * P^-1): the axis cancels.
-            const MQuaternion parent = parentRotation(n);
-            turned = r * (parent * q * parent.inverse());
-        } else if (space == MSpace::kObject) {
-            turned = q * r;
-        } else {
-            turned = r * q;
-        }
-        setRotationNear(n, turned);
+        if (space == MSpace::kWorld) turned = r * turnInParentSpace(n, q);
+        else if (space == MSpace::kObject) turned = q * r;
+        else turned = r * q;
+        setRotationNear(n, turned, current);
         return MStatus(MStatus::kSuccess);
     });
 }

@@ -15,6 +15,10 @@ namespace dvhost::scene {
 namespace {
 
 TransformAttributes g_attrs;
+// translate's leaves take any double as it is (leavesTakeAnyDouble), known once
+// the type is set up: a move need not ask again.
+bool g_translateTakesAnyDouble = false;
+bool leavesTakeAnyDouble(const Attribute& triple);
 
 const Attribute* add(NodeType& type, const AttributePtr& attribute)
 {
@@ -60,6 +64,7 @@ void setUpTransform(NodeType& type)
     a.parentInverseMatrix = internalOutput("parentInverseMatrix", "pim");
     for (const Attribute* world : {a.worldMatrix, a.worldInverseMatrix, a.parentMatrix, a.parentInverseMatrix})
         const_cast<Attribute*>(world)->worldSpace = true;
+    g_translateTakesAnyDouble = leavesTakeAnyDouble(*a.translate);
 
     const Attribute* inputs[] = {a.translate,   a.rotate,     a.scale,
                                  a.shear,       a.rotatePivot, a.scalePivot,
@@ -132,17 +137,25 @@ bool storedTriple(Node& transform, const Attribute& triple, double out[3])
 }
 
 // Whether the triple's leaves take any double as it is, held in the data block:
-// no limits, not internal, holding a double already.
-bool takesDoubles(const Attribute& triple, const DataSlot& slot)
+// no limits, not internal (fixed when the attribute is made).
+bool leavesTakeAnyDouble(const Attribute& triple)
 {
-    if (slot.children.size() != 3) return false;
-    for (size_t i = 0; i < 3; ++i) {
-        const Attribute& leaf = *triple.children()[i];
-        if (leaf.internal || leaf.minimum || leaf.maximum || !std::holds_alternative<double>(slot.children[i].value))
-            return false;
-    }
+    if (triple.children().size() != 3) return false;
+    for (const auto& leaf : triple.children())
+        if (leaf->internal || leaf->minimum || leaf->maximum) return false;
     return true;
 }
+
+// Whether the slot holds three doubles.
+bool holdsDoubles(const DataSlot& slot)
+{
+    if (slot.children.size() != 3) return false;
+    for (const DataSlot& leaf : slot.children)
+        if (!std::holds_alternative<double>(leaf.value)) return false;
+    return true;
+}
+
+bool takesDoubles(const Attribute& triple, const DataSlot& slot) { return leavesTakeAnyDouble(triple) && holdsDoubles(slot); }
 
 // The node is a transform: callers reach these helpers through MFnTransform,
 // which attaches to transforms only.
@@ -350,11 +363,16 @@ void TransformNode::cleaned(const Attribute& attribute)
 
 void TransformNode::channelStored(const Attribute& channel)
 {
-    // Telling the outputs again would change nothing: they are dirty, and the
-    // world matrix (and so the places below) is stale already.
+    // The outputs are dirty: what the walk would still do is tell this node of the
+    // channel and of its outputs (dirtied), and below a world matrix that was
+    // current, the nodes there.
     if (m_outputsDirty && connections().empty()) {
         dirtied::told(*this, false);
         channelChanged(channel);
+        if (m_worldValid) {
+            m_worldValid = m_worldInverseValid = false;
+            worldChangedBelow(*this);
+        }
         Scene::instance().setModified(true);
         return;
     }
@@ -363,11 +381,11 @@ void TransformNode::channelStored(const Attribute& channel)
     valuesStored(*this, channel);
 }
 
-void TransformNode::translateBy(const MVector& offset)
+inline void TransformNode::moveTranslation(const MVector& offset)
 {
     const Attribute& translate = *g_attrs.translate;
     DataSlot* slot = data().slot(translate);
-    if (slot && takesDoubles(translate, *slot) && takesEveryEdit(*this)) {
+    if (slot && g_translateTakesAnyDouble && holdsDoubles(*slot) && takesEveryEdit(*this)) {
         // Clean leaves hold what a pull would give (see storedTriple).
         const auto& leaves = slot->children;
         if (!leaves[0].dirty && !leaves[1].dirty && !leaves[2].dirty) {
@@ -382,11 +400,13 @@ void TransformNode::translateBy(const MVector& offset)
     setTriple(*this, translate, current + offset, current);
 }
 
+void TransformNode::translateBy(const MVector& offset) { moveTranslation(offset); }
+
 bool TransformNode::translateByInWorld(const MVector& offset)
 {
     const MMatrix* parentInverse = worldInverseAbove(*this);
     if (!parentInverse) return false;
-    translateBy(offset * *parentInverse);
+    moveTranslation(offset * *parentInverse);
     return true;
 }
 
@@ -435,9 +455,8 @@ const MMatrix& TransformNode::local()
     return m_local;
 }
 
-const MMatrix& TransformNode::world()
+const MMatrix& TransformNode::buildWorld()
 {
-    if (m_worldValid) return m_world;
     TransformNode* above = transformAbove(*this);
     if (above && !above->m_worldValid) {
         // Build the stale ones from the top down, without recursing (hierarchies can be deep).
@@ -448,7 +467,6 @@ const MMatrix& TransformNode::world()
     }
     m_world = above ? local() * above->m_world : local();
     m_worldValid = true;
-    m_outputsDirty = false; // the next edit must tell the places below again
     return m_world;
 }
 
@@ -462,11 +480,12 @@ MVector TransformNode::worldTranslation()
         const MMatrix& m = local();
         for (int k = 0; k < 4; ++k) l[k] = m.matrix[3][k];
     } else {
-        const MVector t = getTriple(*this, *g_attrs.translate);
+        double t[3];
+        if (!storedTriple(*this, *g_attrs.translate, t)) getTriple(*this, *g_attrs.translate).get(t);
         const double* before = m_beforeTranslate.matrix[3];
-        l[0] = before[0] + t.x;
-        l[1] = before[1] + t.y;
-        l[2] = before[2] + t.z;
+        l[0] = before[0] + t[0];
+        l[1] = before[1] + t[1];
+        l[2] = before[2] + t[2];
         l[3] = before[3];
     }
     TransformNode* above = transformAbove(*this);
@@ -483,16 +502,12 @@ MVector TransformNode::worldTranslation()
     return {row[0], row[1], row[2]};
 }
 
-const MMatrix& TransformNode::worldInverse(bool* invertible)
+void TransformNode::buildWorldInverse()
 {
-    if (!m_worldInverseValid) {
-        MStatus status;
-        m_worldInverse = world().inverse(&status);
-        m_invertible = static_cast<bool>(status);
-        m_worldInverseValid = true;
-    }
-    if (invertible) *invertible = m_invertible;
-    return m_worldInverse;
+    MStatus status;
+    m_worldInverse = world().inverse(&status);
+    m_invertible = static_cast<bool>(status);
+    m_worldInverseValid = true;
 }
 
 MMatrix localMatrix(Node& node)
