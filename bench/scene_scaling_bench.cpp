@@ -273,6 +273,30 @@ void BM_ReplaceSelectionWithOne(benchmark::State& state)
     perObject(state, count);
 }
 
+// A selection of `count` replaced (API, kReplaceList) by one as long that
+// differs only in its last object, the most a comparison of the two can cost;
+// `per_object` is per object of the list.
+void BM_ReplaceSelectionWithSameLength(benchmark::State& state)
+{
+    const int64_t count = state.range(0);
+    fill(count + 1);
+    selectFirst(count);
+    const MSelectionList original = activeNow();
+    MSelectionList swapped = original;
+    swapped.remove(swapped.length() - 1);
+    MObject other = Scene::instance().find("transform" + std::to_string(count + 1))->object();
+    swapped.add(other);
+    for (auto _ : state) {
+        MGlobal::setActiveSelectionList(swapped, MGlobal::kReplaceList);
+        state.PauseTiming();
+        require(activeNow().length() == static_cast<unsigned>(count) && activeNow().hasItem(other),
+                "the selection was not replaced");
+        MGlobal::setActiveSelectionList(original, MGlobal::kReplaceList);
+        state.ResumeTiming();
+    }
+    perObject(state, count);
+}
+
 // What a motion report's walk starts with: a copy of the active selection of
 // `count` objects and an iterator over it, not the walk itself. Copies share the
 // selection's items, so this costs the same at any size.
@@ -443,6 +467,28 @@ void BM_DeleteOneOf(benchmark::State& state, Timed timed)
     perObject(state, 1);
 }
 
+// The oldest of `count` children of a group parented to the world by MEL, then
+// (untimed) undone, which puts it back at its place.
+void BM_ParentToWorldOneOf(benchmark::State& state)
+{
+    const int64_t count = state.range(0);
+    mel("file -f -new");
+    Scene& scene = Scene::instance();
+    dvhost::scene::Node* group = scene.createNode("transform", "group").get();
+    for (int64_t i = 0; i < count; ++i) scene.createNode("transform", "", group);
+    const dvhost::scene::Node* first = group->children().front();
+    const std::string name = first->name();
+    for (auto _ : state) {
+        mel("parent -w " + name);
+        state.PauseTiming();
+        require(first->parent() == &scene.world(), "the child was not parented to the world");
+        mel("undo");
+        require(first->parent() == group && first->childIndex() == 0, "the undo did not put the child back at its place");
+        state.ResumeTiming();
+    }
+    perObject(state, 1);
+}
+
 // An idle pass in a scene of `count` transforms where nothing changed.
 void BM_IdlePassUnchanged(benchmark::State& state)
 {
@@ -474,6 +520,7 @@ BENCHMARK_CAPTURE(BM_SelectEditOne, undo_toggle, "-tgl", Timed::Undo)->Apply(siz
 BENCHMARK_CAPTURE(BM_SelectEditOne, toggle_copy_held, "-tgl", Timed::EditWithCopyHeld)->Apply(sizes)->Iterations(200);
 BENCHMARK(BM_SelectOneVertex)->Apply(sizes)->Iterations(200);
 BENCHMARK(BM_ReplaceSelectionWithOne)->Apply(sizes)->Iterations(20);
+BENCHMARK(BM_ReplaceSelectionWithSameLength)->Apply(sizes)->Iterations(20);
 BENCHMARK(BM_ReadActiveSelection)->Apply(sizes);
 BENCHMARK_CAPTURE(BM_OpenFile, none_selected, false)->Apply(sizes)->Iterations(2);
 BENCHMARK_CAPTURE(BM_OpenFile, all_selected, true)->Apply(sizes)->Iterations(2);
@@ -485,6 +532,7 @@ BENCHMARK_CAPTURE(BM_DeleteThousandOf, delete, false)->Apply(sizes)->Iterations(
 BENCHMARK_CAPTURE(BM_DeleteThousandOf, undo, true)->Apply(sizes)->Iterations(3);
 BENCHMARK_CAPTURE(BM_DeleteOneOf, delete, Timed::Edit)->Apply(sizes)->Iterations(200);
 BENCHMARK_CAPTURE(BM_DeleteOneOf, undo, Timed::Undo)->Apply(sizes)->Iterations(200);
+BENCHMARK(BM_ParentToWorldOneOf)->Apply(sizes)->Iterations(200);
 BENCHMARK(BM_IdlePassUnchanged)->Apply(sizes);
 
 } // namespace

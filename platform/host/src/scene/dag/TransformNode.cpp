@@ -363,11 +363,16 @@ void TransformNode::cleaned(const Attribute& attribute)
 
 void TransformNode::channelStored(const Attribute& channel)
 {
-    // Telling the outputs again would change nothing: they are dirty, and the
-    // world matrix (and so the places below) is stale already.
+    // The outputs are dirty: what the walk would still do is tell this node of the
+    // channel and of its outputs (dirtied), and below a world matrix that was
+    // current, the nodes there.
     if (m_outputsDirty && connections().empty()) {
         dirtied::told(*this, false);
         channelChanged(channel);
+        if (m_worldValid) {
+            m_worldValid = m_worldInverseValid = false;
+            worldChangedBelow(*this);
+        }
         Scene::instance().setModified(true);
         return;
     }
@@ -462,7 +467,6 @@ const MMatrix& TransformNode::buildWorld()
     }
     m_world = above ? local() * above->m_world : local();
     m_worldValid = true;
-    m_outputsDirty = false; // the next edit must tell the places below again
     return m_world;
 }
 

@@ -96,11 +96,10 @@ private:
     bool m_worldValid = false;
     bool m_worldInverseValid = false;
     bool m_invertible = true;
-    // Every output the channels affect is dirty, and the node has heard so since
-    // its world matrix was last built: another edit of a channel, on a node nothing
-    // is connected to, has nothing more to dirty or tell than which channel changed.
-    // Set by an edit's dirty walk; cleared when the world matrix is built or an
-    // output is evaluated.
+    // Every output the channels affect is dirty: another edit of a channel, on a
+    // node nothing is connected to, has nothing more to dirty, only the node's own
+    // matrices to forget and, if its world matrix was current, the nodes below to
+    // tell. Set by an edit's dirty walk; cleared when an output becomes clean.
     bool m_outputsDirty = false;
 };
 
