@@ -26,6 +26,7 @@
 #include <vector>
 
 #include <maya/MDagPath.h>
+#include <maya/MEulerRotation.h>
 #include <maya/MFnTransform.h>
 #include <maya/MGlobal.h>
 #include <maya/MItMeshVertex.h>
@@ -236,6 +237,10 @@ void BM_TransformsTurning(benchmark::State& state)
         state.SkipWithError("the transforms could not be made");
         return;
     }
+    // Turned already, as an artist's objects are: a report changes angles the
+    // scene holds rather than making them.
+    const MEulerRotation start(0.1, -0.2, 0.3);
+    for (int i = 0; i < kTransforms; ++i) MFnTransform(pathOf("moved" + std::to_string(i))).setRotation(start);
     const MMatrix parentWorld = pathOf("rig").inclusiveMatrix();
     MotionState motion = reportState();
     const MVector v = kTurnAxis * std::sin(0.5 * kTurnAngle);
@@ -264,7 +269,7 @@ void BM_TransformsTurning(benchmark::State& state)
     const MQuaternion parent(std::numbers::pi / 6.0, MVector::yAxis);
     const MQuaternion q(motion.lastMotion.qx, motion.lastMotion.qy, motion.lastMotion.qz, motion.lastMotion.qw);
     const MQuaternion localTurn = parent * q * parent.inverse();
-    std::vector<MQuaternion> rotations(raw.size(), localTurn);
+    std::vector<MQuaternion> rotations(raw.size(), start.asQuaternion());
     timeAgainstFloor(
         state,
         [&] {

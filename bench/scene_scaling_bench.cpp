@@ -194,8 +194,10 @@ void BM_TakeOutFirstOfSelection(benchmark::State& state)
 // One whole object added to (`-add`), taken out of (`-d`) or toggled in
 // (`-tgl`) a selection of `count` by MEL, and undone; `timed` says which of the
 // two is timed. The one taken out is the first selected, the far end from where
-// the list grows; the undo puts it back first.
-enum class Timed { Edit, Undo };
+// the list grows; the undo puts it back first. EditWithCopyHeld times the edit
+// while a copy of the selection taken just before is held (as the plug-in's undo
+// store holds one after each save).
+enum class Timed { Edit, Undo, EditWithCopyHeld };
 
 void BM_SelectEditOne(benchmark::State& state, const char* flag, Timed timed)
 {
@@ -212,8 +214,15 @@ void BM_SelectEditOne(benchmark::State& state, const char* flag, Timed timed)
         if (!timedHere) state.ResumeTiming();
     };
     for (auto _ : state) {
-        run(std::string("select ") + flag + " " + name, timed == Timed::Edit);
         state.PauseTiming();
+        MSelectionList held;
+        if (timed == Timed::EditWithCopyHeld) MGlobal::getActiveSelectionList(held);
+        state.ResumeTiming();
+        run(std::string("select ") + flag + " " + name, timed != Timed::Undo);
+        state.PauseTiming();
+        require(held.length() == (timed == Timed::EditWithCopyHeld ? static_cast<unsigned>(count) : 0u),
+                "the copy changed with the selection");
+        held.clear();
         require(activeNow().length() == static_cast<unsigned>(adds ? count + 1 : count - 1), "the selection did not change");
         state.ResumeTiming();
         run("undo", timed == Timed::Undo);
@@ -264,6 +273,30 @@ void BM_ReplaceSelectionWithOne(benchmark::State& state)
     perObject(state, count);
 }
 
+// A selection of `count` replaced (API, kReplaceList) by one as long that
+// differs only in its last object, the most a comparison of the two can cost;
+// `per_object` is per object of the list.
+void BM_ReplaceSelectionWithSameLength(benchmark::State& state)
+{
+    const int64_t count = state.range(0);
+    fill(count + 1);
+    selectFirst(count);
+    const MSelectionList original = activeNow();
+    MSelectionList swapped = original;
+    swapped.remove(swapped.length() - 1);
+    MObject other = Scene::instance().find("transform" + std::to_string(count + 1))->object();
+    swapped.add(other);
+    for (auto _ : state) {
+        MGlobal::setActiveSelectionList(swapped, MGlobal::kReplaceList);
+        state.PauseTiming();
+        require(activeNow().length() == static_cast<unsigned>(count) && activeNow().hasItem(other),
+                "the selection was not replaced");
+        MGlobal::setActiveSelectionList(original, MGlobal::kReplaceList);
+        state.ResumeTiming();
+    }
+    perObject(state, count);
+}
+
 // What a motion report's walk starts with: a copy of the active selection of
 // `count` objects and an iterator over it, not the walk itself. Copies share the
 // selection's items, so this costs the same at any size.
@@ -307,15 +340,25 @@ void BM_OpenFile(benchmark::State& state, bool selected)
     perObject(state, count);
 }
 
-// Times one MEL command on a scene of `count` transforms, every one selected,
-// made again (untimed) before each run; the command must leave only the
-// default cameras' transforms.
-void timeOnAllSelected(benchmark::State& state, const std::string& command, const char* whatFailed)
+// A new scene holding a chain of `count` transforms, each the parent of the next.
+void fillChain(int64_t count)
+{
+    mel("file -f -new");
+    Scene& scene = Scene::instance();
+    dvhost::scene::Node* parent = nullptr;
+    for (int64_t i = 0; i < count; ++i) parent = scene.createNode("transform", "", parent).get();
+}
+
+// Times one MEL command on a scene of `count` transforms (side by side, or
+// `chained` one below the other), every one selected, made again (untimed)
+// before each run; the command must leave only the default cameras' transforms.
+void timeOnAllSelected(benchmark::State& state, const std::string& command, const char* whatFailed, bool chained = false)
 {
     const int64_t count = state.range(0);
     for (auto _ : state) {
         state.PauseTiming();
-        fill(count);
+        if (chained) fillChain(count);
+        else fill(count);
         selectAll();
         state.ResumeTiming();
         mel(command);
@@ -332,6 +375,38 @@ void BM_NewSceneWithAllSelected(benchmark::State& state)
 void BM_DeleteSelected(benchmark::State& state)
 {
     timeOnAllSelected(state, "delete", "not every selected node was deleted");
+}
+
+// Every node of a chain `count` deep selected and deleted: each is below the
+// first, so one root goes, with everything under it.
+void BM_DeleteSelectedChain(benchmark::State& state)
+{
+    timeOnAllSelected(state, "delete", "not every node of the chain was deleted", true);
+}
+
+// `count` transforms side by side at the bottom of a chain `count` deep, all of
+// them selected and deleted: whether each is under another deleted node is
+// found without walking the whole chain above each one.
+void BM_DeleteDeepSiblings(benchmark::State& state)
+{
+    const int64_t count = state.range(0);
+    for (auto _ : state) {
+        state.PauseTiming();
+        fillChain(count);
+        dvhost::scene::Node* bottom = Scene::instance().find("transform" + std::to_string(count));
+        require(bottom != nullptr, "the chain has no bottom");
+        MSelectionList siblings;
+        for (int64_t i = 0; i < count; ++i) siblings.add(Scene::instance().createNode("transform", "", bottom)->object());
+        MGlobal::setActiveSelectionList(siblings);
+        siblings.clear();
+        state.ResumeTiming();
+        mel("delete");
+        state.PauseTiming();
+        require(transformsInScene() == 4 + static_cast<size_t>(count) && bottom->children().empty(),
+                "not every sibling was deleted");
+        state.ResumeTiming();
+    }
+    perObject(state, count);
 }
 
 // Deletes 1,000 of `count` transforms, the oldest (the far end of the scene's
@@ -392,6 +467,28 @@ void BM_DeleteOneOf(benchmark::State& state, Timed timed)
     perObject(state, 1);
 }
 
+// The oldest of `count` children of a group parented to the world by MEL, then
+// (untimed) undone, which puts it back at its place.
+void BM_ParentToWorldOneOf(benchmark::State& state)
+{
+    const int64_t count = state.range(0);
+    mel("file -f -new");
+    Scene& scene = Scene::instance();
+    dvhost::scene::Node* group = scene.createNode("transform", "group").get();
+    for (int64_t i = 0; i < count; ++i) scene.createNode("transform", "", group);
+    const dvhost::scene::Node* first = group->children().front();
+    const std::string name = first->name();
+    for (auto _ : state) {
+        mel("parent -w " + name);
+        state.PauseTiming();
+        require(first->parent() == &scene.world(), "the child was not parented to the world");
+        mel("undo");
+        require(first->parent() == group && first->childIndex() == 0, "the undo did not put the child back at its place");
+        state.ResumeTiming();
+    }
+    perObject(state, 1);
+}
+
 // An idle pass in a scene of `count` transforms where nothing changed.
 void BM_IdlePassUnchanged(benchmark::State& state)
 {
@@ -420,17 +517,22 @@ BENCHMARK_CAPTURE(BM_SelectEditOne, deselect, "-d", Timed::Edit)->Apply(sizes)->
 BENCHMARK_CAPTURE(BM_SelectEditOne, toggle, "-tgl", Timed::Edit)->Apply(sizes)->Iterations(200);
 BENCHMARK_CAPTURE(BM_SelectEditOne, undo_deselect, "-d", Timed::Undo)->Apply(sizes)->Iterations(200);
 BENCHMARK_CAPTURE(BM_SelectEditOne, undo_toggle, "-tgl", Timed::Undo)->Apply(sizes)->Iterations(200);
+BENCHMARK_CAPTURE(BM_SelectEditOne, toggle_copy_held, "-tgl", Timed::EditWithCopyHeld)->Apply(sizes)->Iterations(200);
 BENCHMARK(BM_SelectOneVertex)->Apply(sizes)->Iterations(200);
 BENCHMARK(BM_ReplaceSelectionWithOne)->Apply(sizes)->Iterations(20);
+BENCHMARK(BM_ReplaceSelectionWithSameLength)->Apply(sizes)->Iterations(20);
 BENCHMARK(BM_ReadActiveSelection)->Apply(sizes);
 BENCHMARK_CAPTURE(BM_OpenFile, none_selected, false)->Apply(sizes)->Iterations(2);
 BENCHMARK_CAPTURE(BM_OpenFile, all_selected, true)->Apply(sizes)->Iterations(2);
 BENCHMARK(BM_NewSceneWithAllSelected)->Apply(sizes)->Iterations(2);
 BENCHMARK(BM_DeleteSelected)->Apply(sizes)->Iterations(2);
+BENCHMARK(BM_DeleteSelectedChain)->Apply(sizes)->Iterations(2);
+BENCHMARK(BM_DeleteDeepSiblings)->Apply(sizes)->Iterations(2);
 BENCHMARK_CAPTURE(BM_DeleteThousandOf, delete, false)->Apply(sizes)->Iterations(3);
 BENCHMARK_CAPTURE(BM_DeleteThousandOf, undo, true)->Apply(sizes)->Iterations(3);
 BENCHMARK_CAPTURE(BM_DeleteOneOf, delete, Timed::Edit)->Apply(sizes)->Iterations(200);
 BENCHMARK_CAPTURE(BM_DeleteOneOf, undo, Timed::Undo)->Apply(sizes)->Iterations(200);
+BENCHMARK(BM_ParentToWorldOneOf)->Apply(sizes)->Iterations(200);
 BENCHMARK(BM_IdlePassUnchanged)->Apply(sizes);
 
 } // namespace

@@ -376,6 +376,60 @@ TEST_F(DagCommandsTest, SiblingsKeepTheirPlacesThroughLongRunsOfSingleEdits)
     }
 }
 
+// The nodes a deletion starts from: those of the named with no named node above
+// them, in the order named, each once; a node's ancestors are walked once for
+// all the named below them.
+TEST_F(DagCommandsTest, DeletionRootsAreTheNamedWithNoNamedNodeAbove)
+{
+    melOk("createNode transform -n a; createNode transform -n b -p a; createNode transform -n c -p b;"
+          "createNode transform -n d -p c; createNode transform -n e -p a;"
+          "createNode transform -n f; createNode transform -n g -p f;");
+    struct Case {
+        Names named;
+        Names roots;
+    };
+    const Case cases[] = {
+        {{"d", "b"}, {"b"}},
+        {{"c", "d"}, {"c"}},      // the named one above is met first
+        {{"d", "c"}, {"c"}},
+        {{"c", "e"}, {"c", "e"}}, // e's ancestors were walked for c, and hold none named
+        {{"g", "d", "f", "c"}, {"f", "c"}},
+        {{"d", "d", "a"}, {"a"}},
+        {{"d", "e", "d"}, {"d", "e"}},
+        {{"e", "b", "g"}, {"e", "b", "g"}},
+    };
+    dvhost::scene::Scene& scene = dvhost::scene::Scene::instance();
+    for (const Case& c : cases) {
+        std::string trace;
+        for (const std::string& n : c.named) trace += n + " ";
+        SCOPED_TRACE(trace);
+        std::vector<dvhost::scene::Node*> named;
+        for (const std::string& n : c.named) named.push_back(scene.find(n));
+        Names roots;
+        for (const dvhost::scene::Node* root : dvhost::scene::Scene::topmost(named)) roots.push_back(root->name());
+        EXPECT_EQ(roots, c.roots);
+    }
+}
+
+// Deleting a hierarchy far deeper than the call stack could follow, and undoing
+// it, puts every node back under its parent.
+TEST_F(DagCommandsTest, ADeepHierarchyIsDeletedAndPutBack)
+{
+    constexpr int kDepth = 100000;
+    dvhost::scene::Scene& scene = dvhost::scene::Scene::instance();
+    dvhost::scene::Node* parent = scene.createNode("transform", "deep").get();
+    for (int i = 1; i < kDepth; ++i) parent = scene.createNode("transform", "", parent).get();
+    const std::string bottom = parent->name();
+    melOk("delete deep");
+    EXPECT_EQ(scene.find(bottom), nullptr);
+    melOk("undo");
+    const dvhost::scene::Node* node = scene.find(bottom);
+    ASSERT_NE(node, nullptr);
+    int depth = 0;
+    for (; node && !node->isWorld(); node = node->parent()) ++depth;
+    EXPECT_EQ(depth, kDepth);
+}
+
 TEST_F(DagCommandsTest, CreatorsNameBuildAndSelect)
 {
     EXPECT_EQ(melOk("polyCube").asStringArray(), (Names{"pCube1", "polyCube1"}));

@@ -127,7 +127,8 @@ MQuaternion MTransformationMatrix::orientation() const
 
 void MTransformationMatrix::setRotationNear(const MQuaternion& q)
 {
-    m_rotation = MEulerRotation::decompose(q.asMatrix(), m_rotation.order).closestSolution(m_rotation);
+    MEulerRotation e;
+    m_rotation = e.setValue(q, m_rotation.order).closestSolution(m_rotation);
 }
 
 // --- translation

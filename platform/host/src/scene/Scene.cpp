@@ -173,11 +173,31 @@ void Scene::removeOne(Node& node, Keep keep)
 std::vector<Node*> Scene::topmost(const std::vector<Node*>& nodes)
 {
     const std::unordered_set<const Node*> given(nodes.begin(), nodes.end());
+    // Whether a node has a given node above it, kept for every node a walk up
+    // passes, so each ancestor is visited once however many given nodes lie below
+    // it (every node of a deep chain named costs the chain, not its square).
+    std::unordered_map<const Node*, bool> belowGiven;
+    std::vector<const Node*> path;
     std::unordered_set<const Node*> taken;
     std::vector<Node*> roots;
     for (Node* node : nodes) {
+        path.clear();
         bool below = false;
-        for (const Node* up = node->m_parent; up && !below; up = up->m_parent) below = given.count(up) != 0;
+        for (const Node* at = node;;) {
+            path.push_back(at);
+            const Node* up = at->m_parent;
+            if (!up) break;
+            if (given.count(up)) {
+                below = true;
+                break;
+            }
+            if (const auto known = belowGiven.find(up); known != belowGiven.end()) {
+                below = known->second;
+                break;
+            }
+            at = up;
+        }
+        for (const Node* n : path) belowGiven[n] = below;
         if (!below && taken.insert(node).second) roots.push_back(node);
     }
     return roots;
@@ -230,16 +250,14 @@ void Scene::dropChildren(Node& parent, const std::vector<Node*>& gone)
     if (places.empty()) return;
     std::sort(places.begin(), places.end());
     auto& children = parent.m_children;
-    size_t kept = places.front();
-    size_t next = 0;
-    for (size_t i = places.front(); i < children.size(); ++i) {
-        if (next < places.size() && places[next] == i) {
-            ++next;
-            continue;
-        }
-        children[kept++] = children[i];
+    // The runs between the places move down whole (a memmove each).
+    auto kept = children.begin() + static_cast<std::ptrdiff_t>(places.front());
+    for (size_t k = 0; k < places.size(); ++k) {
+        const auto from = children.begin() + static_cast<std::ptrdiff_t>(places[k]) + 1;
+        const auto to = k + 1 < places.size() ? children.begin() + static_cast<std::ptrdiff_t>(places[k + 1]) : children.end();
+        kept = std::copy(from, to, kept);
     }
-    children.resize(kept);
+    children.erase(kept, children.end());
     childrenMoved(parent, places.front(), places.size());
 }
 

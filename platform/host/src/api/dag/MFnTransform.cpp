@@ -1,7 +1,8 @@
 #include <maya/MFnTransform.h>
 
+#include <bit>
 #include <cmath>
-#include <cstring>
+#include <cstdint>
 
 #include "core/MainThread.h"
 #include "scene/SceneError.h"
@@ -40,6 +41,9 @@ MQuaternion rotateAxisOf(Node& n)
     return MEulerRotation(axis).asQuaternion();
 }
 
+// Equal to the last bit: -0 is not 0, and a NaN is itself.
+bool sameBits(double a, double b) { return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b); }
+
 // The parent's world rotation and the last turn brought into its space, kept
 // with the values they came from. Children of one parent share its world
 // rotation and every item of a report turns by the same quaternion, so a
@@ -64,18 +68,23 @@ MQuaternion parentRotation(Node& n)
     const MMatrix parent = sc::exclusiveMatrix(n);
     ParentRotationMemo& memo = g_parentRotation;
     bool same = memo.valid;
-    for (int r = 0; r < 3 && same; ++r) same = std::memcmp(memo.matrix[r], parent.matrix[r], sizeof memo.matrix[r]) == 0;
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 3; ++c) same = same && sameBits(memo.matrix[r][c], parent.matrix[r][c]);
     if (same) return memo.rotation;
-    for (int r = 0; r < 3; ++r) std::memcpy(memo.matrix[r], parent.matrix[r], sizeof memo.matrix[r]);
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 3; ++c) memo.matrix[r][c] = parent.matrix[r][c];
     memo.rotation = parent;
     memo.valid = true;
     return memo.rotation;
 }
 
-bool sameBits(const MQuaternion& a, const MQuaternion& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+bool sameBits(const MQuaternion& a, const MQuaternion& b)
+{
+    return sameBits(a.x, b.x) && sameBits(a.y, b.y) && sameBits(a.z, b.z) && sameBits(a.w, b.w);
+}
 
-// A world turn q as a turn of the node's rotate attributes: W = Ro * R * P turns
-// to W * q, so R' = R * (P * q * P^-1) (the axis cancels).
+// A world turn q (any length) as a turn of the node's rotate attributes:
+// W = Ro * R * P turns to W * q, so R' = R * (P * q * P^-1) (the axis cancels).
 MQuaternion turnInParentSpace(Node& n, const MQuaternion& q)
 {
     const MQuaternion parent = parentRotation(n);
@@ -83,7 +92,7 @@ MQuaternion turnInParentSpace(Node& n, const MQuaternion& q)
     if (!memo.turnValid || !sameBits(memo.turn, q) || !sameBits(memo.turnedRotation, parent)) {
         memo.turn = q;
         memo.turnedRotation = parent;
-        memo.turnInParentSpace = parent * q * parent.inverse();
+        memo.turnInParentSpace = parent * q.normal() * parent.inverse();
         memo.turnValid = true;
     }
     return memo.turnInParentSpace;
@@ -286,13 +295,12 @@ MStatus MFnTransform::rotateBy(const MQuaternion& quaternion, MSpace::Space spac
         // A turn by nothing changes nothing: no channel is written, nothing dirtied.
         // (Most reports carry no turn; a usable quaternion with no axis part is one.)
         if (quaternion.x == 0.0 && quaternion.y == 0.0 && quaternion.z == 0.0) return MStatus(MStatus::kSuccess);
-        const MQuaternion q = quaternion.normal();
         const MEulerRotation current = sc::getRotate(n);
         const MQuaternion r = current.asQuaternion();
         MQuaternion turned;
-        if (space == MSpace::kWorld) turned = r * turnInParentSpace(n, q);
-        else if (space == MSpace::kObject) turned = q * r;
-        else turned = r * q;
+        if (space == MSpace::kWorld) turned = r * turnInParentSpace(n, quaternion);
+        else if (space == MSpace::kObject) turned = quaternion.normal() * r;
+        else turned = r * quaternion.normal();
         setRotationNear(n, turned, current);
         return MStatus(MStatus::kSuccess);
     });

@@ -39,9 +39,7 @@ MStatus MDagModifier::reparentNode(const MObject& node, const MObject& newParent
         if (!child->alive() || (parent && !parent->alive())) throw SceneError("the node or its new parent is not in the scene");
         Scene& scene = Scene::instance();
         auto place = [&](const Node& n) {
-            const auto& siblings = n.parent()->children();
-            const size_t index = static_cast<size_t>(std::find(siblings.begin(), siblings.end(), &n) - siblings.begin());
-            return ParentUndo::Place{n.parent()->isWorld() ? nullptr : scene.shared(*n.parent()), index, {}};
+            return ParentUndo::Place{n.parent()->isWorld() ? nullptr : scene.shared(*n.parent()), n.childIndex(), {}};
         };
         ParentUndo::Change change{child, false, place(*child), {}};
         scene.reparent(*child, parent.get());

@@ -363,11 +363,16 @@ void TransformNode::cleaned(const Attribute& attribute)
 
 void TransformNode::channelStored(const Attribute& channel)
 {
-    // Telling the outputs again would change nothing: they are dirty, and the
-    // world matrix (and so the places below) is stale already.
+    // The outputs are dirty: what the walk would still do is tell this node of the
+    // channel and of its outputs (dirtied), and below a world matrix that was
+    // current, the nodes there.
     if (m_outputsDirty && connections().empty()) {
         dirtied::told(*this, false);
         channelChanged(channel);
+        if (m_worldValid) {
+            m_worldValid = m_worldInverseValid = false;
+            worldChangedBelow(*this);
+        }
         Scene::instance().setModified(true);
         return;
     }
@@ -376,7 +381,7 @@ void TransformNode::channelStored(const Attribute& channel)
     valuesStored(*this, channel);
 }
 
-void TransformNode::translateBy(const MVector& offset)
+inline void TransformNode::moveTranslation(const MVector& offset)
 {
     const Attribute& translate = *g_attrs.translate;
     DataSlot* slot = data().slot(translate);
@@ -395,11 +400,13 @@ void TransformNode::translateBy(const MVector& offset)
     setTriple(*this, translate, current + offset, current);
 }
 
+void TransformNode::translateBy(const MVector& offset) { moveTranslation(offset); }
+
 bool TransformNode::translateByInWorld(const MVector& offset)
 {
     const MMatrix* parentInverse = worldInverseAbove(*this);
     if (!parentInverse) return false;
-    translateBy(offset * *parentInverse);
+    moveTranslation(offset * *parentInverse);
     return true;
 }
 
@@ -448,9 +455,8 @@ const MMatrix& TransformNode::local()
     return m_local;
 }
 
-const MMatrix& TransformNode::world()
+const MMatrix& TransformNode::buildWorld()
 {
-    if (m_worldValid) return m_world;
     TransformNode* above = transformAbove(*this);
     if (above && !above->m_worldValid) {
         // Build the stale ones from the top down, without recursing (hierarchies can be deep).
@@ -461,7 +467,6 @@ const MMatrix& TransformNode::world()
     }
     m_world = above ? local() * above->m_world : local();
     m_worldValid = true;
-    m_outputsDirty = false; // the next edit must tell the places below again
     return m_world;
 }
 
@@ -487,7 +492,7 @@ MVector TransformNode::worldTranslation()
     if (!above) return {l[0], l[1], l[2]};
     // The last row of local * parent's world, summed as the whole product would be,
     // so it is the same to the last bit.
-    const MMatrix& p = above->m_worldValid ? above->m_world : above->world();
+    const MMatrix& p = above->world();
     double row[3];
     for (int c = 0; c < 3; ++c) {
         double sum = 0.0;
@@ -497,16 +502,12 @@ MVector TransformNode::worldTranslation()
     return {row[0], row[1], row[2]};
 }
 
-const MMatrix& TransformNode::worldInverse(bool* invertible)
+void TransformNode::buildWorldInverse()
 {
-    if (!m_worldInverseValid) {
-        MStatus status;
-        m_worldInverse = world().inverse(&status);
-        m_invertible = static_cast<bool>(status);
-        m_worldInverseValid = true;
-    }
-    if (invertible) *invertible = m_invertible;
-    return m_worldInverse;
+    MStatus status;
+    m_worldInverse = world().inverse(&status);
+    m_invertible = static_cast<bool>(status);
+    m_worldInverseValid = true;
 }
 
 MMatrix localMatrix(Node& node)

@@ -57,8 +57,13 @@ public:
     // The local matrix, the world matrix and its inverse (false when singular), each
     // built on first use after a change and kept.
     const MMatrix& local();
-    const MMatrix& world();
-    const MMatrix& worldInverse(bool* invertible);
+    const MMatrix& world() { return m_worldValid ? m_world : buildWorld(); }
+    const MMatrix& worldInverse(bool* invertible)
+    {
+        if (!m_worldInverseValid) buildWorldInverse();
+        if (invertible) *invertible = m_invertible;
+        return m_worldInverse;
+    }
     // The translation row of the world matrix. Read once per move of every selected
     // object: when the world matrix is stale only its last row is built (the next
     // move would throw the rest away).
@@ -73,9 +78,10 @@ public:
     void channelStored(const Attribute& channel);
 
 private:
-    // The inverse of the nearest transform's world matrix above this node (the
-    // identity under the world); null when it has none.
-    const MMatrix* parentWorldInverse();
+    const MMatrix& buildWorld();
+    void buildWorldInverse();
+    // translateBy, for both spaces.
+    void moveTranslation(const MVector& offset);
     // Forgets the local matrix, or only its translation, after a channel changed.
     void channelChanged(const Attribute& top);
 
@@ -90,11 +96,10 @@ private:
     bool m_worldValid = false;
     bool m_worldInverseValid = false;
     bool m_invertible = true;
-    // Every output the channels affect is dirty, and the node has heard so since
-    // its world matrix was last built: another edit of a channel, on a node nothing
-    // is connected to, has nothing more to dirty or tell than which channel changed.
-    // Set by an edit's dirty walk; cleared when the world matrix is built or an
-    // output is evaluated.
+    // Every output the channels affect is dirty: another edit of a channel, on a
+    // node nothing is connected to, has nothing more to dirty, only the node's own
+    // matrices to forget and, if its world matrix was current, the nodes below to
+    // tell. Set by an edit's dirty walk; cleared when an output becomes clean.
     bool m_outputsDirty = false;
 };
 

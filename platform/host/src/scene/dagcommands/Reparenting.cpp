@@ -40,8 +40,7 @@ MTransformationMatrix valuesUnder(const mel::CommandCall& call, Node& node, cons
 
 size_t childIndex(const Node& node)
 {
-    const auto& siblings = node.parent()->children();
-    return static_cast<size_t>(std::find(siblings.begin(), siblings.end(), &node) - siblings.begin());
+    return node.childIndex();
 }
 
 ParentUndo::Change reparentChange(const mel::CommandCall& call, Node& child, Node* target, size_t index, bool relative)

@@ -262,8 +262,14 @@ DeletionRecord recordDeletion(const std::vector<Node*>& roots)
     record.selection = activeSelection();
     std::unordered_set<const Node*> visited;
     std::unordered_set<const Connection*> seen;
-    auto visit = [&](auto& self, Node& node) -> void {
-        if (!visited.insert(&node).second) return;
+    // Depth first, parents before what they take along, with a stack of its own:
+    // a hierarchy 100,000 deep is as deep as the walk goes. Pushed in reverse, so
+    // each node's children come first, in order, then its conversions and history.
+    std::vector<Node*> pending(roots.rbegin(), roots.rend());
+    while (!pending.empty()) {
+        Node& node = *pending.back();
+        pending.pop_back();
+        if (!visited.insert(&node).second) continue;
         DeletionRecord::NodeRecord entry;
         entry.node = Scene::instance().shared(node);
         entry.type = node.type().name();
@@ -275,12 +281,13 @@ DeletionRecord recordDeletion(const std::vector<Node*>& roots)
         record.nodes.push_back(std::move(entry));
         for (const auto& connection : node.connections())
             if (seen.insert(connection.get()).second) record.links.push_back(linkOf(*connection));
-        for (Node* child : node.children()) self(self, *child);
         // A conversion node only stands between two plugs: it goes with either end.
-        for (Node* conversion : conversionsOf(node)) self(self, *conversion);
-        for (Node* history : historyOf(node)) self(self, *history);
-    };
-    for (Node* root : roots) visit(visit, *root);
+        const std::vector<Node*> history = historyOf(node);
+        const std::vector<Node*> conversions = conversionsOf(node);
+        pending.insert(pending.end(), history.rbegin(), history.rend());
+        pending.insert(pending.end(), conversions.rbegin(), conversions.rend());
+        pending.insert(pending.end(), node.children().rbegin(), node.children().rend());
+    }
     return record;
 }
 
