@@ -178,6 +178,41 @@ TEST(MathEuler, BoundAlternateAndClosestSolutions)
     EXPECT_TRUE(equivalent(MEulerRotation(-0.1, 1.4, 0.2).closestSolution(flipped), flipped));
 }
 
+// A quaternion of any length and either sign names one rotation. The quaternions
+// are written out from half angles: a turn by t about z is (0, 0, sin t/2,
+// cos t/2), and RX(a) then RY(b) is qy (x) qx = (sx cy, cx sy, -sx sy, cx cy).
+TEST(MathEuler, AQuaternionOfAnyLengthGivesItsAngles)
+{
+    const double sx = std::sin(0.15), cx = std::cos(0.15), sy = std::sin(0.2), cy = std::cos(0.2);
+    const MQuaternion aboutZ(0, 0, std::sin(0.25), std::cos(0.25));
+    const MQuaternion xThenY(sx * cy, cx * sy, -sx * sy, cx * cy);
+    struct Case {
+        const char* name;
+        MQuaternion q;
+        double scale;
+        MEulerRotation expected;
+    };
+    const Case cases[] = {
+        {"z, four times as long", aboutZ, 4.0, {0, 0, 0.5}},
+        {"z, negated, zyx", aboutZ, -1.0, {0, 0, 0.5, MEulerRotation::kZYX}},
+        {"x then y, a quarter as long", xThenY, 0.25, {0.3, 0.4, 0}},
+        {"x then y, negated and doubled", xThenY, -2.0, {0.3, 0.4, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const MQuaternion q(c.q.x * c.scale, c.q.y * c.scale, c.q.z * c.scale, c.q.w * c.scale);
+        MEulerRotation e;
+        e.setValue(q, c.expected.order);
+        EXPECT_TRUE(e.isEquivalent(c.expected, 1e-12)) << e.x << " " << e.y << " " << e.z;
+        MEulerRotation assigned(0, 0, 0, c.expected.order);
+        assigned = q;
+        EXPECT_TRUE(assigned.isEquivalent(c.expected, 1e-12));
+        if (c.expected.order == MEulerRotation::kXYZ) {
+            EXPECT_TRUE(q.asEulerRotation().isEquivalent(c.expected, 1e-12));
+        }
+    }
+}
+
 TEST(MathEuler, AssignmentKeepsTheOrder)
 {
     MEulerRotation e(0, 0, 0, MEulerRotation::kZYX);
