@@ -3,8 +3,9 @@
 // with no page, and on with one page connected (the target: a page slows the
 // pass by no more than 10 %), and the frames per second that page receives.
 //
-// Counters: pass_ms_off, pass_ms_idle (served, no page), pass_ms_page;
-// slowdown_pct (page over off); updates_per_s (frames the page read per second
+// Counters: pass_ms_off, pass_ms_idle (served, no page), pass_ms_page (medians);
+// slowdown_pct (the median over the rounds of page over off, each round's two
+// timings taken next to each other); updates_per_s (frames the page read per second
 // of passes: deltas, and whole pictures when it fell behind); wholes_per_s
 // (those whole pictures); frame_kb (an update's mean size).
 #include <algorithm>
@@ -43,10 +44,11 @@ using Clock = std::chrono::steady_clock;
 
 constexpr int kTransforms = 10000;
 // Each timing runs passes for this long (at least 300 of them): long enough
-// for a page to be sent dozens of frames however fast the passes are.
-constexpr auto kTimed = std::chrono::seconds(1);
+// for a page to be sent dozens of frames however fast the passes are, short
+// enough that the two timings of a round see the machine alike.
+constexpr auto kTimed = std::chrono::milliseconds(500);
 constexpr int kMinPasses = 300;
-constexpr int kRounds = 3;
+constexpr int kRounds = 7;
 
 // One page on a thread of its own, reading every message until the server closes.
 class Page {
@@ -135,13 +137,18 @@ void BM_LiveViewMovingTransforms(benchmark::State& state)
         for (const MDagPath& path : paths) MFnTransform(path).translateBy(MVector(0.001, 0, 0), MSpace::kTransform);
     });
     for (auto _ : state) {
-        // Off, served and watched in turns, three times: the median of each
-        // is compared, so a slow moment of the machine does not decide.
-        std::vector<double> off, idle, withPage;
+        // Off, served and watched in turns, seven times. Each round's page
+        // timing is compared with its own off timing, next to it in time, and
+        // the median of those slowdowns is reported, so neither a slow moment
+        // of the machine nor its load drifting over the run decides.
+        std::vector<double> off, idle, withPage, slowdowns;
         long long updates = 0, wholes = 0, bytes = 0;
         double seconds = 0;
         for (int round = 0; round < kRounds; ++round) {
-            off.push_back(msPerPass());
+            // Every other round times the live view first: a machine getting
+            // slower (or quicker) within a round favours neither side.
+            const bool offFirst = round % 2 == 0;
+            if (offFirst) off.push_back(msPerPass());
             dvhost::live::startLiveView(0);
             dvhost::live::Server& server = *dvhost::live::liveServer();
             idle.push_back(msPerPass());
@@ -158,6 +165,8 @@ void BM_LiveViewMovingTransforms(benchmark::State& state)
                 bytes += page.bytes() - bytesBefore;
                 dvhost::live::stopLiveView();
             }
+            if (!offFirst) off.push_back(msPerPass());
+            slowdowns.push_back(100.0 * (withPage.back() - off.back()) / off.back());
         }
         if (updates == 0) {
             state.SkipWithError("the page received no frames");
@@ -166,7 +175,7 @@ void BM_LiveViewMovingTransforms(benchmark::State& state)
         state.counters["pass_ms_off"] = median(off);
         state.counters["pass_ms_idle"] = median(idle);
         state.counters["pass_ms_page"] = median(withPage);
-        state.counters["slowdown_pct"] = 100.0 * (median(withPage) - median(off)) / median(off);
+        state.counters["slowdown_pct"] = median(slowdowns);
         state.counters["updates_per_s"] = static_cast<double>(updates) / seconds;
         state.counters["wholes_per_s"] = static_cast<double>(wholes) / seconds;
         state.counters["frame_kb"] = static_cast<double>(bytes) / static_cast<double>(updates) / 1024.0;

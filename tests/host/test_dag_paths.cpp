@@ -13,6 +13,7 @@
 
 #include "dag_test_support.h"
 #include "scene/dag/TransformNode.h"
+#include "scene/graph/DirtiedNodes.h"
 #include "scene/graph/Graph.h"
 
 namespace {
@@ -353,6 +354,41 @@ TEST_F(DagPathsTest, RepeatedMovesReachWhatTheChannelFeeds)
         EXPECT_DOUBLE_EQ(melOk("getAttr follower.tx").asFloat(), sum.x); // pulled through the connection
         expectNear(MFnTransform(pathOf("follower")).translation(MSpace::kTransform), sum);
     }
+}
+
+// A watcher of what the dirty walk reached (the live view) hears of every move the
+// same way whether or not the move's outputs were dirty already: the moved
+// transform as changed, and its shape as placed when the transform's world matrix
+// was current before the move (read since the last move), not otherwise.
+TEST_F(DagPathsTest, AWatcherHearsOfEveryMoveAndOfTheShapeBelowWhenItWasRead)
+{
+    namespace sc = dvhost::scene;
+    melOk("createNode transform -n mover; createNode mesh -n moverShape -p mover;");
+    MFnTransform mover(pathOf("mover"));
+    pathOf("moverShape").inclusiveMatrix();
+    sc::dirtied::watch();
+    sc::dirtied::discard();
+    struct Step {
+        bool readFirst; // the shape's world matrix read before the move
+        bool shapePlaced;
+    };
+    const Step steps[] = {{true, true}, {false, false}, {false, false}, {true, true}, {true, true}, {false, false}};
+    int index = 0;
+    for (const Step& step : steps) {
+        SCOPED_TRACE("step " + std::to_string(index++));
+        if (step.readFirst) pathOf("moverShape").inclusiveMatrix();
+        ASSERT_TRUE(mover.translateBy(MVector(1, 0, 0), MSpace::kWorld));
+        const std::vector<sc::dirtied::Told> told = sc::dirtied::take();
+        ASSERT_EQ(told.size(), step.shapePlaced ? 2u : 1u);
+        EXPECT_EQ(told[0].node->name(), "mover");
+        EXPECT_TRUE(told[0].changed);
+        EXPECT_FALSE(told[0].placed);
+        if (step.shapePlaced) {
+            EXPECT_EQ(told[1].node->name(), "moverShape");
+            EXPECT_TRUE(told[1].placed);
+        }
+    }
+    sc::dirtied::unwatch();
 }
 
 TEST_F(DagPathsTest, BuiltInTypesAnswerToTheirFunctionSets)

@@ -68,4 +68,59 @@ TEST(HandleAccess, AHandleOpensToTheObjectItWasMadeFrom)
     EXPECT_TRUE(dvhost::handleOf(nullptr).isNull());
 }
 
+// Handles count themselves: the object lives while any handle to it does, however
+// they were copied, moved or assigned (to themselves too), and goes with the last.
+TEST(HandleAccess, AnObjectLivesUntilItsLastHandleGoes)
+{
+    std::weak_ptr<dvhost::Object> watched;
+    MObject first;
+    {
+        auto data = std::make_shared<dvhost::scene::StringData>("text");
+        watched = data;
+        first = dvhost::handleOf(data);
+    }
+    EXPECT_FALSE(watched.expired()) << "the handle alone holds it";
+
+    MObject second = first;
+    first = MObject();
+    MObject& alias = second;
+    second = alias; // the only handle, assigned to itself
+    second = std::move(alias);
+    EXPECT_FALSE(watched.expired()) << "the copy holds it";
+    EXPECT_EQ(dvhost::objectOf(second), watched.lock());
+
+    MObject third = std::move(second);
+    EXPECT_TRUE(second.isNull()); // NOLINT(bugprone-use-after-move): a moved-from handle is the null object
+    std::vector<MObject> many(4, third);
+    third = MObject::kNullObj;
+    EXPECT_FALSE(watched.expired()) << "copies in a container hold it";
+    many.resize(1);
+    EXPECT_FALSE(watched.expired());
+    EXPECT_EQ(dvhost::objectOf(many[0]), watched.lock());
+    many.clear();
+    EXPECT_TRUE(watched.expired()) << "the last handle gone, the object goes";
+}
+
+// A copy of an object is another object: handles to the one do not count for the other.
+TEST(HandleAccess, ACopiedObjectHasHandlesOfItsOwn)
+{
+    auto original = std::make_shared<dvhost::scene::StringData>("text");
+    std::weak_ptr<dvhost::Object> watchedOriginal = original;
+    MObject toOriginal = dvhost::handleOf(original);
+    original.reset();
+
+    auto copy = std::make_shared<dvhost::scene::StringData>(
+        *static_cast<const dvhost::scene::StringData*>(dvhost::objectOf(toOriginal).get()));
+    std::weak_ptr<dvhost::Object> watchedCopy = copy;
+    MObject toCopy = dvhost::handleOf(copy);
+    copy.reset();
+    EXPECT_FALSE(watchedCopy.expired()) << "its handle holds the copy";
+    EXPECT_NE(toCopy, toOriginal);
+    toCopy = MObject();
+    EXPECT_TRUE(watchedCopy.expired()) << "its one handle gone, the copy goes";
+    EXPECT_FALSE(watchedOriginal.expired()) << "the original keeps its handle";
+    toOriginal = MObject();
+    EXPECT_TRUE(watchedOriginal.expired());
+}
+
 } // namespace

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
+#include <latch>
 #include <numbers>
+#include <thread>
 #include <vector>
 
 #include <maya/MEulerRotation.h>
@@ -176,6 +179,73 @@ TEST(MathEuler, BoundAlternateAndClosestSolutions)
     // The alternate triple is taken when it is the nearer one.
     const MEulerRotation flipped(kPi - 0.1, kPi - 1.4, kPi + 0.2);
     EXPECT_TRUE(equivalent(MEulerRotation(-0.1, 1.4, 0.2).closestSolution(flipped), flipped));
+}
+
+// A quaternion of any length and either sign names one rotation. The quaternions
+// are written out from half angles: a turn by t about z is (0, 0, sin t/2,
+// cos t/2), and RX(a) then RY(b) is qy (x) qx = (sx cy, cx sy, -sx sy, cx cy).
+TEST(MathEuler, AQuaternionOfAnyLengthGivesItsAngles)
+{
+    const double sx = std::sin(0.15), cx = std::cos(0.15), sy = std::sin(0.2), cy = std::cos(0.2);
+    const MQuaternion aboutZ(0, 0, std::sin(0.25), std::cos(0.25));
+    const MQuaternion xThenY(sx * cy, cx * sy, -sx * sy, cx * cy);
+    struct Case {
+        const char* name;
+        MQuaternion q;
+        double scale;
+        MEulerRotation expected;
+    };
+    const Case cases[] = {
+        {"z, four times as long", aboutZ, 4.0, {0, 0, 0.5}},
+        {"z, negated, zyx", aboutZ, -1.0, {0, 0, 0.5, MEulerRotation::kZYX}},
+        {"x then y, a quarter as long", xThenY, 0.25, {0.3, 0.4, 0}},
+        {"x then y, negated and doubled", xThenY, -2.0, {0.3, 0.4, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const MQuaternion q(c.q.x * c.scale, c.q.y * c.scale, c.q.z * c.scale, c.q.w * c.scale);
+        MEulerRotation e;
+        e.setValue(q, c.expected.order);
+        EXPECT_TRUE(e.isEquivalent(c.expected, 1e-12)) << e.x << " " << e.y << " " << e.z;
+        MEulerRotation assigned(0, 0, 0, c.expected.order);
+        assigned = q;
+        EXPECT_TRUE(assigned.isEquivalent(c.expected, 1e-12));
+        if (c.expected.order == MEulerRotation::kXYZ) {
+            EXPECT_TRUE(q.asEulerRotation().isEquivalent(c.expected, 1e-12));
+        }
+    }
+}
+
+// Conversions on two threads at once, each alternating between two rotations
+// (a conversion may keep what it last made): every answer is the turn's own
+// half-angle quaternion, (sin t/2 along the axis, cos t/2).
+TEST(MathEuler, ConversionsOnTwoThreadsKeepTheirOwnAnswers)
+{
+    struct Turn {
+        MEulerRotation euler;
+        MQuaternion expected;
+    };
+    std::latch started(2); // both convert at the same time
+    const auto convert = [&started](const Turn (&turns)[2], int* wrong) {
+        started.arrive_and_wait();
+        for (int i = 0; i < 200000; ++i) {
+            const Turn& t = turns[i % 2];
+            const MQuaternion q = t.euler.asQuaternion();
+            if (!(std::fabs(q.x - t.expected.x) < 1e-15 && std::fabs(q.y - t.expected.y) < 1e-15 &&
+                  std::fabs(q.z - t.expected.z) < 1e-15 && std::fabs(q.w - t.expected.w) < 1e-15))
+                ++*wrong;
+        }
+    };
+    const Turn first[2] = {{{0.3, 0, 0}, {std::sin(0.15), 0, 0, std::cos(0.15)}},
+                           {{0, 0.7, 0}, {0, std::sin(0.35), 0, std::cos(0.35)}}};
+    const Turn second[2] = {{{0, 0, -0.4, MEulerRotation::kZYX}, {0, 0, std::sin(-0.2), std::cos(-0.2)}},
+                            {{0, 0.7, 0, MEulerRotation::kYZX}, {0, std::sin(0.35), 0, std::cos(0.35)}}};
+    int wrongFirst = 0, wrongSecond = 0;
+    std::thread other(convert, std::cref(second), &wrongSecond);
+    convert(first, &wrongFirst);
+    other.join();
+    EXPECT_EQ(wrongFirst, 0);
+    EXPECT_EQ(wrongSecond, 0);
 }
 
 TEST(MathEuler, AssignmentKeepsTheOrder)

@@ -205,6 +205,30 @@ TEST_F(TransformTurns, EveryOrderAndSpaceTurnsToTheNearestTriple)
     }
 }
 
+// Only a quaternion's direction says the turn: one three times as long turns
+// just as far, in every space.
+TEST_F(TransformTurns, AQuaternionsLengthDoesNotChangeTheTurn)
+{
+    const double before[3] = {0.2, -0.6, 1.3};
+    const MQuaternion unit(0.8, MVector(2, -1, 1));
+    const MQuaternion longer(3 * unit.x, 3 * unit.y, 3 * unit.z, 3 * unit.w);
+    const M3 r = eulerMatrix(before, MEulerRotation::kZXY), q = rodrigues(MVector(2, -1, 1), 0.8);
+    for (MSpace::Space space : {MSpace::kTransform, MSpace::kObject, MSpace::kWorld}) {
+        SCOPED_TRACE(kSpaceNames[space]);
+        ASSERT_TRUE(child.setRotation(MEulerRotation(before[0], before[1], before[2], MEulerRotation::kZXY)));
+        ASSERT_TRUE(child.rotateBy(longer, space));
+        MEulerRotation e;
+        child.getRotation(e);
+        const double after[3] = {e.x, e.y, e.z};
+        const M3 expected = space == MSpace::kWorld    ? product(product(r, parentRotation()), q)
+                            : space == MSpace::kObject ? product(q, r)
+                                                       : product(r, q);
+        expectSame(space == MSpace::kWorld ? product(eulerMatrix(after, e.order), parentRotation())
+                                           : eulerMatrix(after, e.order),
+                   expected);
+    }
+}
+
 // The parent's world rotation and the turn in its space are kept between calls
 // for the next child: a child under another parent, or a parent that turned in
 // between, must not get the rotation of the one before.

@@ -143,6 +143,9 @@ TEST_F(LiveView, APortInUseIsAnErrorAndNothingRuns)
 // world T(1,2,3): only its translation row changed, so that row is sent
 // alone; the child's shape with world = R * T(4,0,0) * T(1,2,3), rows
 // (0 0 -1 0) (0 1 0 0) (1 0 0 0) (5 2 3 1), whole. Nothing else is sent.
+// Then the parent alone moves on by (0, 0, 1), twice, a frame each: both go
+// on by that much (the last row only), though the walk of the parent's edit
+// no longer reaches the child once its place was read for a frame.
 TEST_F(LiveView, ADeltaCarriesMovedTransformsWorldMatrices)
 {
     ASSERT_TRUE(runMel("createNode transform -n rig; polyCube -n box; parent box rig").ok);
@@ -162,28 +165,38 @@ TEST_F(LiveView, ADeltaCarriesMovedTransformsWorldMatrices)
     }
     EXPECT_TRUE(found) << scene->dump();
 
-    ASSERT_TRUE(runMel("xform -t 1 2 3 rig; xform -ro 0 90 0 -t 4 0 0 box").ok);
-    const std::optional<json> delta = passUntil(page, "delta", [](const json& d) { return !d["transforms"].empty(); });
-    ASSERT_TRUE(delta);
     // id -> the member it comes in and its numbers.
-    const std::map<std::string, std::pair<std::string, std::vector<double>>> expected = {
-        {"|rig", {"t", {1, 2, 3}}},
-        {id, {"world", {0, 0, -1, 0, 0, 1, 0, 0, 1, 0, 0, 0, 5, 2, 3, 1}}},
+    using Sent = std::map<std::string, std::pair<std::string, std::vector<double>>>;
+    const struct {
+        const char* mel;
+        Sent expected;
+    } steps[] = {
+        {"xform -t 1 2 3 rig; xform -ro 0 90 0 -t 4 0 0 box",
+         {{"|rig", {"t", {1, 2, 3}}}, {id, {"world", {0, 0, -1, 0, 0, 1, 0, 0, 1, 0, 0, 0, 5, 2, 3, 1}}}}},
+        {"move -r 0 0 1 rig", {{"|rig", {"t", {1, 2, 4}}}, {id, {"t", {5, 2, 4}}}}},
+        {"move -r 0 0 1 rig", {{"|rig", {"t", {1, 2, 5}}}, {id, {"t", {5, 2, 5}}}}},
     };
-    ASSERT_EQ((*delta)["transforms"].size(), expected.size()) << delta->dump();
-    for (const json& moved : (*delta)["transforms"]) {
-        const auto it = expected.find(moved["id"].get<std::string>());
-        ASSERT_NE(it, expected.end()) << moved.dump();
-        const auto& [member, numbers] = it->second;
-        EXPECT_EQ(moved.size(), 2u) << moved.dump(); // the id and one of "t" or "world"
-        ASSERT_TRUE(moved.contains(member)) << moved.dump();
-        ASSERT_EQ(moved[member].size(), numbers.size()) << moved.dump();
-        for (size_t i = 0; i < numbers.size(); ++i)
-            EXPECT_NEAR(moved[member][i].get<double>(), numbers[i], 1e-12) << it->first << " element " << i;
+    for (const auto& step : steps) {
+        ASSERT_TRUE(runMel(step.mel).ok) << step.mel;
+        const std::optional<json> delta =
+            passUntil(page, "delta", [](const json& d) { return !d["transforms"].empty(); });
+        ASSERT_TRUE(delta) << step.mel;
+        ASSERT_EQ((*delta)["transforms"].size(), step.expected.size()) << delta->dump();
+        for (const json& moved : (*delta)["transforms"]) {
+            const auto it = step.expected.find(moved["id"].get<std::string>());
+            ASSERT_NE(it, step.expected.end()) << moved.dump();
+            const auto& [member, numbers] = it->second;
+            EXPECT_EQ(moved.size(), 2u) << moved.dump(); // the id and one of "t" or "world"
+            ASSERT_TRUE(moved.contains(member)) << step.mel << ": " << moved.dump();
+            ASSERT_EQ(moved[member].size(), numbers.size()) << moved.dump();
+            for (size_t i = 0; i < numbers.size(); ++i)
+                EXPECT_NEAR(moved[member][i].get<double>(), numbers[i], 1e-12)
+                    << step.mel << ": " << it->first << " element " << i;
+        }
+        EXPECT_TRUE((*delta)["points"].empty());
+        EXPECT_TRUE((*delta)["added"].empty());
+        EXPECT_TRUE((*delta)["removed"].empty());
     }
-    EXPECT_TRUE((*delta)["points"].empty());
-    EXPECT_TRUE((*delta)["added"].empty());
-    EXPECT_TRUE((*delta)["removed"].empty());
 }
 
 // Three cubes at the origin; the page has the first picture. Each edit below

@@ -19,7 +19,12 @@
 namespace dvhost {
 
 struct HandleAccess {
-    static const std::shared_ptr<Object>& objectOf(const MObject& handle) { return handle.m_object; }
+    // What the null object refers to (constant-initialised: no guard on reading it).
+    static constinit inline const std::shared_ptr<Object> kNoObject{};
+    static const std::shared_ptr<Object>& objectOf(const MObject& handle)
+    {
+        return handle.m_object ? handle.m_object->m_owner : kNoObject;
+    }
     static const MObject& attachedTo(const MFnBase& fn) { return fn.m_object; }
     static const MObject& tipOf(const MDagPath& path) { return path.m_node; }
     static MObject& tipOf(MDagPath& path) { return path.m_node; }

@@ -1,11 +1,13 @@
 #pragma once
 // The host's side of an MObject: everything a handle can refer to derives from
-// Object. Function sets find out what a handle is through apiType / hasFn and
-// then downcast to the concrete class they serve.
+// Object (and so carries the count of its handles, see MObject.h). Function sets
+// find out what a handle is through apiType / hasFn and then downcast to the
+// concrete class they serve.
 
 #include <memory>
 
 #include <maya/MFn.h>
+#include <maya/MObject.h>
 
 namespace dvhost {
 
@@ -13,7 +15,7 @@ namespace scene {
 class Node;
 }
 
-class Object {
+class Object : public HandleCount {
 public:
     virtual ~Object() = default;
     // Nodes answer themselves: function sets reach a node on every call, faster so

@@ -2,6 +2,8 @@
 
 #include <cmath>
 #include <numbers>
+#include <unordered_map>
+#include <vector>
 
 #include "scene/dag/TransformNode.h"
 
@@ -41,6 +43,50 @@ void appendLines(FrameObject& object, const LineSet& set, uint32_t firstPoint)
             object.lines.push_back({from, to});
     }
 }
+
+// World matrices as TransformNode::world() builds them (each transform's local
+// matrix times the world matrix of the transform above it, from the top down,
+// so the very same doubles) without keeping them in the nodes. A transform
+// whose world matrix is kept has to tell the places below it again at its
+// next edit (a whole dirty walk); one whose matrix is left stale takes that
+// edit as a flag test. Every frame reads the place of every moved object, so
+// keeping the matrices would make the host's next edit of each walk again.
+class WorldMatrices {
+public:
+    // The world matrix of the nearest transform above `node`; false in
+    // `*hasAbove` (and the identity) when there is none.
+    MMatrix above(scene::Node& node, bool* hasAbove)
+    {
+        scene::Node* nearest = transformAbove(node);
+        *hasAbove = nearest != nullptr;
+        if (!nearest) return {};
+        // Up to the first one built in this frame or the top, then down again.
+        std::vector<scene::Node*> chain;
+        for (scene::Node* t = nearest; t && !m_built.contains(t); t = transformAbove(*t)) chain.push_back(t);
+        for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+            scene::Node* up = transformAbove(**it);
+            m_built[*it] = up ? scene::localMatrix(**it) * m_built.at(up) : scene::localMatrix(**it);
+        }
+        return m_built.at(nearest);
+    }
+
+    // `node`'s, given what above() gives for it.
+    static MMatrix of(scene::Node& node, const MMatrix& above, bool hasAbove)
+    {
+        if (!scene::isTransform(node)) return above;
+        return hasAbove ? scene::localMatrix(node) * above : scene::localMatrix(node);
+    }
+
+private:
+    static scene::Node* transformAbove(scene::Node& node)
+    {
+        for (scene::Node* p = node.parent(); p && !p->isWorld(); p = p->parent())
+            if (scene::isTransform(*p)) return p;
+        return nullptr;
+    }
+
+    std::unordered_map<const scene::Node*, MMatrix> m_built;
+};
 
 } // namespace
 
@@ -113,15 +159,27 @@ FrameChange changesOf(const std::vector<scene::dirtied::Told>& told, const rende
     // below it only while its place was up to date (Node::dirtied): what it
     // did not tell is found here (those it told are in `moved` on their own).
     change.placed.reserve(moved.size());
-    std::vector<scene::Node*> pending;
+    WorldMatrices worlds;
+    struct Below {
+        scene::Node* node;
+        MMatrix above; // the world matrix of the nearest transform above it
+        bool hasAbove;
+    };
+    std::vector<Below> pending;
     for (scene::Node* top : moved) {
-        pending.push_back(top);
+        bool hasAbove = false;
+        MMatrix above = worlds.above(*top, &hasAbove);
+        pending.push_back({top, above, hasAbove});
         while (!pending.empty()) {
-            scene::Node* node = pending.back();
+            const Below below = pending.back();
             pending.pop_back();
-            if (render::isDrawnObject(*node)) change.placed.push_back({node->id(), scene::inclusiveMatrix(*node)});
-            for (scene::Node* child : node->children())
-                if (child->alive() && !scene::dirtied::placedInLastTake(*child)) pending.push_back(child);
+            scene::Node& node = *below.node;
+            const MMatrix world = WorldMatrices::of(node, below.above, below.hasAbove);
+            if (render::isDrawnObject(node)) change.placed.push_back({node.id(), world});
+            const bool transform = scene::isTransform(node);
+            for (scene::Node* child : node.children())
+                if (child->alive() && !scene::dirtied::placedInLastTake(*child))
+                    pending.push_back({child, transform ? world : below.above, transform || below.hasAbove});
         }
     }
     return change;

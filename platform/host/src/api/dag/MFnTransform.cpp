@@ -83,8 +83,8 @@ bool sameBits(const MQuaternion& a, const MQuaternion& b)
     return sameBits(a.x, b.x) && sameBits(a.y, b.y) && sameBits(a.z, b.z) && sameBits(a.w, b.w);
 }
 
-// A world turn q as a turn of the node's rotate attributes: W = Ro * R * P turns
-// to W * q, so R' = R * (P * q * P^-1) (the axis cancels).
+// A world turn q (any length) as a turn of the node's rotate attributes:
+// W = Ro * R * P turns to W * q, so R' = R * (P * q * P^-1) (the axis cancels).
 MQuaternion turnInParentSpace(Node& n, const MQuaternion& q)
 {
     const MQuaternion parent = parentRotation(n);
@@ -92,7 +92,7 @@ MQuaternion turnInParentSpace(Node& n, const MQuaternion& q)
     if (!memo.turnValid || !sameBits(memo.turn, q) || !sameBits(memo.turnedRotation, parent)) {
         memo.turn = q;
         memo.turnedRotation = parent;
-        memo.turnInParentSpace = parent * q * parent.inverse();
+        memo.turnInParentSpace = parent * q.normal() * parent.inverse();
         memo.turnValid = true;
     }
     return memo.turnInParentSpace;
@@ -295,13 +295,12 @@ MStatus MFnTransform::rotateBy(const MQuaternion& quaternion, MSpace::Space spac
         // A turn by nothing changes nothing: no channel is written, nothing dirtied.
         // (Most reports carry no turn; a usable quaternion with no axis part is one.)
         if (quaternion.x == 0.0 && quaternion.y == 0.0 && quaternion.z == 0.0) return MStatus(MStatus::kSuccess);
-        const MQuaternion q = quaternion.normal();
         const MEulerRotation current = sc::getRotate(n);
         const MQuaternion r = current.asQuaternion();
         MQuaternion turned;
-        if (space == MSpace::kWorld) turned = r * turnInParentSpace(n, q);
-        else if (space == MSpace::kObject) turned = q * r;
-        else turned = r * q;
+        if (space == MSpace::kWorld) turned = r * turnInParentSpace(n, quaternion);
+        else if (space == MSpace::kObject) turned = quaternion.normal() * r;
+        else turned = r * quaternion.normal();
         setRotationNear(n, turned, current);
         return MStatus(MStatus::kSuccess);
     });

@@ -120,9 +120,8 @@ const T* storedLeaf(const DataSlot& leaf)
 
 // A top-level slot not yet made holds the defaults and is clean (a connection
 // makes its destination's slot), so its defaults are what a pull would give.
-bool storedTriple(Node& transform, const Attribute& triple, double out[3])
+bool storedTriple(const Attribute& triple, const DataSlot* slot, double out[3])
 {
-    const DataSlot* slot = transform.data().slot(triple);
     if (!slot) {
         for (size_t i = 0; i < 3 && i < triple.children().size(); ++i) out[i] = toDouble(triple.children()[i]->defaultValue());
         return triple.children().size() == 3;
@@ -134,6 +133,11 @@ bool storedTriple(Node& transform, const Attribute& triple, double out[3])
         out[i] = *value;
     }
     return true;
+}
+
+bool storedTriple(Node& transform, const Attribute& triple, double out[3])
+{
+    return storedTriple(triple, transform.data().slot(triple), out);
 }
 
 // Whether the triple's leaves take any double as it is, held in the data block:
@@ -363,11 +367,16 @@ void TransformNode::cleaned(const Attribute& attribute)
 
 void TransformNode::channelStored(const Attribute& channel)
 {
-    // Telling the outputs again would change nothing: they are dirty, and the
-    // world matrix (and so the places below) is stale already.
+    // The outputs are dirty: what the walk would still do is tell this node of the
+    // channel and of its outputs (dirtied), and below a world matrix that was
+    // current, the nodes there.
     if (m_outputsDirty && connections().empty()) {
         dirtied::told(*this, false);
         channelChanged(channel);
+        if (m_worldValid) {
+            m_worldValid = m_worldInverseValid = false;
+            worldChangedBelow(*this);
+        }
         Scene::instance().setModified(true);
         return;
     }
@@ -376,10 +385,16 @@ void TransformNode::channelStored(const Attribute& channel)
     valuesStored(*this, channel);
 }
 
+inline DataSlot* TransformNode::translateSlot()
+{
+    if (!m_translateSlot) m_translateSlot = data().slot(*g_attrs.translate);
+    return m_translateSlot;
+}
+
 inline void TransformNode::moveTranslation(const MVector& offset)
 {
     const Attribute& translate = *g_attrs.translate;
-    DataSlot* slot = data().slot(translate);
+    DataSlot* slot = translateSlot();
     if (slot && g_translateTakesAnyDouble && holdsDoubles(*slot) && takesEveryEdit(*this)) {
         // Clean leaves hold what a pull would give (see storedTriple).
         const auto& leaves = slot->children;
@@ -462,7 +477,6 @@ const MMatrix& TransformNode::buildWorld()
     }
     m_world = above ? local() * above->m_world : local();
     m_worldValid = true;
-    m_outputsDirty = false; // the next edit must tell the places below again
     return m_world;
 }
 
@@ -477,7 +491,7 @@ MVector TransformNode::worldTranslation()
         for (int k = 0; k < 4; ++k) l[k] = m.matrix[3][k];
     } else {
         double t[3];
-        if (!storedTriple(*this, *g_attrs.translate, t)) getTriple(*this, *g_attrs.translate).get(t);
+        if (!storedTriple(*g_attrs.translate, translateSlot(), t)) getTriple(*this, *g_attrs.translate).get(t);
         const double* before = m_beforeTranslate.matrix[3];
         l[0] = before[0] + t[0];
         l[1] = before[1] + t[1];

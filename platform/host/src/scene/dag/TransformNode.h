@@ -82,6 +82,8 @@ private:
     void buildWorldInverse();
     // translateBy, for both spaces.
     void moveTranslation(const MVector& offset);
+    // The translate slot, null until made (it then holds the defaults).
+    DataSlot* translateSlot();
     // Forgets the local matrix, or only its translation, after a channel changed.
     void channelChanged(const Attribute& top);
 
@@ -96,12 +98,13 @@ private:
     bool m_worldValid = false;
     bool m_worldInverseValid = false;
     bool m_invertible = true;
-    // Every output the channels affect is dirty, and the node has heard so since
-    // its world matrix was last built: another edit of a channel, on a node nothing
-    // is connected to, has nothing more to dirty or tell than which channel changed.
-    // Set by an edit's dirty walk; cleared when the world matrix is built or an
-    // output is evaluated.
+    // Every output the channels affect is dirty: another edit of a channel, on a
+    // node nothing is connected to, has nothing more to dirty, only the node's own
+    // matrices to forget and, if its world matrix was current, the nodes below to
+    // tell. Set by an edit's dirty walk; cleared when an output becomes clean.
     bool m_outputsDirty = false;
+    // Read and written on every move; a slot never moves once made (DataBlock.h).
+    DataSlot* m_translateSlot = nullptr;
 };
 
 inline bool isTransform(const Node& node) { return node.alive() && node.type().hasFn(MFn::kTransform); }

@@ -737,6 +737,11 @@ void placementChanged(Node& node)
     }
 }
 
+void worldChangedBelow(Node& node)
+{
+    if (!node.children().empty()) DirtyWalk().fromBelow(node);
+}
+
 void dirtyNode(Node& node)
 {
     if (!node.alive()) throw SceneError("node \"" + node.name() + "\" was deleted");

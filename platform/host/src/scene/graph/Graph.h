@@ -72,6 +72,11 @@ bool takesEveryEdit(Node& node);
 // The node's place in the world changed (it moved under another parent): its
 // world-space outputs and those of every DAG node below it are dirty.
 void placementChanged(Node& node);
+// What the dirty walk does below a node whose world matrix was current and is no
+// longer, for a node that keeps track of its own outputs' dirtiness (a transform
+// moved again): the DAG nodes below hear that they moved, and their world-space
+// outputs and what those feed are dirty.
+void worldChangedBelow(Node& node);
 
 // Dirtiness.
 bool isDirty(const PlugRef& plug);
