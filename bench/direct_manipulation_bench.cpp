@@ -237,10 +237,16 @@ void BM_TransformsTurning(benchmark::State& state)
         state.SkipWithError("the transforms could not be made");
         return;
     }
-    // Turned already, as an artist's objects are: a report changes angles the
-    // scene holds rather than making them.
-    const MEulerRotation start(0.1, -0.2, 0.3);
-    for (int i = 0; i < kTransforms; ++i) MFnTransform(pathOf("moved" + std::to_string(i))).setRotation(start);
+    // Turned already, each its own way, as an artist's objects are: a report
+    // changes angles the scene holds rather than making them, and no two
+    // transforms share a rotation.
+    std::vector<MQuaternion> rotations;
+    rotations.reserve(kTransforms);
+    for (int i = 0; i < kTransforms; ++i) {
+        const MEulerRotation start(0.1 + 1e-4 * i, -0.2 + 0.01 * (i % 100), 0.3);
+        MFnTransform(pathOf("moved" + std::to_string(i))).setRotation(start);
+        rotations.push_back(start.asQuaternion());
+    }
     const MMatrix parentWorld = pathOf("rig").inclusiveMatrix();
     MotionState motion = reportState();
     const MVector v = kTurnAxis * std::sin(0.5 * kTurnAngle);
@@ -269,7 +275,6 @@ void BM_TransformsTurning(benchmark::State& state)
     const MQuaternion parent(std::numbers::pi / 6.0, MVector::yAxis);
     const MQuaternion q(motion.lastMotion.qx, motion.lastMotion.qy, motion.lastMotion.qz, motion.lastMotion.qw);
     const MQuaternion localTurn = parent * q * parent.inverse();
-    std::vector<MQuaternion> rotations(raw.size(), start.asQuaternion());
     timeAgainstFloor(
         state,
         [&] {

@@ -253,6 +253,26 @@ void BM_SelectOneVertex(benchmark::State& state)
     perObject(state, 1);
 }
 
+// One object and one vertex added together (one list holding both kinds) to a
+// selection of `count` whole objects by MEL, then (untimed) undone.
+void BM_SelectObjectAndVertex(benchmark::State& state)
+{
+    const int64_t count = state.range(0);
+    fill(count + 1);
+    mel("polyCube -n cube");
+    selectFirst(count);
+    const std::string command = "select -add transform" + std::to_string(count + 1) + " cube.vtx[3]";
+    for (auto _ : state) {
+        mel(command);
+        state.PauseTiming();
+        require(activeNow().length() == static_cast<unsigned>(count + 2), "the object and the vertex were not selected");
+        mel("undo");
+        require(activeNow().length() == static_cast<unsigned>(count), "the undo did not give the selection back");
+        state.ResumeTiming();
+    }
+    perObject(state, 1);
+}
+
 // `select -r` of one object in place of a selection of `count`, then (untimed)
 // undone: what leaves is the whole selection, so `per_object` is per object
 // leaving it.
@@ -519,6 +539,7 @@ BENCHMARK_CAPTURE(BM_SelectEditOne, undo_deselect, "-d", Timed::Undo)->Apply(siz
 BENCHMARK_CAPTURE(BM_SelectEditOne, undo_toggle, "-tgl", Timed::Undo)->Apply(sizes)->Iterations(200);
 BENCHMARK_CAPTURE(BM_SelectEditOne, toggle_copy_held, "-tgl", Timed::EditWithCopyHeld)->Apply(sizes)->Iterations(200);
 BENCHMARK(BM_SelectOneVertex)->Apply(sizes)->Iterations(200);
+BENCHMARK(BM_SelectObjectAndVertex)->Apply(sizes)->Iterations(200);
 BENCHMARK(BM_ReplaceSelectionWithOne)->Apply(sizes)->Iterations(20);
 BENCHMARK(BM_ReplaceSelectionWithSameLength)->Apply(sizes)->Iterations(20);
 BENCHMARK(BM_ReadActiveSelection)->Apply(sizes);

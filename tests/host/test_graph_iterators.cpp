@@ -71,6 +71,45 @@ TEST_F(GraphIterators, ThisNodeIsTheFirstMatchAndNoMatchFailsConstruction)
     EXPECT_TRUE(nothing.isDone());
 }
 
+// A node without connections (most selected objects) is the whole walk, either
+// way: itself when it answers to the filter (its own type or a base of it), else
+// nothing and a failed construction; once deleted, it is no root at all.
+TEST_F(GraphIterators, ANodeWithoutConnectionsIsTheWholeWalk)
+{
+    melValue("createNode transform -n alone; createNode manip3D -n loneManip; createNode transform -n gone");
+    const MObject gone = nodeNamed("gone");
+    melValue("delete gone");
+    using It = MItDependencyGraph;
+    struct Case {
+        const char* root;
+        MFn::Type filter;
+        It::Direction direction;
+        Names expected;
+    };
+    const Case cases[] = {
+        {"alone", MFn::kInvalid, It::kDownstream, {"alone"}},
+        {"alone", MFn::kInvalid, It::kUpstream, {"alone"}},
+        {"alone", MFn::kTransform, It::kDownstream, {"alone"}},
+        {"alone", MFn::kDagNode, It::kDownstream, {"alone"}},
+        {"alone", MFn::kManip3D, It::kDownstream, {}},
+        {"loneManip", MFn::kManip3D, It::kDownstream, {"loneManip"}},
+        {"loneManip", MFn::kTransform, It::kUpstream, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.root) + " " + std::to_string(c.filter));
+        EXPECT_EQ(walk(c.root, c.filter, c.direction, It::kDepthFirst), c.expected);
+        MStatus status;
+        It it(nodeNamed(c.root), c.filter, c.direction, It::kDepthFirst, It::kNodeLevel, &status);
+        EXPECT_EQ(status, c.expected.empty() ? MStatus::kFailure : MStatus::kSuccess);
+        EXPECT_TRUE(it.thisPlug().isNull()) << "a walk from a node reaches its root through no plug";
+        EXPECT_EQ(it.rootNode(), nodeNamed(c.root));
+    }
+    MStatus status;
+    It fromGone(gone, MFn::kInvalid, It::kDownstream, It::kDepthFirst, It::kNodeLevel, &status);
+    EXPECT_EQ(status, MStatus::kInvalidParameter);
+    EXPECT_TRUE(fromGone.isDone());
+}
+
 TEST_F(GraphIterators, PlugLevelFollowsOnlyWhatThePlugAffects)
 {
     // inB of left feeds nothing downstream of left but its own sum, which feeds leftLeaf.

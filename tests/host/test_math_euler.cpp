@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
+#include <latch>
 #include <numbers>
+#include <thread>
 #include <vector>
 
 #include <maya/MEulerRotation.h>
@@ -211,6 +214,38 @@ TEST(MathEuler, AQuaternionOfAnyLengthGivesItsAngles)
             EXPECT_TRUE(q.asEulerRotation().isEquivalent(c.expected, 1e-12));
         }
     }
+}
+
+// Conversions on two threads at once, each alternating between two rotations
+// (a conversion may keep what it last made): every answer is the turn's own
+// half-angle quaternion, (sin t/2 along the axis, cos t/2).
+TEST(MathEuler, ConversionsOnTwoThreadsKeepTheirOwnAnswers)
+{
+    struct Turn {
+        MEulerRotation euler;
+        MQuaternion expected;
+    };
+    std::latch started(2); // both convert at the same time
+    const auto convert = [&started](const Turn (&turns)[2], int* wrong) {
+        started.arrive_and_wait();
+        for (int i = 0; i < 200000; ++i) {
+            const Turn& t = turns[i % 2];
+            const MQuaternion q = t.euler.asQuaternion();
+            if (!(std::fabs(q.x - t.expected.x) < 1e-15 && std::fabs(q.y - t.expected.y) < 1e-15 &&
+                  std::fabs(q.z - t.expected.z) < 1e-15 && std::fabs(q.w - t.expected.w) < 1e-15))
+                ++*wrong;
+        }
+    };
+    const Turn first[2] = {{{0.3, 0, 0}, {std::sin(0.15), 0, 0, std::cos(0.15)}},
+                           {{0, 0.7, 0}, {0, std::sin(0.35), 0, std::cos(0.35)}}};
+    const Turn second[2] = {{{0, 0, -0.4, MEulerRotation::kZYX}, {0, 0, std::sin(-0.2), std::cos(-0.2)}},
+                            {{0, 0.7, 0, MEulerRotation::kYZX}, {0, std::sin(0.35), 0, std::cos(0.35)}}};
+    int wrongFirst = 0, wrongSecond = 0;
+    std::thread other(convert, std::cref(second), &wrongSecond);
+    convert(first, &wrongFirst);
+    other.join();
+    EXPECT_EQ(wrongFirst, 0);
+    EXPECT_EQ(wrongSecond, 0);
 }
 
 TEST(MathEuler, AssignmentKeepsTheOrder)

@@ -369,6 +369,11 @@ TEST_F(SelectionListsTest, AddingAndTakingOutWholeObjectsUndoesToTheSamePlaces)
         {"select -d box.vtx[1]", before},
         {"select -tgl crv.cv[0:1] box.vtx[2]", {"a", "b", "c", "d", "box.vtx[2]"}},
         {"select -add crv box.vtx[2]", {"a", "b", "crv.cv[0:1]", "c", "d", "crv", "box.vtx[2]"}}, // both kinds at once
+        // Both kinds interleaved: each item meets what the ones before it made.
+        {"select -add e crv.cv[3] box", {"a", "b", "crv.cv[0:1]", "crv.cv[3]", "c", "d", "e", "box"}},
+        {"select -d crv.cv[0] d a", {"b", "crv.cv[1]", "c"}},
+        {"select -tgl a box.vtx[1] e crv.cv[1:2]", {"b", "crv.cv[0]", "crv.cv[2]", "c", "d", "box.vtx[1]", "e"}},
+        {"select -d b crv.cv[1] c", {"a", "crv.cv[0]", "d"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.mel);

@@ -18,13 +18,21 @@ class Node;
 class Object : public HandleCount {
 public:
     virtual ~Object() = default;
-    // Nodes answer themselves: function sets reach a node on every call, faster so
-    // than through a dynamic_cast.
-    virtual scene::Node* asNode() { return nullptr; }
+    // The node this object is, or null: function sets reach a node on every call,
+    // so it is a read, not a dynamic_cast or a virtual call.
+    scene::Node* asNode() const { return m_node; }
     virtual MFn::Type apiType() const = 0;
     // True when a function set of the given type can attach; a type's bases answer true too.
     virtual bool hasFn(MFn::Type type) const { return type == apiType() || type == MFn::kBase; }
     virtual const char* apiTypeName() const = 0;
+
+protected:
+    Object() = default;
+    // For nodes (which are never copied), naming themselves.
+    explicit Object(scene::Node* node) : m_node(node) {}
+
+private:
+    scene::Node* m_node = nullptr;
 };
 
 // Downcast helper used by function sets; null when the handle is of another kind.

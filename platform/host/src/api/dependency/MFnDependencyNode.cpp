@@ -78,6 +78,24 @@ MTypeId MFnDependencyNode::typeId(MStatus* status) const
     return n ? MTypeId(n->type().id()) : MTypeId();
 }
 
+namespace {
+
+// The plug a name or plug path gives on the node. Apart from findPlug, which most
+// often answers that a node lacks the name and so needs none of this.
+MPlug plugAt(Node& node, const std::string& name, MStatus* status)
+{
+    try {
+        PlugRef plug = resolvePlug(Scene::instance().shared(node), name);
+        dvSetStatus(status, MStatus::kSuccess);
+        return toMPlug(plug);
+    } catch (const SceneError&) {
+        dvSetStatus(status, MStatus::kInvalidParameter);
+        return MPlug();
+    }
+}
+
+} // namespace
+
 MPlug MFnDependencyNode::findPlug(const MString& attributeName, MStatus* status) const
 {
     DV_MAIN_THREAD_ONLY_STATUS("MFnDependencyNode::findPlug", status, MPlug());
@@ -94,14 +112,7 @@ MPlug MFnDependencyNode::findPlug(const MString& attributeName, MStatus* status)
         dvSetStatus(status, MStatus::kInvalidParameter);
         return MPlug();
     }
-    try {
-        PlugRef plug = resolvePlug(Scene::instance().shared(*n), name);
-        dvSetStatus(status, MStatus::kSuccess);
-        return toMPlug(plug);
-    } catch (const SceneError&) {
-        dvSetStatus(status, MStatus::kInvalidParameter);
-        return MPlug();
-    }
+    return plugAt(*n, name, status);
 }
 
 MPlug MFnDependencyNode::findPlug(const MString& attributeName, bool, MStatus* status) const

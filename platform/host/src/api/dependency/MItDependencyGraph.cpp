@@ -63,7 +63,13 @@ MItDependencyGraph::MItDependencyGraph(const MObject& rootNode, MFn::Type filter
         dvSetStatus(status, MStatus::kInvalidParameter);
         return;
     }
-    walk(*root, nullptr);
+    // Callers search from every item they are given, and most selected objects
+    // have no connections: such a root is the whole walk, taken as it was handed in.
+    if (root->connections().empty()) {
+        if (m_filter == MFn::kInvalid || root->Node::hasFn(m_filter)) m_items.push_back({m_root, MPlug()});
+    } else {
+        walk(*root, nullptr);
+    }
     dvSetStatus(status, m_items.empty() ? MStatus::kFailure : MStatus::kSuccess);
 }
 
@@ -90,9 +96,8 @@ void MItDependencyGraph::walk(Node& rootNode, const MPlug* rootPlug)
         m_items.push_back({dvhost::handleOf(std::const_pointer_cast<Node>(node.shared_from_this())), toMPlug(via)});
     };
     auto rootVia = [rootPlug] { return rootPlug && !rootPlug->isNull() ? toPlugRef(*rootPlug) : PlugRef(); };
-    // A node without connections is the whole walk (most selected objects are),
-    // and callers search from every item they are given: no work list for it,
-    // and no plug unless it is taken.
+    // A node without connections is the whole walk: no work list for it, and no
+    // plug unless it is taken.
     if (root->connections().empty()) {
         if (matches(*root)) take(*root, rootVia());
         return;

@@ -120,9 +120,8 @@ const T* storedLeaf(const DataSlot& leaf)
 
 // A top-level slot not yet made holds the defaults and is clean (a connection
 // makes its destination's slot), so its defaults are what a pull would give.
-bool storedTriple(Node& transform, const Attribute& triple, double out[3])
+bool storedTriple(const Attribute& triple, const DataSlot* slot, double out[3])
 {
-    const DataSlot* slot = transform.data().slot(triple);
     if (!slot) {
         for (size_t i = 0; i < 3 && i < triple.children().size(); ++i) out[i] = toDouble(triple.children()[i]->defaultValue());
         return triple.children().size() == 3;
@@ -134,6 +133,11 @@ bool storedTriple(Node& transform, const Attribute& triple, double out[3])
         out[i] = *value;
     }
     return true;
+}
+
+bool storedTriple(Node& transform, const Attribute& triple, double out[3])
+{
+    return storedTriple(triple, transform.data().slot(triple), out);
 }
 
 // Whether the triple's leaves take any double as it is, held in the data block:
@@ -361,8 +365,25 @@ void TransformNode::cleaned(const Attribute& attribute)
     if (attribute.internal) m_outputsDirty = false;
 }
 
+namespace {
+
+// Whether every output the channels affect is dirty in the data block (as after
+// the node is made, or opened from a file, until something pulls one).
+bool outputsAreDirty(Node& transform)
+{
+    const TransformAttributes& a = g_attrs;
+    for (const Attribute* output : {a.matrix, a.inverseMatrix, a.worldMatrix, a.worldInverseMatrix}) {
+        const DataSlot* slot = transform.data().rootSlot(output->rootIndex());
+        if (!slot || !slot->dirty) return false;
+    }
+    return true;
+}
+
+} // namespace
+
 void TransformNode::channelStored(const Attribute& channel)
 {
+    if (!m_outputsDirty) m_outputsDirty = outputsAreDirty(*this);
     // The outputs are dirty: what the walk would still do is tell this node of the
     // channel and of its outputs (dirtied), and below a world matrix that was
     // current, the nodes there.
@@ -381,10 +402,16 @@ void TransformNode::channelStored(const Attribute& channel)
     valuesStored(*this, channel);
 }
 
+inline DataSlot* TransformNode::translateSlot()
+{
+    if (!m_translateSlot) m_translateSlot = data().slot(*g_attrs.translate);
+    return m_translateSlot;
+}
+
 inline void TransformNode::moveTranslation(const MVector& offset)
 {
     const Attribute& translate = *g_attrs.translate;
-    DataSlot* slot = data().slot(translate);
+    DataSlot* slot = translateSlot();
     if (slot && g_translateTakesAnyDouble && holdsDoubles(*slot) && takesEveryEdit(*this)) {
         // Clean leaves hold what a pull would give (see storedTriple).
         const auto& leaves = slot->children;
@@ -481,7 +508,7 @@ MVector TransformNode::worldTranslation()
         for (int k = 0; k < 4; ++k) l[k] = m.matrix[3][k];
     } else {
         double t[3];
-        if (!storedTriple(*this, *g_attrs.translate, t)) getTriple(*this, *g_attrs.translate).get(t);
+        if (!storedTriple(*g_attrs.translate, translateSlot(), t)) getTriple(*this, *g_attrs.translate).get(t);
         const double* before = m_beforeTranslate.matrix[3];
         l[0] = before[0] + t[0];
         l[1] = before[1] + t[1];

@@ -82,6 +82,8 @@ private:
     void buildWorldInverse();
     // translateBy, for both spaces.
     void moveTranslation(const MVector& offset);
+    // The translate slot, null until made (it then holds the defaults).
+    DataSlot* translateSlot();
     // Forgets the local matrix, or only its translation, after a channel changed.
     void channelChanged(const Attribute& top);
 
@@ -101,6 +103,8 @@ private:
     // matrices to forget and, if its world matrix was current, the nodes below to
     // tell. Set by an edit's dirty walk; cleared when an output becomes clean.
     bool m_outputsDirty = false;
+    // Read and written on every move; a slot never moves once made (DataBlock.h).
+    DataSlot* m_translateSlot = nullptr;
 };
 
 inline bool isTransform(const Node& node) { return node.alive() && node.type().hasFn(MFn::kTransform); }

@@ -27,7 +27,7 @@ size_t Node::placeOfChild(const Node& child) const
     return child.m_childIndex;
 }
 
-Node::Node(const NodeType& type) : m_type(type.shared_from_this()), m_data(type) {}
+Node::Node(const NodeType& type) : Object(this), m_type(type.shared_from_this()), m_data(type) {}
 
 Node::~Node() = default;
 

@@ -46,7 +46,6 @@ public:
     MFn::Type apiType() const override;
     bool hasFn(MFn::Type type) const override;
     const char* apiTypeName() const override;
-    Node* asNode() override { return this; }
 
     const NodeType& type() const { return *m_type; }
     const std::string& name() const { return m_name; }

@@ -1,6 +1,7 @@
 #include "scene/nodes/NodeType.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 
@@ -29,21 +30,6 @@ bool NodeType::isA(std::string_view typeName) const
     return false;
 }
 
-size_t NodeType::NameHash::operator()(std::string_view name) const noexcept
-{
-    const size_t n = name.size();
-    std::uint64_t head = 0, tail = 0;
-    if (n >= 8) {
-        std::memcpy(&head, name.data(), 8);
-        std::memcpy(&tail, name.data() + n - 8, 8);
-    } else {
-        for (size_t i = 0; i < n; ++i) head = head << 8 | static_cast<unsigned char>(name[i]);
-    }
-    std::uint64_t h = (head ^ n) * 0x9E3779B97F4A7C15ull;
-    h = (h ^ (h >> 32) ^ tail) * 0xC4CEB9FE1A85EC53ull;
-    return static_cast<size_t>(h ^ (h >> 29));
-}
-
 const NodeType::Layout& NodeType::buildLayout() const
 {
     auto layout = std::make_unique<Layout>();
@@ -56,9 +42,20 @@ const NodeType::Layout& NodeType::buildLayout() const
             attribute->m_rootIndex = static_cast<int>(layout->roots.size());
             layout->roots.push_back(attribute);
         }
+    }
+    size_t names = 0;
+    for (const Attribute* attribute : layout->all) names += attribute->shortName().empty() ? 1 : 2;
+    std::vector<NamedSlot>& slots = layout->byName;
+    slots.resize(std::bit_ceil(std::max<size_t>(4 * names, 1)));
+    const auto add = [&](std::string_view name, Attribute* attribute) {
+        const size_t hash = nameHash(name);
+        NamedSlot& slot = slots[slotFor(slots, hash, name)];
+        if (!slot.attribute) slot = {hash, name, attribute};
+    };
+    for (Attribute* attribute : layout->all) {
         // The first attribute of a name wins, as lookups through the base chain found it.
-        layout->byName.emplace(attribute->longName(), attribute);
-        if (!attribute->shortName().empty()) layout->byName.emplace(attribute->shortName(), attribute);
+        add(attribute->longName(), attribute);
+        if (!attribute->shortName().empty()) add(attribute->shortName(), attribute);
     }
     m_layout = std::move(layout);
     return *m_layout;
@@ -67,13 +64,6 @@ const NodeType::Layout& NodeType::buildLayout() const
 const std::vector<Attribute*>& NodeType::attributes() const { return layout().all; }
 
 const std::vector<const Attribute*>& NodeType::roots() const { return layout().roots; }
-
-Attribute* NodeType::findAttribute(std::string_view name) const
-{
-    const auto& byName = layout().byName;
-    auto it = byName.find(name);
-    return it == byName.end() ? nullptr : it->second;
-}
 
 bool NodeType::hasAttribute(const Attribute* attribute) const
 {

@@ -14,6 +14,8 @@
 // unloading a plug-in again and again holds no more than one set of its types.
 // Every type is made with std::make_shared (a node takes its share from the type).
 
+#include <cstdint>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <string>
@@ -76,7 +78,12 @@ public:
     // tree per entry, at Attribute::rootIndex.
     const std::vector<const Attribute*>& roots() const;
     // Finds by long or short name among all attributes (compound children included).
-    Attribute* findAttribute(std::string_view name) const;
+    // Inline: walks probe every selected node for names most nodes lack.
+    Attribute* findAttribute(std::string_view name) const
+    {
+        const std::vector<NamedSlot>& slots = layout().byName;
+        return slots[slotFor(slots, nameHash(name), name)].attribute;
+    }
     bool hasAttribute(const Attribute* attribute) const;
 
     // What a change of `attribute` dirties on the same node (declared affects of
@@ -135,17 +142,43 @@ private:
     };
     std::vector<Affects> m_affects;
     std::vector<Attribute*> m_implicit; // children added along with their compound
-    // Walks probe every selected node for names most nodes lack (a failed lookup
-    // must be cheap): a name hashes from its length and its first and last eight
-    // bytes, not from every byte.
-    struct NameHash {
-        size_t operator()(std::string_view name) const noexcept;
+    // A failed lookup by name must be cheap (walks probe every selected node for
+    // names most nodes lack): names sit in an open table, a power of two of slots
+    // at most a quarter full, probed in turn from the name's hash, so a miss is a hash
+    // and a slot or two. A name hashes from its length and its first and last
+    // eight bytes, not from every byte.
+    struct NamedSlot {
+        size_t hash = 0;
+        std::string_view name;
+        Attribute* attribute = nullptr; // null: an empty slot
     };
+    static size_t nameHash(std::string_view name) noexcept
+    {
+        const size_t n = name.size();
+        std::uint64_t head = 0, tail = 0;
+        if (n >= 8) {
+            std::memcpy(&head, name.data(), 8);
+            std::memcpy(&tail, name.data() + n - 8, 8);
+        } else {
+            for (size_t i = 0; i < n; ++i) head = head << 8 | static_cast<unsigned char>(name[i]);
+        }
+        std::uint64_t h = (head ^ n) * 0x9E3779B97F4A7C15ull;
+        h = (h ^ (h >> 32) ^ tail) * 0xC4CEB9FE1A85EC53ull;
+        return static_cast<size_t>(h ^ (h >> 29));
+    }
+    // The slot holding the name, or the empty one where it would go.
+    static size_t slotFor(const std::vector<NamedSlot>& slots, size_t hash, std::string_view name)
+    {
+        const size_t mask = slots.size() - 1;
+        size_t i = hash & mask;
+        while (slots[i].attribute && !(slots[i].hash == hash && slots[i].name == name)) i = (i + 1) & mask;
+        return i;
+    }
     // Built on first use; an open type rebuilds them when it gains an attribute.
     struct Layout {
         std::vector<Attribute*> all;
         std::vector<const Attribute*> roots;
-        std::unordered_map<std::string_view, Attribute*, NameHash> byName;
+        std::vector<NamedSlot> byName; // never more than a quarter full
     };
     // Inline: attribute lists and lookups by name are asked for on every edit and probe.
     const Layout& layout() const { return m_layout ? *m_layout : buildLayout(); }

@@ -107,11 +107,13 @@ MSelectionList::MergeStrategy strategyOf(MGlobal::ListAdjustment mode)
                                             : MSelectionList::kMergeNormal;
 }
 
-// Components of `list` merged into the active selection, item by item.
-std::vector<ComponentChange> mergeComponents(const MSelectionList& list, MGlobal::ListAdjustment mode)
+// The components of `list` from `from` to `to` merged into the active
+// selection, item by item.
+std::vector<ComponentChange> mergeComponents(const MSelectionList& list, unsigned from, unsigned to,
+                                             MGlobal::ListAdjustment mode)
 {
     std::vector<ComponentChange> changes;
-    for (unsigned int i = 0; i < list.length(); ++i) {
+    for (unsigned int i = from; i < to; ++i) {
         MDagPath path;
         ComponentChange change;
         list.getDagPath(i, path, change.after);
@@ -148,29 +150,15 @@ void redoComponents(const std::vector<ComponentChange>& changes)
     }
 }
 
-} // namespace
-
-bool editSelectionInPlace(const MSelectionList& list, MGlobal::ListAdjustment mode, SelectionEdit* edit)
+// The whole objects of `list` from `from` to `to` applied to the active selection.
+SelectionRun editWholes(const MSelectionList& list, unsigned from, unsigned to, MGlobal::ListAdjustment mode)
 {
-    if (mode == MGlobal::kReplaceList) return false;
-    unsigned components = 0;
-    for (unsigned int i = 0; i < list.length(); ++i) components += isComponent(list, i) ? 1 : 0;
-    SelectionEdit done;
-    if (components > 0) {
-        if (components < list.length() || mode == MGlobal::kAddToHeadOfList) return false;
-        done.components = mergeComponents(list, mode);
-        if (done.changed()) events::fire("SelectionChanged");
-        if (edit) *edit = std::move(done);
-        return true;
-    }
+    SelectionRun done;
     done.addedFirst = mode == MGlobal::kAddToHeadOfList;
-    if (done.addedFirst)
-        for (unsigned int i = 0; i < list.length(); ++i)
-            if (MObject node; list.getDependNode(i, node) && g_active.hasItem(node)) return false;
     // Every place is taken before anything leaves: the undo puts them back by
     // the indices they had in the selection as it was.
     std::vector<std::pair<ItemPlace, MObject>> leaving;
-    for (unsigned int i = 0; i < list.length(); ++i) {
+    for (unsigned int i = from; i < to; ++i) {
         MObject node;
         if (!list.getDependNode(i, node)) continue;
         if (const auto place = SelectionListAccess::placeOfWhole(g_active, node)) {
@@ -188,6 +176,43 @@ bool editSelectionInPlace(const MSelectionList& list, MGlobal::ListAdjustment mo
     if (done.addedFirst) putFirst(done.added);
     else
         for (const MObject& node : done.added) g_active.add(node);
+    return done;
+}
+
+} // namespace
+
+bool SelectionEdit::changed() const
+{
+    return std::any_of(runs.begin(), runs.end(), [](const SelectionRun& run) { return run.changed(); });
+}
+
+bool editSelectionInPlace(const MSelectionList& list, MGlobal::ListAdjustment mode, SelectionEdit* edit)
+{
+    if (mode == MGlobal::kReplaceList) return false;
+    const unsigned length = list.length();
+    std::vector<bool> component(length);
+    for (unsigned int i = 0; i < length; ++i) component[i] = isComponent(list, i);
+    const bool anyComponent = std::find(component.begin(), component.end(), true) != component.end();
+    if (mode == MGlobal::kAddToHeadOfList) {
+        if (anyComponent) return false;
+        for (unsigned int i = 0; i < length; ++i)
+            if (MObject node; list.getDependNode(i, node) && g_active.hasItem(node)) return false;
+    }
+    // Runs of whole objects and of components, in the list's order: each item meets
+    // what the items before it made, as in a merge of the whole list.
+    SelectionEdit done;
+    for (unsigned from = 0; from < length;) {
+        unsigned to = from + 1;
+        while (to < length && component[to] == component[from]) ++to;
+        if (component[from]) {
+            SelectionRun run;
+            run.components = mergeComponents(list, from, to, mode);
+            done.runs.push_back(std::move(run));
+        } else {
+            done.runs.push_back(editWholes(list, from, to, mode));
+        }
+        from = to;
+    }
     if (done.changed()) events::fire("SelectionChanged");
     if (edit) *edit = std::move(done);
     return true;
@@ -195,16 +220,24 @@ bool editSelectionInPlace(const MSelectionList& list, MGlobal::ListAdjustment mo
 
 void undoSelectionEdit(const SelectionEdit& edit)
 {
-    const bool changed = applyEdit(edit.added, edit.removed, edit.places, {}, false);
-    undoComponents(edit.components);
-    if (changed || !edit.components.empty()) events::fire("SelectionChanged");
+    bool changed = false;
+    for (auto run = edit.runs.rbegin(); run != edit.runs.rend(); ++run) {
+        changed = applyEdit(run->added, run->removed, run->places, {}, false) || changed;
+        undoComponents(run->components);
+        changed = changed || !run->components.empty();
+    }
+    if (changed) events::fire("SelectionChanged");
 }
 
 void redoSelectionEdit(const SelectionEdit& edit)
 {
-    const bool changed = applyEdit(edit.removed, {}, {}, edit.added, edit.addedFirst);
-    redoComponents(edit.components);
-    if (changed || !edit.components.empty()) events::fire("SelectionChanged");
+    bool changed = false;
+    for (const SelectionRun& run : edit.runs) {
+        changed = applyEdit(run.removed, {}, {}, run.added, run.addedFirst) || changed;
+        redoComponents(run.components);
+        changed = changed || !run.components.empty();
+    }
+    if (changed) events::fire("SelectionChanged");
 }
 
 void dropFromSelection(const std::vector<NodePtr>& nodes)

@@ -32,14 +32,17 @@ void dropFromSelection(const std::vector<NodePtr>& nodes);
 // at its end (kAddToList), taken out (kRemoveFromList), each taken out when
 // selected and else added (kXORWithList), or added first (kAddToHeadOfList, when
 // none of them is selected: one that is would move). Components are merged into
-// their shape's item by the same three (not put first). "SelectionChanged" fires
-// once when anything changed. `edit` (may be null) says what changed.
+// their shape's item by the same three (not put first). A list holding both is
+// applied run by run in its order, as merging it item by item would.
+// "SelectionChanged" fires once when anything changed. `edit` (may be null) says
+// what changed.
 struct ComponentChange {
     MObject node;          // the shape
     MObject before, after; // its item's elements; null: no item
     ItemPlace place;       // where the item was, or went
 };
-struct SelectionEdit {
+// What one run of whole objects, or of components, changed.
+struct SelectionRun {
     std::vector<MObject> removed;  // taken out, in the selection's order
     std::vector<ItemPlace> places; // where each of them was, ascending
     std::vector<MObject> added;    // then added, in this order
@@ -47,9 +50,12 @@ struct SelectionEdit {
     std::vector<ComponentChange> components; // in the order made
     bool changed() const { return !removed.empty() || !added.empty() || !components.empty(); }
 };
-// False, and nothing done, for kReplaceList, for whole objects and components
-// in one list, for components put first, and for kAddToHeadOfList naming an
-// object already selected.
+struct SelectionEdit {
+    std::vector<SelectionRun> runs; // in the order made
+    bool changed() const;
+};
+// False, and nothing done, for kReplaceList, for components put first, and for
+// kAddToHeadOfList naming an object already selected.
 bool editSelectionInPlace(const MSelectionList& list, MGlobal::ListAdjustment mode, SelectionEdit* edit = nullptr);
 // Undoes and redoes such an edit (nodes deleted since are left out), touching
 // only what it changed.

@@ -67,9 +67,11 @@ void SelectionUndo::redo() { setActiveSelection(withoutDeleted(m_after)); }
 
 SelectionEditUndo::SelectionEditUndo(SelectionEdit edit) : m_edit(std::move(edit))
 {
-    for (const std::vector<MObject>* nodes : {&m_edit.removed, &m_edit.added})
-        for (const MObject& object : *nodes) hold(heldNode(object));
-    for (const ComponentChange& change : m_edit.components) hold(heldNode(change.node));
+    for (const SelectionRun& run : m_edit.runs) {
+        for (const std::vector<MObject>* nodes : {&run.removed, &run.added})
+            for (const MObject& object : *nodes) hold(heldNode(object));
+        for (const ComponentChange& change : run.components) hold(heldNode(change.node));
+    }
 }
 
 void TransformUndo::undo()
