@@ -365,8 +365,25 @@ void TransformNode::cleaned(const Attribute& attribute)
     if (attribute.internal) m_outputsDirty = false;
 }
 
+namespace {
+
+// Whether every output the channels affect is dirty in the data block (as after
+// the node is made, or opened from a file, until something pulls one).
+bool outputsAreDirty(Node& transform)
+{
+    const TransformAttributes& a = g_attrs;
+    for (const Attribute* output : {a.matrix, a.inverseMatrix, a.worldMatrix, a.worldInverseMatrix}) {
+        const DataSlot* slot = transform.data().rootSlot(output->rootIndex());
+        if (!slot || !slot->dirty) return false;
+    }
+    return true;
+}
+
+} // namespace
+
 void TransformNode::channelStored(const Attribute& channel)
 {
+    if (!m_outputsDirty) m_outputsDirty = outputsAreDirty(*this);
     // The outputs are dirty: what the walk would still do is tell this node of the
     // channel and of its outputs (dirtied), and below a world matrix that was
     // current, the nodes there.
