@@ -12,15 +12,6 @@ MItSelectionList::MItSelectionList(const MSelectionList& list, MFn::Type filter,
     dvSetStatus(status, MStatus::kSuccess);
 }
 
-void MItSelectionList::skipToMatch()
-{
-    for (; m_slot < m_count; ++m_slot) {
-        const MSelectionList::Item& item = m_items[m_slot];
-        if (item.node.isNull()) continue; // a hole
-        if (m_filter == MFn::kInvalid || item.node.hasFn(m_filter) || item.component.hasFn(m_filter)) return;
-    }
-}
-
 MStatus MItSelectionList::next()
 {
     DV_MAIN_THREAD_ONLY("MItSelectionList::next", MStatus::kFailure);
