@@ -480,6 +480,62 @@ TEST_F(SelectionListsTest, TakingItemsOutKeepsTheOrderOfTheRest)
     EXPECT_EQ(active(), (Names{"n0", "n1", "n2", "n3", "n4", "n5", "n6", "n7"}));
 }
 
+// A long list finds each of its items through a table that grows, holds runs
+// of neighbouring entries, loses entries from the middle of such runs and is
+// built afresh when the holes close. After each round of edits every node is
+// looked for against a model kept by hand, and a component item of one of them
+// stays apart from its whole object.
+TEST_F(SelectionListsTest, LongListsFindEveryItemThroughEachEdit)
+{
+    const int count = 1500;
+    melOk("for ($i = 0; $i < 1500; $i++) createNode transform -n (\"t\" + $i)");
+    std::vector<MObject> nodes(count);
+    for (int i = 0; i < count; ++i) listOf({("t" + std::to_string(i)).c_str()}).getDependNode(0, nodes[i]);
+    MDagPath boxShape;
+    MObject vtx1;
+    ASSERT_TRUE(listOf({"box.vtx[1]"}).getDagPath(0, boxShape, vtx1));
+    const MObject box = pathOf("box").node();
+
+    MSelectionList list;
+    std::vector<int> order; // the model: which of `nodes`, in the list's order
+    const auto edit = [&](int i, MSelectionList::MergeStrategy strategy) {
+        MSelectionList one;
+        one.add(nodes[i]);
+        ASSERT_TRUE(list.merge(one, strategy));
+        const auto at = std::find(order.begin(), order.end(), i);
+        if (at != order.end() && strategy != MSelectionList::kMergeNormal) order.erase(at);
+        else if (at == order.end() && strategy != MSelectionList::kRemoveFromList) order.push_back(i);
+    };
+    const auto check = [&](const char* round) {
+        SCOPED_TRACE(round);
+        ASSERT_EQ(list.length(), order.size() + 1);
+        for (int i = 0; i < count; ++i)
+            ASSERT_EQ(list.hasItem(nodes[i]), std::find(order.begin(), order.end(), i) != order.end()) << "t" << i;
+        for (size_t k = 0; k < order.size(); ++k) {
+            MObject node;
+            ASSERT_TRUE(list.getDependNode(static_cast<unsigned>(k + 1), node));
+            ASSERT_TRUE(node == nodes[order[k]]) << k;
+        }
+        EXPECT_TRUE(list.hasItem(boxShape, vtx1));
+        EXPECT_FALSE(list.hasItem(boxShape.node()));
+        EXPECT_FALSE(list.hasItem(box));
+    };
+    ASSERT_TRUE(list.add(boxShape, vtx1));
+    for (int i = 0; i < count; ++i) edit(i, MSelectionList::kMergeNormal);
+    check("all added");
+    const MSelectionList copy = list;
+    for (int i = 0; i < count; i += 3) edit(i, MSelectionList::kRemoveFromList);
+    check("every third taken out");
+    for (int i = 0; i < count; i += 5) edit(i, MSelectionList::kXORWithList);
+    check("every fifth toggled");
+    for (int i = 1; i < count; i += 2) edit(i, MSelectionList::kRemoveFromList);
+    check("the odd ones taken out, past half: closed up");
+    for (int i = count; i-- > 0;) edit(i, MSelectionList::kMergeNormal);
+    check("all added again, from the last");
+    EXPECT_EQ(copy.length(), static_cast<unsigned>(count + 1));
+    for (int i = 0; i < count; ++i) ASSERT_TRUE(copy.hasItem(nodes[i])) << "t" << i;
+}
+
 // Copies share their items until one of them is edited: an edit of a list, of a
 // copy of it or of the active selection leaves the others, and an iterator made
 // before it, as they were. The list starts with a hole (an item taken out), as

@@ -298,4 +298,28 @@ TEST(LiveJsonText, DrawnNumbersAreWrittenWithAFloatsDigits)
     }
 }
 
+// Names go into the messages escaped as JSON needs: quotes, backslashes and
+// control characters, wherever they stand; everything else as it is.
+TEST(LiveJsonText, StringsAreEscapedWhereTheyMustBe)
+{
+    const struct {
+        std::string text;
+        const char* written;
+    } cases[] = {
+        {"", R"("")"},
+        {"|pCube1|pCubeShape1", R"("|pCube1|pCubeShape1")"},
+        {"\"", R"("\"")"},
+        {"a\"b\\c", R"("a\"b\\c")"},
+        {"line\nnext\x01", R"("line\u000anext\u0001")"},
+        {"\x1f\x20", R"("\u001f ")"},
+        {"caf\xc3\xa9", "\"caf\xc3\xa9\""}, // UTF-8 bytes pass as they are
+    };
+    for (const auto& c : cases) {
+        dvhost::live::JsonText out;
+        out.string(c.text);
+        EXPECT_EQ(out.text(), c.written) << c.text;
+        EXPECT_EQ(json::parse(out.text()).get<std::string>(), c.text) << out.text();
+    }
+}
+
 } // namespace

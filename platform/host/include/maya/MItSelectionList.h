@@ -45,7 +45,16 @@ public:
     bool hasComponents(MStatus* status = nullptr) const;
 
 private:
-    void skipToMatch();
+    // To the first item from the current one on that passes the filter. Inline,
+    // so next() steps without a call.
+    void skipToMatch()
+    {
+        for (; m_slot < m_count; ++m_slot) {
+            const MSelectionList::Item& item = m_items[m_slot];
+            if (item.node.isNull()) continue; // a hole
+            if (m_filter == MFn::kInvalid || item.node.hasFn(m_filter) || item.component.hasFn(m_filter)) return;
+        }
+    }
 
     MSelectionList m_list;
     // The items of m_list, taken once: no call edits the iterator's copy, so

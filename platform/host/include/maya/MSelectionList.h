@@ -27,7 +27,6 @@
 // the active selection and walking it costs nothing per item before the walk.
 
 #include <memory>
-#include <unordered_map>
 #include <vector>
 
 #include <maya/MApiExport.h>
@@ -83,28 +82,37 @@ private:
         bool operator==(const Item& other) const;
     };
     static constexpr unsigned kNoSlot = ~0u;
-    // Where a node's items are, so adding a node not on the list and finding
-    // one of its items need no search: building a list of many objects stays linear.
-    struct Listing {
-        unsigned whole = kNoSlot;         // slot of its whole-object item
-        std::vector<unsigned> components; // slots of its component items, one per kind
-        bool empty() const { return whole == kNoSlot && components.empty(); }
-    };
+    // What an item is found by besides its node: kWhole, or 1 + its component's
+    // kind (a shape has at most one item of each).
+    static constexpr unsigned kWhole = 0;
+    static constexpr unsigned kKinds = 5;
     // Items in order. Taking one out leaves a hole, so a removal far from the
     // end costs what it removes; the holes are closed (one pass) once they are
     // half the slots. An index is found past the holes by a binary search.
+    // Where each node's items are, so adding a node not on the list and finding
+    // one of its items need no search: `index` is an open-addressing table of
+    // item slots keyed by (node, kind), at most half full, kNoSlot where empty.
+    // It holds plain numbers, so a copy of a body copies it in one block.
     struct Body {
         std::vector<Item> items;
         std::vector<unsigned> holes; // slots of holes, ascending
-        std::unordered_map<const dvhost::Object*, Listing> itemsOf;
+        std::vector<unsigned> index; // a power of two long, or empty
     };
     // The body, or an empty one.
     const Body& body() const;
     // The body for an edit: the list's own, cloned first when copies share it.
     Body& own();
-    const Listing* listingOf(const MObject& node) const;
+    // The slot of the node's item of that kind, or kNoSlot.
+    unsigned find(const MObject& node, unsigned kind) const;
+    // True when the list holds the node, whole or by components.
+    bool holds(const MObject& node) const;
     // The slot of the node's component item of the component's kind, or kNoSlot.
     unsigned componentSlot(const MObject& node, const MObject& component) const;
+    // Enters the item now in `slot` into the index, or takes it out (before it goes).
+    static void enter(Body& body, unsigned slot);
+    static void leave(Body& body, unsigned slot);
+    // Builds the index afresh for the items there are.
+    static void reindex(Body& body);
     void mergeItem(const Item& item, MergeStrategy strategy);
     void append(const Item& item);
     void erase(unsigned slot);

@@ -53,13 +53,11 @@ void appendLines(FrameObject& object, const LineSet& set, uint32_t firstPoint)
 // keeping the matrices would make the host's next edit of each walk again.
 class WorldMatrices {
 public:
-    // The world matrix of the nearest transform above `node`; false in
-    // `*hasAbove` (and the identity) when there is none.
-    MMatrix above(scene::Node& node, bool* hasAbove)
+    // The world matrix of the nearest transform above `node`; null when there is none.
+    const MMatrix* above(scene::Node& node)
     {
         scene::Node* nearest = transformAbove(node);
-        *hasAbove = nearest != nullptr;
-        if (!nearest) return {};
+        if (!nearest) return nullptr;
         // Up to the first one built in this frame or the top, then down again.
         std::vector<scene::Node*> chain;
         for (scene::Node* t = nearest; t && !m_built.contains(t); t = transformAbove(*t)) chain.push_back(t);
@@ -67,14 +65,7 @@ public:
             scene::Node* up = transformAbove(**it);
             m_built[*it] = up ? scene::localMatrix(**it) * m_built.at(up) : scene::localMatrix(**it);
         }
-        return m_built.at(nearest);
-    }
-
-    // `node`'s, given what above() gives for it.
-    static MMatrix of(scene::Node& node, const MMatrix& above, bool hasAbove)
-    {
-        if (!scene::isTransform(node)) return above;
-        return hasAbove ? scene::localMatrix(node) * above : scene::localMatrix(node);
+        return &m_built.at(nearest); // a map's values stay where they are
     }
 
 private:
@@ -160,26 +151,42 @@ FrameChange changesOf(const std::vector<scene::dirtied::Told>& told, const rende
     // did not tell is found here (those it told are in `moved` on their own).
     change.placed.reserve(moved.size());
     WorldMatrices worlds;
+    // The world matrices of the transforms whose children are still to be
+    // visited, below one moved node at a time (a frame moves thousands of
+    // nodes, most without children: each matrix is built once and copied as
+    // little as it can be).
+    std::vector<MMatrix> aboveWorlds;
     struct Below {
         scene::Node* node;
-        MMatrix above; // the world matrix of the nearest transform above it
-        bool hasAbove;
+        int above; // the index in aboveWorlds of the nearest transform above it; -1: none
     };
     std::vector<Below> pending;
+    const MMatrix identity;
     for (scene::Node* top : moved) {
-        bool hasAbove = false;
-        MMatrix above = worlds.above(*top, &hasAbove);
-        pending.push_back({top, above, hasAbove});
+        aboveWorlds.clear();
+        if (const MMatrix* above = worlds.above(*top)) aboveWorlds.push_back(*above);
+        pending.push_back({top, aboveWorlds.empty() ? -1 : 0});
         while (!pending.empty()) {
             const Below below = pending.back();
             pending.pop_back();
             scene::Node& node = *below.node;
-            const MMatrix world = WorldMatrices::of(node, below.above, below.hasAbove);
-            if (render::isDrawnObject(node)) change.placed.push_back({node.id(), world});
             const bool transform = scene::isTransform(node);
-            for (scene::Node* child : node.children())
-                if (child->alive() && !scene::dirtied::placedInLastTake(*child))
-                    pending.push_back({child, transform ? world : below.above, transform || below.hasAbove});
+            MMatrix built;
+            const MMatrix* world = below.above < 0 ? &identity : &aboveWorlds[below.above]; // a shape's
+            if (transform) {
+                built = below.above < 0 ? scene::localMatrix(node) : scene::localMatrix(node) * *world;
+                world = &built;
+            }
+            if (render::isDrawnObject(node)) change.placed.push_back({node.id(), *world});
+            int childrenAbove = below.above;
+            for (scene::Node* child : node.children()) {
+                if (!child->alive() || scene::dirtied::placedInLastTake(*child)) continue;
+                if (transform && childrenAbove == below.above) {
+                    aboveWorlds.push_back(built);
+                    childrenAbove = static_cast<int>(aboveWorlds.size()) - 1;
+                }
+                pending.push_back({child, childrenAbove});
+            }
         }
     }
     return change;

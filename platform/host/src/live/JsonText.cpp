@@ -1,5 +1,6 @@
 #include "live/JsonText.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -45,18 +46,22 @@ JsonText& JsonText::number(double value, Digits digits)
 JsonText& JsonText::string(std::string_view text)
 {
     m_text += '"';
-    for (const char c : text) {
-        const auto u = static_cast<unsigned char>(c);
+    // Names rarely need escaping: what needs none is appended a run at a time.
+    auto plain = [](char c) { return c != '"' && c != '\\' && static_cast<unsigned char>(c) >= 0x20; };
+    for (auto at = text.begin(); at != text.end();) {
+        const auto run = std::find_if_not(at, text.end(), plain);
+        m_text.append(at, run);
+        if (run == text.end()) break;
+        const char c = *run;
         if (c == '"' || c == '\\') {
             m_text += '\\';
             m_text += c;
-        } else if (u < 0x20) {
-            char escaped[8];
-            std::snprintf(escaped, sizeof escaped, "\\u%04x", u);
-            m_text += escaped;
         } else {
-            m_text += c;
+            char escaped[8];
+            std::snprintf(escaped, sizeof escaped, "\\u%04x", static_cast<unsigned char>(c));
+            m_text += escaped;
         }
+        at = run + 1;
     }
     m_text += '"';
     m_first = false;

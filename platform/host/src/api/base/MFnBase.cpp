@@ -2,6 +2,7 @@
 
 #include "api/HandleAccess.h"
 #include "core/MainThread.h"
+#include "scene/nodes/Node.h"
 
 MFnBase::~MFnBase() = default;
 
@@ -18,10 +19,11 @@ MObject MFnBase::object(MStatus* status) const
 MStatus MFnBase::setObject(const MObject& object)
 {
     DV_MAIN_THREAD_ONLY("MFnBase::setObject", MStatus::kFailure);
-    // The object asked directly, not through MObject::hasFn: walks attach a set
-    // or two to every item they visit.
+    // The object asked directly, not through MObject::hasFn, and a node by name:
+    // walks attach a set or two to every item they visit.
     const dvhost::Object* target = dvhost::objectOf(object).get();
-    if (!target || !target->hasFn(type())) {
+    const dvhost::scene::Node* node = target ? target->asNode() : nullptr;
+    if (!target || !(node ? node->Node::hasFn(type()) : target->hasFn(type()))) {
         m_object = MObject();
         return MStatus::kInvalidParameter;
     }

@@ -1,6 +1,8 @@
 #include <maya/MSelectionList.h>
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 
 #include "api/HandleAccess.h"
 #include "api/selection/SelectionListAccess.h"
@@ -27,6 +29,22 @@ bool fits(const sc::Component& component, const sc::GeometryShape& shape)
             if (e[static_cast<size_t>(d)] < 0 || e[static_cast<size_t>(d)] >= extent.size[static_cast<size_t>(d)])
                 return false;
     return true;
+}
+
+// kWhole for none, else 1 + the component's kind.
+unsigned kindOf(const MObject& component)
+{
+    const sc::Component* c = component.isNull() ? nullptr : componentOf(component);
+    return c ? 1 + static_cast<unsigned>(c->kind()) : 0;
+}
+
+// Where a search for the node's items starts in an index `mask` + 1 long (all
+// its items start at one place: a few at most).
+size_t homeOf(const MObject& node, size_t mask)
+{
+    uint64_t h = reinterpret_cast<uintptr_t>(dvhost::objectOf(node).get()) * 0x9E3779B97F4A7C15ull;
+    h ^= h >> 29;
+    return static_cast<size_t>(h) & mask;
 }
 
 } // namespace
@@ -57,11 +75,72 @@ MSelectionList::Body& MSelectionList::own()
     return *m_body;
 }
 
-const MSelectionList::Listing* MSelectionList::listingOf(const MObject& node) const
+unsigned MSelectionList::find(const MObject& node, unsigned kind) const
 {
-    const auto& itemsOf = body().itemsOf;
-    const auto listing = itemsOf.find(dvhost::objectOf(node).get());
-    return listing == itemsOf.end() ? nullptr : &listing->second;
+    const Body& b = body();
+    if (b.index.empty()) return kNoSlot;
+    const size_t mask = b.index.size() - 1;
+    for (size_t at = homeOf(node, mask);; at = (at + 1) & mask) { // ends: the table is at most half full
+        const unsigned slot = b.index[at];
+        if (slot == kNoSlot) return kNoSlot;
+        const Item& item = b.items[slot];
+        if (item.node == node && kindOf(item.component) == kind) return slot;
+    }
+}
+
+bool MSelectionList::holds(const MObject& node) const
+{
+    for (unsigned kind = 0; kind < kKinds; ++kind)
+        if (find(node, kind) != kNoSlot) return true;
+    return false;
+}
+
+void MSelectionList::enter(Body& b, unsigned slot)
+{
+    const size_t entries = b.items.size() - b.holes.size(); // the new item among them
+    if (entries * 2 > b.index.size()) {
+        reindex(b);
+        return;
+    }
+    const Item& item = b.items[slot];
+    const size_t mask = b.index.size() - 1;
+    size_t at = homeOf(item.node, mask);
+    while (b.index[at] != kNoSlot) at = (at + 1) & mask;
+    b.index[at] = slot;
+}
+
+void MSelectionList::leave(Body& b, unsigned slot)
+{
+    const size_t mask = b.index.size() - 1;
+    const Item& item = b.items[slot];
+    size_t gap = homeOf(item.node, mask);
+    while (b.index[gap] != slot) gap = (gap + 1) & mask;
+    // Later entries of the same run move up into the gap when their search
+    // starts at or before it, so no search stops short at an empty entry.
+    for (size_t at = (gap + 1) & mask; b.index[at] != kNoSlot; at = (at + 1) & mask) {
+        const Item& later = b.items[b.index[at]];
+        const size_t home = homeOf(later.node, mask);
+        if (((at - home) & mask) >= ((at - gap) & mask)) {
+            b.index[gap] = b.index[at];
+            gap = at;
+        }
+    }
+    b.index[gap] = kNoSlot;
+}
+
+void MSelectionList::reindex(Body& b)
+{
+    const size_t entries = b.items.size() - b.holes.size();
+    b.index.assign(entries == 0 ? 0 : std::bit_ceil(std::max<size_t>(16, entries * 4)), kNoSlot);
+    if (b.index.empty()) return;
+    const size_t mask = b.index.size() - 1;
+    for (unsigned slot = 0; slot < b.items.size(); ++slot) {
+        const Item& item = b.items[slot];
+        if (item.node.isNull()) continue;
+        size_t at = homeOf(item.node, mask);
+        while (b.index[at] != kNoSlot) at = (at + 1) & mask;
+        b.index[at] = slot;
+    }
 }
 
 MStatus MSelectionList::clear()
@@ -73,23 +152,15 @@ MStatus MSelectionList::clear()
 void MSelectionList::append(const Item& item)
 {
     Body& b = own();
-    Listing& listing = b.itemsOf[dvhost::objectOf(item.node).get()];
-    const auto slot = static_cast<unsigned>(b.items.size());
-    if (item.component.isNull()) listing.whole = slot;
-    else listing.components.push_back(slot);
     b.items.push_back(item);
+    enter(b, static_cast<unsigned>(b.items.size() - 1));
 }
 
 void MSelectionList::erase(unsigned slot)
 {
     Body& b = own();
+    leave(b, slot);
     Item& item = b.items[slot];
-    auto listing = b.itemsOf.find(dvhost::objectOf(item.node).get());
-    if (listing != b.itemsOf.end()) {
-        if (item.component.isNull()) listing->second.whole = kNoSlot;
-        else std::erase(listing->second.components, slot);
-        if (listing->second.empty()) b.itemsOf.erase(listing);
-    }
     // The last item goes; holes before it stay, so that each removal's hole is
     // still where its undo looks for it.
     if (slot + 1 == b.items.size()) {
@@ -130,14 +201,12 @@ void MSelectionList::closeHoles()
     for (unsigned from = to; from < b.items.size(); ++from) {
         Item& item = b.items[from];
         if (item.node.isNull()) continue;
-        Listing& listing = b.itemsOf[dvhost::objectOf(item.node).get()];
-        if (item.component.isNull()) listing.whole = to;
-        else std::replace(listing.components.begin(), listing.components.end(), from, to);
         if (from != to) b.items[to] = std::move(item);
         ++to;
     }
     b.items.resize(to);
     b.holes.clear();
+    reindex(b);
 }
 
 bool MSelectionList::isEmpty(MStatus* status) const
@@ -241,20 +310,15 @@ const sc::Component* componentAt(const Items& items, unsigned slot)
 
 unsigned MSelectionList::componentSlot(const MObject& node, const MObject& component) const
 {
-    const sc::Component* wanted = componentOf(component);
-    const Listing* listing = listingOf(node);
-    if (!wanted || !listing) return kNoSlot;
-    for (unsigned slot : listing->components)
-        if (const sc::Component* c = componentAt(body().items, slot); c && c->kind() == wanted->kind()) return slot;
-    return kNoSlot;
+    const unsigned kind = kindOf(component);
+    return kind == kWhole ? kNoSlot : find(node, kind);
 }
 
 void MSelectionList::mergeItem(const Item& item, MergeStrategy strategy)
 {
     const sc::Component* incoming = componentOf(item.component);
     if (!incoming) {
-        const Listing* listing = listingOf(item.node);
-        const unsigned whole = listing ? listing->whole : kNoSlot;
+        const unsigned whole = find(item.node, kWhole);
         if (whole != kNoSlot) {
             if (strategy != kMergeNormal) erase(whole);
         } else if (strategy != kRemoveFromList) {
@@ -317,8 +381,7 @@ MStatus MSelectionList::toggle(const MDagPath& path, const MObject& component)
 bool MSelectionList::hasItem(const MObject& item, MStatus* status) const
 {
     dvSetStatus(status, MStatus::kSuccess);
-    const Listing* listing = listingOf(item);
-    return listing && listing->whole != kNoSlot;
+    return find(item, kWhole) != kNoSlot;
 }
 
 bool MSelectionList::hasItem(const MDagPath& path, const MObject& component, MStatus* status) const
@@ -335,9 +398,8 @@ bool MSelectionList::hasItem(const MDagPath& path, const MObject& component, MSt
 bool MSelectionList::hasItemPartly(const MDagPath& path, const MObject& component, MStatus* status) const
 {
     dvSetStatus(status, MStatus::kSuccess);
-    const Listing* listing = listingOf(path.node());
     const sc::Component* wanted = componentOf(component);
-    if (!wanted) return listing != nullptr;
+    if (!wanted) return holds(path.node());
     const unsigned slot = componentSlot(path.node(), component);
     const sc::Component* have = componentAt(body().items, slot);
     return have && std::any_of(wanted->elements().begin(), wanted->elements().end(),

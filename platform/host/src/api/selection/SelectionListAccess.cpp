@@ -2,20 +2,19 @@
 
 #include <algorithm>
 
-#include "api/HandleAccess.h"
 
 namespace dvhost {
 
 bool SelectionListAccess::lists(const MSelectionList& list, const MObject& node)
 {
-    return list.listingOf(node) != nullptr;
+    return list.holds(node);
 }
 
 std::optional<ItemPlace> SelectionListAccess::placeOfWhole(const MSelectionList& list, const MObject& node)
 {
-    const MSelectionList::Listing* listing = list.listingOf(node);
-    if (!listing || listing->whole == MSelectionList::kNoSlot) return std::nullopt;
-    return ItemPlace{list.indexOf(listing->whole), listing->whole};
+    const unsigned slot = list.find(node, MSelectionList::kWhole);
+    if (slot == MSelectionList::kNoSlot) return std::nullopt;
+    return ItemPlace{list.indexOf(slot), slot};
 }
 
 void SelectionListAccess::takeOutWhole(MSelectionList& list, const MObject& node)
@@ -25,8 +24,9 @@ void SelectionListAccess::takeOutWhole(MSelectionList& list, const MObject& node
 
 void SelectionListAccess::takeOutAll(MSelectionList& list, const MObject& node)
 {
-    while (const MSelectionList::Listing* listing = list.listingOf(node))
-        list.erase(listing->whole != MSelectionList::kNoSlot ? listing->whole : listing->components.back());
+    // Found again after each removal: closing the holes may have moved the rest.
+    for (unsigned kind = 0; kind < MSelectionList::kKinds; ++kind)
+        if (const unsigned slot = list.find(node, kind); slot != MSelectionList::kNoSlot) list.erase(slot);
 }
 
 void SelectionListAccess::putBackWhole(MSelectionList& list, const std::vector<MObject>& nodes,
@@ -81,9 +81,7 @@ void SelectionListAccess::putBack(MSelectionList& list, const std::vector<MSelec
         if (slot < body.items.size() && body.items[slot].node.isNull() && list.indexOf(slot) == at) {
             body.items[slot] = item;
             body.holes.erase(std::lower_bound(body.holes.begin(), body.holes.end(), slot));
-            MSelectionList::Listing& listing = body.itemsOf[objectOf(item.node).get()];
-            if (item.component.isNull()) listing.whole = slot;
-            else listing.components.push_back(slot);
+            MSelectionList::enter(body, slot);
         } else if (at >= list.length()) {
             list.append(item);
         } else {

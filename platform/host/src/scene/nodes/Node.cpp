@@ -33,12 +33,6 @@ Node::~Node() = default;
 
 MFn::Type Node::apiType() const { return m_type->apiType(); }
 
-bool Node::hasFn(MFn::Type type) const
-{
-    if (!m_alive) return false;
-    return type == MFn::kBase || type == MFn::kNamedObject || type == MFn::kDependencyNode || m_type->hasFn(type);
-}
-
 const char* Node::apiTypeName() const { return apiTypeNameOf(apiType()); }
 
 std::string Node::fullPathName() const

@@ -44,7 +44,13 @@ public:
 
     // Object: the type's function-set type; hasFn answers false once the node is dead.
     MFn::Type apiType() const override;
-    bool hasFn(MFn::Type type) const override;
+    // Inline: function sets attaching to a node and walks filtering nodes ask it
+    // by name (Node::hasFn), without the virtual call.
+    bool hasFn(MFn::Type type) const override
+    {
+        if (!m_alive) return false;
+        return type == MFn::kBase || type == MFn::kNamedObject || type == MFn::kDependencyNode || m_type->hasFn(type);
+    }
     const char* apiTypeName() const override;
 
     const NodeType& type() const { return *m_type; }
