@@ -226,6 +226,11 @@ void setTriple(Node& transform, const Attribute& triple, const MVector& value, c
     setValues(plug, values);
 }
 
+void checkTripleEditable(Node& transform, const Attribute& triple)
+{
+    if (!takesEveryEdit(transform)) checkEditable(transform.plug(triple));
+}
+
 MEulerRotation getRotate(Node& transform)
 {
     return MEulerRotation(getTriple(transform, *g_attrs.rotate), orderFromAttribute(rotateOrderOf(transform)));

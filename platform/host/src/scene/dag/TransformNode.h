@@ -116,6 +116,9 @@ MVector getTriple(Node& transform, const Attribute& triple);
 void setTriple(Node& transform, const Attribute& triple, const MVector& value);
 // The same when the caller has just read the current value.
 void setTriple(Node& transform, const Attribute& triple, const MVector& value, const MVector& current);
+// Throws SceneError, as setTriple would, when the triple (or one of its leaves)
+// is locked or fed by a connection; writes nothing.
+void checkTripleEditable(Node& transform, const Attribute& triple);
 // rotate with rotateOrder.
 MEulerRotation getRotate(Node& transform);
 // Sets rotate and rotateOrder (the euler's order).
