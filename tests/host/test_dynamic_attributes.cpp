@@ -49,33 +49,46 @@ TEST_F(DynamicAttributes, FindPlugTellsNamesApartAndSeesAttributesAddedLater)
     melValue("createNode transform -n a; createNode transform -n b;");
     MFnDependencyNode a(nodeNamed("a"));
     MFnDependencyNode b(nodeNamed("b"));
+    // plug: the plug's full name (long names) when the name finds one, null when not.
     struct Case {
         const char* name;
-        bool found;
+        const char* plug;
     };
-    const Case cases[] = {
-        {"translateX", true},   {"tx", true},        {"t", true},           {"scaleZ", true},
-        {"scaleQ", false},      {"TranslateXin", false}, {"rotatePivotTranslateX", true},
-        {"rotatePiQotTranslateX", false},            {"", false},           {"extraWeight", false},
+    auto expectPlugs = [](const MFnDependencyNode& node, std::initializer_list<Case> cases) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.name);
+            MStatus status;
+            const MPlug plug = node.findPlug(c.name, &status);
+            EXPECT_EQ(status, c.plug ? MStatus::kSuccess : MStatus::kInvalidParameter);
+            if (c.plug)
+                EXPECT_EQ(plug.name().str(), c.plug);
+            else
+                EXPECT_TRUE(plug.isNull());
+        }
+    };
+    expectPlugs(a, {
+        {"translateX", "a.translateX"}, {"tx", "a.translateX"},     {"t", "a.translate"},
+        {"scaleZ", "a.scaleZ"},         {"scaleQ", nullptr},        {"TranslateXin", nullptr},
+        {"rotatePivotTranslateX", "a.rotatePivotTranslateX"},      {"rotatePiQotTranslateX", nullptr},
+        {"", nullptr},                  {"extraWeight", nullptr},
         // Plug paths (looked for only once the whole name is not found), the '.' early and late.
-        {"t.tx", true},         {"t.translateX", true},  {"translate.translateX", true},
-        {"rotatePivot.rotatePivotX", true},          {"t.nothing", false},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        MStatus status;
-        a.findPlug(c.name, &status);
-        EXPECT_EQ(status, c.found ? MStatus::kSuccess : MStatus::kInvalidParameter);
-    }
-    // Element paths, the '[' in the middle and at the end, an element's child.
+        {"t.tx", "a.translateX"},       {"t.translateX", "a.translateX"}, {"translate.translateX", "a.translateX"},
+        {"rotatePivot.rotatePivotX", "a.rotatePivotX"},            {"t.nothing", nullptr},
+        // Brackets without a dot that make no element path.
+        {"translate[0]", nullptr},      {"translateX]", nullptr},   {"t[0", nullptr}, {"[0]", nullptr},
+    });
+    // Element paths, the '[' in the middle and at the end, an element's child, and
+    // element paths that are not closed or not numbered.
     melValue("curve -d 1 -p 0 0 0 -p 1 0 0 -p 2 0 0 -n crv");
     MFnDependencyNode shape(nodeNamed("crvShape"));
-    for (const char* path : {"controlPoints[1]", "controlPoints[1].xValue", "controlPoints[2]"}) {
-        SCOPED_TRACE(path);
-        MStatus status;
-        shape.findPlug(path, &status);
-        EXPECT_EQ(status, MStatus::kSuccess);
-    }
+    expectPlugs(shape, {
+        {"controlPoints[1]", "crvShape.controlPoints[1]"},
+        {"controlPoints[1].xValue", "crvShape.controlPoints[1].xValue"},
+        {"controlPoints[2]", "crvShape.controlPoints[2]"},
+        {"cv[2].xv", "crvShape.controlPoints[2].xValue"},
+        {"controlPoints[1", nullptr},   {"controlPoints]", nullptr}, {"controlPoints[x]", nullptr},
+        {"controlPoints[1]x", nullptr}, {"controlPoints[0:1]", nullptr},
+    });
     melValue("addAttr -ln extraWeight -sn ew -at double -dv 2.5 a");
     for (const char* name : {"extraWeight", "ew"}) {
         SCOPED_TRACE(name);

@@ -81,8 +81,9 @@ MTypeId MFnDependencyNode::typeId(MStatus* status) const
 namespace {
 
 // The plug a name or plug path gives on the node. Apart from findPlug, which most
-// often answers that a node lacks the name and so needs none of this.
-MPlug plugAt(Node& node, const std::string& name, MStatus* status)
+// often answers that a node lacks the name and so needs none of this: out of line,
+// the miss saves no registers for it.
+[[gnu::noinline]] MPlug plugAt(Node& node, const std::string& name, MStatus* status)
 {
     try {
         PlugRef plug = resolvePlug(Scene::instance().shared(node), name);
@@ -106,13 +107,14 @@ MPlug MFnDependencyNode::findPlug(const MString& attributeName, MStatus* status)
     }
     // Asking a node whether it has an attribute is common (walks probe every selected node for
     // the mapper inputs): a plain name it lacks is answered without building an error text. Only a
-    // name the node lacks is scanned for the '.' or '[' of a plug path.
+    // name the node lacks can still be a plug path: one with a '.' ("t.tx", "cp[1].xv"), or a
+    // single element ("cp[1]"), which ends with its ']'. Any other name, '[' in it or not, names
+    // no plug, so one scan for '.' settles it.
     const std::string& name = attributeName.str();
-    if (!n->findAttribute(name) && name.find('.') == std::string::npos && name.find('[') == std::string::npos) {
-        dvSetStatus(status, MStatus::kInvalidParameter);
-        return MPlug();
-    }
-    return plugAt(*n, name, status);
+    if (n->findAttribute(name) || (!name.empty() && (name.back() == ']' || name.find('.') != std::string::npos)))
+        return plugAt(*n, name, status);
+    dvSetStatus(status, MStatus::kInvalidParameter);
+    return MPlug();
 }
 
 MPlug MFnDependencyNode::findPlug(const MString& attributeName, bool, MStatus* status) const

@@ -50,10 +50,8 @@ bool Node::isAncestorOf(const Node& other) const
     return false;
 }
 
-const Attribute* Node::findAttribute(std::string_view name) const
+const Attribute* Node::findDynamicAttribute(std::string_view name) const
 {
-    if (const Attribute* attribute = m_type->findAttribute(name)) return attribute;
-    if (m_dynamic.empty()) return nullptr;
     for (size_t i = m_type->attributes().size(); i < m_allAttributes.size(); ++i)
         if (m_allAttributes[i]->isNamed(name)) return m_allAttributes[i];
     return nullptr;

@@ -90,8 +90,14 @@ public:
 
     // The type's attributes (inherited first), fixed for the node's life.
     const std::vector<Attribute*>& attributes() const { return m_dynamic.empty() ? m_type->attributes() : m_allAttributes; }
-    // By long or short name, compound children included.
-    const Attribute* findAttribute(std::string_view name) const;
+    // By long or short name, compound children included. Inline: walks probe every
+    // selected node for names most nodes lack, and most nodes have no attributes of
+    // their own, so a miss is the type's table probe and one test.
+    const Attribute* findAttribute(std::string_view name) const
+    {
+        if (const Attribute* attribute = m_type->findAttribute(name)) return attribute;
+        return m_dynamic.empty() ? nullptr : findDynamicAttribute(name);
+    }
     bool hasAttribute(const Attribute* attribute) const;
 
     // Attributes this node alone has (addAttr), top-level ones in the order added;
@@ -155,6 +161,8 @@ private:
     friend struct GraphAccess; // Graph.cpp keeps the connection lists and the refresh list
     friend struct DirtiedAccess; // DirtiedNodes.h lists the nodes the dirty walk reached
 
+    // The lookup among the attributes this node alone has.
+    const Attribute* findDynamicAttribute(std::string_view name) const;
     std::shared_ptr<const NodeType> m_type; // shared: see NodeType.h
     std::string m_name;
     unsigned long m_id = 0;
