@@ -57,12 +57,24 @@ TEST_F(DynamicAttributes, FindPlugTellsNamesApartAndSeesAttributesAddedLater)
         {"translateX", true},   {"tx", true},        {"t", true},           {"scaleZ", true},
         {"scaleQ", false},      {"TranslateXin", false}, {"rotatePivotTranslateX", true},
         {"rotatePiQotTranslateX", false},            {"", false},           {"extraWeight", false},
+        // Plug paths (looked for only once the whole name is not found), the '.' early and late.
+        {"t.tx", true},         {"t.translateX", true},  {"translate.translateX", true},
+        {"rotatePivot.rotatePivotX", true},          {"t.nothing", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         MStatus status;
         a.findPlug(c.name, &status);
         EXPECT_EQ(status, c.found ? MStatus::kSuccess : MStatus::kInvalidParameter);
+    }
+    // Element paths, the '[' in the middle and at the end, an element's child.
+    melValue("curve -d 1 -p 0 0 0 -p 1 0 0 -p 2 0 0 -n crv");
+    MFnDependencyNode shape(nodeNamed("crvShape"));
+    for (const char* path : {"controlPoints[1]", "controlPoints[1].xValue", "controlPoints[2]"}) {
+        SCOPED_TRACE(path);
+        MStatus status;
+        shape.findPlug(path, &status);
+        EXPECT_EQ(status, MStatus::kSuccess);
     }
     melValue("addAttr -ln extraWeight -sn ew -at double -dv 2.5 a");
     for (const char* name : {"extraWeight", "ew"}) {

@@ -2,7 +2,10 @@
 // turned +90 degrees about z and scaled by 2: its world matrix maps a point p to
 // R90z(2p) + (10, 0, 0), so (x, y, z) goes to (10 - 2y, 2x, 2z). Expected values
 // are worked out by hand from that.
+#include <array>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <functional>
 #include <limits>
 #include <numbers>
@@ -12,6 +15,8 @@
 
 #include "dag_test_support.h"
 #include "scene/dag/TransformNode.h"
+#include "scene/graph/DirtiedNodes.h"
+#include "undo/UndoQueue.h"
 
 namespace {
 
@@ -263,6 +268,127 @@ TEST_F(TransformSpacesTest, ATurnByNothingChangesNothing)
         EXPECT_TRUE(child.rotateBy(MQuaternion(), space));
         EXPECT_TRUE(child.rotateByQuaternion(0, 0, 0, -1, space));
         EXPECT_TRUE(child.transformation().isEquivalent(before, 0));
+    }
+}
+
+// A turn by nothing is still an edit of the rotation: a locked or fed rotate
+// refuses it as it refuses any turn, and nothing else on the node does. Either
+// way it writes nothing: the angles keep their bits, and the scene is neither
+// marked modified nor walked for dirty outputs, nor given an undo entry.
+TEST_F(TransformSpacesTest, ATurnByNothingIsRefusedOnlyByTheRotateAndLeavesTheSceneAlone)
+{
+    struct Case {
+        const char* setup;
+        MStatus::MStatusCode status;
+    };
+    const Case cases[] = {
+        {"", MStatus::kSuccess},
+        {"setAttr -l on child.ry", MStatus::kFailure},
+        {"setAttr -l on child.r", MStatus::kFailure},
+        {"createNode transform -n driver; connectAttr driver.rx child.rx", MStatus::kFailure},
+        // Channels a turn does not write do not refuse it.
+        {"setAttr -l on child.t; setAttr -l on child.ro", MStatus::kSuccess},
+        {"createNode transform -n driver; connectAttr driver.s child.s", MStatus::kSuccess},
+    };
+    namespace sc = dvhost::scene;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.setup);
+        melOk(std::string("setAttr child.rotateOrder 1; setAttr child.rotate 10 20 30; setAttr child.rotateAxis 40 0 0;") +
+              c.setup);
+        MEulerRotation before;
+        ASSERT_TRUE(child.getRotation(before));
+        const MTransformationMatrix transformation = child.transformation();
+        (void)pathOf("child").inclusiveMatrix(); // the world matrix is current: a walk would be seen
+        sc::Scene::instance().setModified(false);
+        const size_t undoEntries = dvhost::undo::UndoQueue::instance().size();
+        sc::dirtied::watch();
+        for (MSpace::Space space : {MSpace::kTransform, MSpace::kObject, MSpace::kWorld}) {
+            SCOPED_TRACE(space);
+            EXPECT_EQ(child.rotateBy(MQuaternion(), space).statusCode(), c.status);
+            EXPECT_EQ(child.rotateByQuaternion(0, 0, 0, -2, space).statusCode(), c.status);
+        }
+        const std::vector<sc::dirtied::Told> told = sc::dirtied::take();
+        sc::dirtied::unwatch();
+        MEulerRotation after;
+        ASSERT_TRUE(child.getRotation(after));
+        using Bits = std::array<std::uint64_t, 3>;
+        EXPECT_EQ(std::bit_cast<Bits>(after.asVector()), std::bit_cast<Bits>(before.asVector()));
+        EXPECT_EQ(after.order, before.order);
+        EXPECT_TRUE(child.transformation().isEquivalent(transformation, 0));
+        EXPECT_TRUE(told.empty());
+        EXPECT_FALSE(sc::Scene::instance().modified());
+        EXPECT_EQ(dvhost::undo::UndoQueue::instance().size(), undoEntries);
+        melOk("setAttr -l off child.r; setAttr -l off child.ry; setAttr -l off child.t; setAttr -l off child.ro;"
+              "if (`objExists driver`) delete driver;");
+    }
+}
+
+// The local matrix after turns: with only scale and rotate set it is S * R to the
+// bit (also where a negative scale meets a zero of R: the product's sum gives +0
+// there); once any other term is set, after the node was read and turned, the
+// whole composition is back, and again S * R when that term returns to zero.
+TEST_F(DagTest, TheLocalMatrixFollowsEveryTermAfterTurns)
+{
+    struct Term {
+        const char* leaf; // set to 0.5, then back to 0
+        void (*set)(MTransformationMatrix&);
+    };
+    const Term terms[] = {
+        {"shearXY", [](MTransformationMatrix& m) { const double v[3] = {0.5, 0, 0}; m.setShear(v, MSpace::kTransform); }},
+        {"rotatePivotX", [](MTransformationMatrix& m) { m.setRotatePivot(MPoint(0.5, 0, 0), MSpace::kTransform, false); }},
+        {"scalePivotX", [](MTransformationMatrix& m) { m.setScalePivot(MPoint(0.5, 0, 0), MSpace::kTransform, false); }},
+        {"rotatePivotTranslateX",
+         [](MTransformationMatrix& m) { m.setRotatePivotTranslation(MVector(0.5, 0, 0), MSpace::kTransform); }},
+        {"scalePivotTranslateX",
+         [](MTransformationMatrix& m) { m.setScalePivotTranslation(MVector(0.5, 0, 0), MSpace::kTransform); }},
+        {"rotateAxisX",
+         [](MTransformationMatrix& m) {
+             // MEL gives angles in degrees.
+             m.setRotateOrientation(MEulerRotation(0.5 * std::numbers::pi / 180, 0, 0).asQuaternion(),
+                                    MSpace::kTransform, false);
+         }},
+    };
+    using Bits = std::array<std::uint64_t, 16>;
+    const auto bits = [](const MMatrix& m) { return std::bit_cast<Bits>(m.matrix); };
+    for (const Term& term : terms) {
+        SCOPED_TRACE(term.leaf);
+        melOk("createNode transform -n node; setAttr node.rotateOrder 2; setAttr node.scale -2 3 0.5;"
+              "setAttr node.translate 1 2 3;");
+        MFnTransform fn(pathOf("node"));
+        // The rotation after the turn, and the product it must give.
+        const auto expectScaledRotation = [&] {
+            MEulerRotation r;
+            ASSERT_TRUE(fn.getRotation(r));
+            MMatrix s;
+            s.matrix[0][0] = -2;
+            s.matrix[1][1] = 3;
+            s.matrix[2][2] = 0.5;
+            MMatrix expected = s * r.asMatrix();
+            for (int c = 0; c < 3; ++c) expected.matrix[3][c] = c + 1.0;
+            EXPECT_EQ(bits(pathOf("node").inclusiveMatrix()), bits(expected));
+        };
+        (void)pathOf("node").inclusiveMatrix();
+        // A quarter about x from nothing: zeros of R meet the negative scale.
+        ASSERT_TRUE(fn.rotateBy(MQuaternion(kQuarter, MVector::xAxis), MSpace::kTransform));
+        expectScaledRotation();
+
+        melOk(std::string("setAttr node.") + term.leaf + " 0.5;");
+        ASSERT_TRUE(fn.rotateBy(MQuaternion(0.3, MVector::yAxis), MSpace::kTransform));
+        MEulerRotation r;
+        ASSERT_TRUE(fn.getRotation(r));
+        MTransformationMatrix whole;
+        const double angles[3] = {r.x, r.y, r.z};
+        whole.setRotation(angles, MTransformationMatrix::kZXY);
+        const double scale[3] = {-2, 3, 0.5};
+        whole.setScale(scale, MSpace::kTransform);
+        whole.setTranslation(MVector(1, 2, 3), MSpace::kTransform);
+        term.set(whole);
+        EXPECT_TRUE(pathOf("node").inclusiveMatrix().isEquivalent(whole.asMatrix(), 1e-12));
+
+        melOk(std::string("setAttr node.") + term.leaf + " 0;");
+        ASSERT_TRUE(fn.rotateBy(MQuaternion(0.2, MVector::zAxis), MSpace::kTransform));
+        expectScaledRotation();
+        melOk("delete node");
     }
 }
 

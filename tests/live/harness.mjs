@@ -339,14 +339,27 @@ export async function waitForFrame({ page, wire }, what, matches) {
   return message;
 }
 
-// The lead's green (0.26, 1, 0.64) is (66, 255, 163); fading towards the
-// background keeps it far greener than red and blue. Nothing else the page
-// draws is like it: the wires and the grid are greys and blues, the y axis
-// green has less blue than red.
-export const leadGreen = 'g > 170 && g - r > 70 && g - b > 30 && b - r > 30';
+// The lead's green (0.26, 1, 0.64) is (66, 255, 163). A line that falls
+// between two rows or columns of pixels is drawn in both at half strength,
+// blended with the grey background (about (102, 141, 129) over its top), and
+// where the cube stands decides whether its edges do: so the test is on the
+// hue, not the brightness. Green above both red and blue, blue above red:
+// nothing else of the scene is like it (the wires and the grid are greys and
+// blues, the marked points orange).
+export const leadGreen = 'g - r > 25 && g - b > 8 && b - r > 10';
 
 // A screenshot of the view once the page has drawn what it has been given.
+// The corner's axes are left out: where the y and z axes cross they blend to
+// the lead's green, and they are the page's, not the scene's.
 export async function viewShot(page) {
+  const showAxes = (shown) => {
+    document.getElementById('triad').style.visibility = shown ? '' : 'hidden';
+  };
+  await page.evaluate(showAxes, false);
   await page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve))));
-  return (await page.$('#view')).screenshot();
+  try {
+    return await (await page.$('#view')).screenshot();
+  } finally {
+    await page.evaluate(showAxes, true);
+  }
 }

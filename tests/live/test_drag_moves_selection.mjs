@@ -3,9 +3,10 @@
 // configuration and the message's period) times the cube's distance from the
 // camera, report after report. While the pad is held, the page's gauges show
 // the raw axes the device reports; after it, the page draws the cube where it
-// went (to the right, as it moved +x).
+// went (to the right, as it moved +x); that picture is kept in DV_TEST_WORK.
 
 import assert from 'node:assert/strict';
+import fs from 'node:fs';
 import path from 'node:path';
 import {
   dragPad,
@@ -57,7 +58,9 @@ await withLiveView(async (live) => {
   // A move alone comes as the translation; the page keeps the rest of the matrix.
   const atHostPlace = (m) => m.id === '|box|boxShape' && distance(m.t ?? m.world.slice(12, 15), actual) < 1e-5;
   await waitForFrame(live, 'the moved cube on the page', (m) => m.type === 'delta' && m.transforms.some(atHostPlace));
-  const after = await findPixels(live.browser, await viewShot(live.page), leadGreen);
+  const dragged = await viewShot(live.page);
+  fs.writeFileSync(path.join(setting('DV_TEST_WORK'), 'dragged.png'), dragged);
+  const after = await findPixels(live.browser, dragged, leadGreen);
   assert.ok(before.count >= 40 && after.count >= 40, `the cube shows before (${before.count}) and after (${after.count})`);
   // Where the host has the cube is checked to 2e-5 above; here only that the
   // page draws it moved right. A cube that stays is drawn over the same

@@ -291,10 +291,20 @@ MStatus MFnTransform::setRotationQuaternion(double x, double y, double z, double
 MStatus MFnTransform::rotateBy(const MQuaternion& quaternion, MSpace::Space space)
 {
     DV_MAIN_THREAD_ONLY("MFnTransform::rotateBy", MStatus::kFailure);
-    return editAttached(*this, validSpace(space) && usable(quaternion), [&](Node& n) {
-        // A turn by nothing changes nothing: no channel is written, nothing dirtied.
-        // (Most reports carry no turn; a usable quaternion with no axis part is one.)
-        if (quaternion.x == 0.0 && quaternion.y == 0.0 && quaternion.z == 0.0) return MStatus(MStatus::kSuccess);
+    // A quaternion with no axis part is a turn by nothing, which most reports carry
+    // for every selected transform: told apart before the general checks, which it
+    // passes when w has a length to normalise (as usable() would say).
+    const bool none = quaternion.x == 0.0 && quaternion.y == 0.0 && quaternion.z == 0.0;
+    const bool valid =
+        none ? std::isfinite(quaternion.w) && quaternion.w * quaternion.w > 0.0 : usable(quaternion);
+    return editAttached(*this, validSpace(space) && valid, [&](Node& n) {
+        if (none) {
+            // It changes no angle, so nothing is written, dirtied or marked
+            // modified; but it is still an edit of the rotation, so a locked or
+            // fed rotate refuses it as it refuses any other turn.
+            sc::checkTripleEditable(n, *sc::transformAttributes().rotate);
+            return MStatus(MStatus::kSuccess);
+        }
         const MEulerRotation current = sc::getRotate(n);
         const MQuaternion r = current.asQuaternion();
         MQuaternion turned;

@@ -36,20 +36,33 @@ MStatus MItSelectionList::setFilter(MFn::Type filter)
     return reset();
 }
 
+namespace {
+
+// The current item of a walk, for an entry that reads it; null when the walk is
+// done, or off the main thread (refused, with its message). A template so that
+// the list's private item type need not be named here.
+template <class Item>
+const Item* currentItem(const Item* items, size_t count, size_t slot, const char* entry)
+{
+    if (slot >= count) return nullptr;
+    if (!dvhost::onMainThread()) [[unlikely]] {
+        dvhost::reportOffMainThread(entry);
+        return nullptr;
+    }
+    return &items[slot];
+}
+
+} // namespace
+
 // A walk asks for every item's path, component and node: each is read from the
 // item and assigned over what the caller's handles held, with no call between.
 MStatus MItSelectionList::getDagPath(MDagPath& path, MObject& component) const
 {
-    if (m_slot < m_count) {
-        const bool onMain = dvhost::onMainThread();
-        if (!onMain) [[unlikely]]
-            dvhost::reportOffMainThread("MItSelectionList::getDagPath");
-        const MSelectionList::Item& item = m_items[m_slot];
-        if (onMain && dvhost::scene::dagNodeOf(item.node)) {
-            dvhost::tipOf(path) = item.node;
-            component = item.component;
-            return MStatus::kSuccess;
-        }
+    const auto* item = currentItem(m_items, m_count, m_slot, "MItSelectionList::getDagPath");
+    if (item && dvhost::scene::dagNodeOf(item->node)) {
+        dvhost::tipOf(path) = item->node;
+        component = item->component;
+        return MStatus::kSuccess;
     }
     // Done, refused, a dependency node, or deleted: an empty path.
     path = MDagPath();
@@ -65,15 +78,10 @@ MStatus MItSelectionList::getDagPath(MDagPath& path) const
 
 MStatus MItSelectionList::getDependNode(MObject& node) const
 {
-    if (m_slot < m_count) {
-        const bool onMain = dvhost::onMainThread();
-        if (!onMain) [[unlikely]]
-            dvhost::reportOffMainThread("MItSelectionList::getDependNode");
-        const MSelectionList::Item& item = m_items[m_slot];
-        if (onMain && dvhost::scene::nodeOf(item.node)) {
-            node = item.node;
-            return MStatus::kSuccess;
-        }
+    const auto* item = currentItem(m_items, m_count, m_slot, "MItSelectionList::getDependNode");
+    if (item && dvhost::scene::nodeOf(item->node)) {
+        node = item->node;
+        return MStatus::kSuccess;
     }
     node = MObject();
     return MStatus::kFailure;

@@ -94,6 +94,11 @@ private:
     MMatrix m_world;
     MMatrix m_worldInverse;
     bool m_beforeTranslateValid = false;
+    // Whether shear, the pivots, their translations and the rotate axis are all
+    // zero (m_plain), worked out again only after one of them changed: a turn
+    // rebuilds the matrix before translation on every report.
+    bool m_plainValid = false;
+    bool m_plain = false;
     bool m_localValid = false;
     bool m_worldValid = false;
     bool m_worldInverseValid = false;
@@ -116,6 +121,9 @@ MVector getTriple(Node& transform, const Attribute& triple);
 void setTriple(Node& transform, const Attribute& triple, const MVector& value);
 // The same when the caller has just read the current value.
 void setTriple(Node& transform, const Attribute& triple, const MVector& value, const MVector& current);
+// Throws SceneError, as setTriple would, when the triple (or one of its leaves)
+// is locked or fed by a connection; writes nothing.
+void checkTripleEditable(Node& transform, const Attribute& triple);
 // rotate with rotateOrder.
 MEulerRotation getRotate(Node& transform);
 // Sets rotate and rotateOrder (the euler's order).
