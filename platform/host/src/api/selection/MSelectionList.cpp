@@ -143,11 +143,13 @@ void MSelectionList::reslot(Body& b, unsigned from, unsigned to, int moved)
         }
         return;
     }
-    // Many: one pass over the table, which reads no node.
+    // Many: one pass over the table, which reads no node. Without a branch (an
+    // empty entry, kNoSlot, lies past any range): entries in and out of the range
+    // alternate at random, which a branch would mispredict half the time.
     const unsigned low = was(from);
-    const unsigned high = was(to);
-    for (unsigned& entry : b.index)
-        if (entry != kNoSlot && entry >= low && entry < high) entry = static_cast<unsigned>(static_cast<int>(entry) + moved);
+    const unsigned width = to - from;
+    const auto step = static_cast<unsigned>(moved);
+    for (unsigned& entry : b.index) entry += (entry - low < width) ? step : 0u;
 }
 
 void MSelectionList::reindex(Body& b)
