@@ -317,6 +317,76 @@ void BM_ReplaceSelectionWithSameLength(benchmark::State& state)
     perObject(state, count);
 }
 
+// `select -af` of the last of `count` selected objects: it moves first, the
+// rest shift by one. The selection is made afresh (untimed, its own copy, no
+// hole in it) before each: the undo's hole at the head would make the next one
+// fill that hole instead.
+void BM_AddFirstTheLastSelected(benchmark::State& state)
+{
+    const int64_t count = state.range(0);
+    fill(count);
+    selectFirst(count);
+    const MSelectionList original = activeNow();
+    MObject last;
+    original.getDependNode(static_cast<unsigned>(count - 1), last);
+    const std::string name = MFnDependencyNode(last).name().str();
+    for (auto _ : state) {
+        state.PauseTiming();
+        MSelectionList fresh;
+        fresh.merge(original);
+        MGlobal::setActiveSelectionList(fresh, MGlobal::kReplaceList);
+        fresh.clear();
+        state.ResumeTiming();
+        mel("select -af " + name);
+        state.PauseTiming();
+        MObject first;
+        require(activeNow().length() == static_cast<unsigned>(count) && activeNow().getDependNode(0, first) && first == last,
+                "the object did not move first");
+        mel("undo");
+        require(activeNow().getDependNode(static_cast<unsigned>(count - 1), first) && first == last,
+                "the undo did not put it back last");
+        state.ResumeTiming();
+    }
+    perObject(state, 1);
+}
+
+// The undo of `select -d` of the middle one of `count` selected objects after
+// the list closed up (more than half of it taken out since, through the API, so
+// the hole the removal left is gone): it goes back at its index, the items after
+// it shift by one. Set up afresh (untimed) for each.
+void BM_UndoDeselectAfterClose(benchmark::State& state)
+{
+    const int64_t count = state.range(0);
+    fill(2 * count + 2);
+    selectAll();
+    const MSelectionList everything = activeNow();
+    MObject middle;
+    everything.getDependNode(static_cast<unsigned>(count / 2), middle);
+    const std::string name = MFnDependencyNode(middle).name().str();
+    MSelectionList after; // the count + 1 right after it: with its own, the holes pass half
+    for (int64_t i = count / 2 + 1; i < count / 2 + 2 + count; ++i) {
+        MObject node;
+        everything.getDependNode(static_cast<unsigned>(i), node);
+        after.add(node);
+    }
+    for (auto _ : state) {
+        state.PauseTiming();
+        MGlobal::setActiveSelectionList(everything, MGlobal::kReplaceList);
+        mel("select -d " + name);
+        MGlobal::setActiveSelectionList(after, MGlobal::kRemoveFromList);
+        require(activeNow().length() == static_cast<unsigned>(count) && !activeNow().hasItem(middle), "the list was not taken out");
+        state.ResumeTiming();
+        mel("undo");
+        state.PauseTiming();
+        MObject now;
+        require(activeNow().length() == static_cast<unsigned>(count + 1) && activeNow().getDependNode(static_cast<unsigned>(count / 2), now) &&
+                    now == middle,
+                "the undo did not put it back at its index");
+        state.ResumeTiming();
+    }
+    perObject(state, 1);
+}
+
 // What a motion report's walk starts with: a copy of the active selection of
 // `count` objects and an iterator over it, not the walk itself. Copies share the
 // selection's items, so this costs the same at any size.
@@ -540,6 +610,8 @@ BENCHMARK_CAPTURE(BM_SelectEditOne, undo_toggle, "-tgl", Timed::Undo)->Apply(siz
 BENCHMARK_CAPTURE(BM_SelectEditOne, toggle_copy_held, "-tgl", Timed::EditWithCopyHeld)->Apply(sizes)->Iterations(200);
 BENCHMARK(BM_SelectOneVertex)->Apply(sizes)->Iterations(200);
 BENCHMARK(BM_SelectObjectAndVertex)->Apply(sizes)->Iterations(200);
+BENCHMARK(BM_AddFirstTheLastSelected)->Apply(sizes)->Iterations(200);
+BENCHMARK(BM_UndoDeselectAfterClose)->Apply(sizes)->Iterations(20);
 BENCHMARK(BM_ReplaceSelectionWithOne)->Apply(sizes)->Iterations(20);
 BENCHMARK(BM_ReplaceSelectionWithSameLength)->Apply(sizes)->Iterations(20);
 BENCHMARK(BM_ReadActiveSelection)->Apply(sizes);

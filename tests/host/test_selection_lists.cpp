@@ -359,6 +359,10 @@ TEST_F(SelectionListsTest, AddingAndTakingOutWholeObjectsUndoesToTheSamePlaces)
         {"select -tgl a b c d", {"crv.cv[0:1]"}},
         {"select -af e box", {"e", "box", "a", "b", "crv.cv[0:1]", "c", "d"}},
         {"select -af e c", {"e", "c", "a", "b", "crv.cv[0:1]", "d"}}, // a selected one moves first
+        {"select -af d b", {"d", "b", "a", "crv.cv[0:1]", "c"}},
+        {"select -af b a", {"b", "a", "crv.cv[0:1]", "c", "d"}},
+        {"select -af a b", before}, // first already, in that order
+        {"select -af a", before},
         // Components merge into their shape's item where it stands.
         {"select -add crv.cv[3]", {"a", "b", "crv.cv[0:1]", "crv.cv[3]", "c", "d"}},
         {"select -add crv.cv[1]", before},
@@ -536,6 +540,45 @@ TEST_F(SelectionListsTest, LongListsFindEveryItemThroughEachEdit)
     for (int i = 0; i < count; ++i) ASSERT_TRUE(copy.hasItem(nodes[i])) << "t" << i;
 }
 
+// Many deselections of a long selection, one command each and spread over it,
+// undone in turn after the list closed up: each goes back at its index, moving
+// its neighbours, and every object is found again where it stands.
+TEST_F(SelectionListsTest, UndoingManyDeselectionsOfALongSelectionFindsEachAgain)
+{
+    const int count = 80;
+    const int taken = 48; // past half, within the undo queue's 50
+    melOk("for ($i = 0; $i < 80; $i++) createNode transform -n (\"t\" + $i)");
+    std::string all = "select -r";
+    Names start;
+    for (int i = 0; i < count; ++i) {
+        start.push_back("t" + std::to_string(i));
+        all += " " + start.back();
+    }
+    std::vector<MObject> nodes(count);
+    for (int i = 0; i < count; ++i) listOf({start[i].c_str()}).getDependNode(0, nodes[i]);
+    melOk(all);
+    Names left = start;
+    for (int k = 0; k < taken; ++k) {
+        const std::string name = "t" + std::to_string(k * 7 % count); // 7 and 80 share no factor: all differ
+        melOk("select -d " + name);
+        left.erase(std::find(left.begin(), left.end(), name));
+    }
+    ASSERT_EQ(active(), left);
+    const auto allFound = [&](const char* when) {
+        MSelectionList now;
+        MGlobal::getActiveSelectionList(now);
+        for (int i = 0; i < count; ++i) ASSERT_TRUE(now.hasItem(nodes[i])) << when << " t" << i;
+    };
+    for (int k = 0; k < taken; ++k) melOk("undo");
+    EXPECT_EQ(active(), start);
+    allFound("undone");
+    for (int k = 0; k < taken; ++k) melOk("redo");
+    EXPECT_EQ(active(), left);
+    for (int k = 0; k < taken; ++k) melOk("undo");
+    EXPECT_EQ(active(), start);
+    allFound("undone again");
+}
+
 // Copies share their items until one of them is edited: an edit of a list, of a
 // copy of it or of the active selection leaves the others, and an iterator made
 // before it, as they were. The list starts with a hole (an item taken out), as
@@ -621,12 +664,15 @@ TEST_F(SelectionListsTest, UndoingDeselectionsAndTogglesPutsEachBackInTurn)
         {"-d n0 n2 n4 n6", "-d n7 n1"},
         {"-tgl n3 n6", "-tgl n3", "-d n0", "-tgl n0 n7"},
         {"-d n0 n1", "-af n1 n0", "-d n3", "-af n3"},
+        {"-af n5 n2", "-d n7", "-af n7 n0", "-af n4"},   // selected ones move first
+        {"-d n1", "-d n2", "-d n3", "-d n4", "-d n5", "-af n6", "-af n0 n7"}, // their holes closed, undone
+        {"-d n6", "-d n1 n2 n3", "-af n4", "-tgl n6 n1", "-af n1 n7 n0"},
     };
     for (const auto& run : runs) {
         melOk("select -r n0 n1 n2 n3 n4 n5 n6 n7");
         // What each command leaves: -d takes the names out, -tgl takes out the
-        // selected ones and adds the others at the end, -af puts them (none of
-        // them selected) first.
+        // selected ones and adds the others at the end, -af puts them first (a
+        // selected one moves there).
         std::vector<Names> states = {start};
         std::vector<MSelectionList> copies;
         std::string trace;
@@ -637,8 +683,12 @@ TEST_F(SelectionListsTest, UndoingDeselectionsAndTogglesPutsEachBackInTurn)
             ptrdiff_t first = 0;
             for (std::string name; words >> name;) {
                 const auto at = std::find(next.begin(), next.end(), name);
-                if (step[1] == 'a') next.insert(next.begin() + first++, name);
-                else if (at != next.end()) next.erase(at);
+                if (step[1] == 'a') {
+                    if (at != next.end()) next.erase(at);
+                    next.insert(next.begin() + first++, name);
+                } else if (at != next.end()) {
+                    next.erase(at);
+                }
                 else if (step[1] == 't') next.push_back(name);
             }
             melOk("select " + step);

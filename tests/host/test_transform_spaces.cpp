@@ -323,6 +323,75 @@ TEST_F(TransformSpacesTest, ATurnByNothingIsRefusedOnlyByTheRotateAndLeavesTheSc
     }
 }
 
+// The local matrix after turns: with only scale and rotate set it is S * R to the
+// bit (also where a negative scale meets a zero of R: the product's sum gives +0
+// there); once any other term is set, after the node was read and turned, the
+// whole composition is back, and again S * R when that term returns to zero.
+TEST_F(DagTest, TheLocalMatrixFollowsEveryTermAfterTurns)
+{
+    struct Term {
+        const char* leaf; // set to 0.5, then back to 0
+        void (*set)(MTransformationMatrix&);
+    };
+    const Term terms[] = {
+        {"shearXY", [](MTransformationMatrix& m) { const double v[3] = {0.5, 0, 0}; m.setShear(v, MSpace::kTransform); }},
+        {"rotatePivotX", [](MTransformationMatrix& m) { m.setRotatePivot(MPoint(0.5, 0, 0), MSpace::kTransform, false); }},
+        {"scalePivotX", [](MTransformationMatrix& m) { m.setScalePivot(MPoint(0.5, 0, 0), MSpace::kTransform, false); }},
+        {"rotatePivotTranslateX",
+         [](MTransformationMatrix& m) { m.setRotatePivotTranslation(MVector(0.5, 0, 0), MSpace::kTransform); }},
+        {"scalePivotTranslateX",
+         [](MTransformationMatrix& m) { m.setScalePivotTranslation(MVector(0.5, 0, 0), MSpace::kTransform); }},
+        {"rotateAxisX",
+         [](MTransformationMatrix& m) {
+             // MEL gives angles in degrees.
+             m.setRotateOrientation(MEulerRotation(0.5 * std::numbers::pi / 180, 0, 0).asQuaternion(),
+                                    MSpace::kTransform, false);
+         }},
+    };
+    using Bits = std::array<std::uint64_t, 16>;
+    const auto bits = [](const MMatrix& m) { return std::bit_cast<Bits>(m.matrix); };
+    for (const Term& term : terms) {
+        SCOPED_TRACE(term.leaf);
+        melOk("createNode transform -n node; setAttr node.rotateOrder 2; setAttr node.scale -2 3 0.5;"
+              "setAttr node.translate 1 2 3;");
+        MFnTransform fn(pathOf("node"));
+        // The rotation after the turn, and the product it must give.
+        const auto expectScaledRotation = [&] {
+            MEulerRotation r;
+            ASSERT_TRUE(fn.getRotation(r));
+            MMatrix s;
+            s.matrix[0][0] = -2;
+            s.matrix[1][1] = 3;
+            s.matrix[2][2] = 0.5;
+            MMatrix expected = s * r.asMatrix();
+            for (int c = 0; c < 3; ++c) expected.matrix[3][c] = c + 1.0;
+            EXPECT_EQ(bits(pathOf("node").inclusiveMatrix()), bits(expected));
+        };
+        (void)pathOf("node").inclusiveMatrix();
+        // A quarter about x from nothing: zeros of R meet the negative scale.
+        ASSERT_TRUE(fn.rotateBy(MQuaternion(kQuarter, MVector::xAxis), MSpace::kTransform));
+        expectScaledRotation();
+
+        melOk(std::string("setAttr node.") + term.leaf + " 0.5;");
+        ASSERT_TRUE(fn.rotateBy(MQuaternion(0.3, MVector::yAxis), MSpace::kTransform));
+        MEulerRotation r;
+        ASSERT_TRUE(fn.getRotation(r));
+        MTransformationMatrix whole;
+        const double angles[3] = {r.x, r.y, r.z};
+        whole.setRotation(angles, MTransformationMatrix::kZXY);
+        const double scale[3] = {-2, 3, 0.5};
+        whole.setScale(scale, MSpace::kTransform);
+        whole.setTranslation(MVector(1, 2, 3), MSpace::kTransform);
+        term.set(whole);
+        EXPECT_TRUE(pathOf("node").inclusiveMatrix().isEquivalent(whole.asMatrix(), 1e-12));
+
+        melOk(std::string("setAttr node.") + term.leaf + " 0;");
+        ASSERT_TRUE(fn.rotateBy(MQuaternion(0.2, MVector::zAxis), MSpace::kTransform));
+        expectScaledRotation();
+        melOk("delete node");
+    }
+}
+
 // A channel fed by a connection follows its source; an API edit of it would
 // show a value the scene does not hold, so the host refuses it and changes nothing.
 TEST_F(TransformSpacesTest, ConnectedChannelsRefuseEdits)

@@ -113,8 +113,13 @@ private:
     static void leave(Body& body, unsigned slot);
     // Builds the index afresh for the items there are.
     static void reindex(Body& body);
+    // The index entries of the items now in slots [from, to), which were each one slot off (`moved`: -1 or +1).
+    static void reslot(Body& body, unsigned from, unsigned to, int moved);
     void mergeItem(const Item& item, MergeStrategy strategy);
     void append(const Item& item);
+    // Puts the item in at `index` (at the end past it), moving the items between
+    // there and the nearest hole, or the end, by one slot.
+    void insertAt(unsigned index, const Item& item);
     void erase(unsigned slot);
     void closeHoles();
     // The slot of the item at index `index`.

@@ -288,32 +288,50 @@ MStatus MFnTransform::setRotationQuaternion(double x, double y, double z, double
     return setRotation(MQuaternion(x, y, z, w), space);
 }
 
-MStatus MFnTransform::rotateBy(const MQuaternion& quaternion, MSpace::Space space)
+namespace {
+
+// A turn with an axis part of the attached transform, the quaternion checked.
+// Apart from the turn by nothing, which then needs none of its stack frame.
+[[gnu::noinline]] void turnBy(Node& n, const MQuaternion& quaternion, MSpace::Space space)
+{
+    const MEulerRotation current = sc::getRotate(n);
+    const MQuaternion r = current.asQuaternion();
+    MQuaternion turned;
+    if (space == MSpace::kWorld) turned = r * turnInParentSpace(n, quaternion);
+    else if (space == MSpace::kObject) turned = quaternion.normal() * r;
+    else turned = r * quaternion.normal();
+    setRotationNear(n, turned, current);
+}
+
+// rotateBy and rotateByQuaternion, each with its own copy: a report without a
+// turn calls the latter for every selected transform.
+inline MStatus rotateAttached(const MFnTransform& fn, const MQuaternion& quaternion, MSpace::Space space)
 {
     DV_MAIN_THREAD_ONLY("MFnTransform::rotateBy", MStatus::kFailure);
-    // A quaternion with no axis part is a turn by nothing, which most reports carry
-    // for every selected transform: told apart before the general checks, which it
-    // passes when w has a length to normalise (as usable() would say).
+    // A quaternion with no axis part is a turn by nothing: told apart before the
+    // general checks, which it passes when w has a length to normalise (as
+    // usable() would say).
     const bool none = quaternion.x == 0.0 && quaternion.y == 0.0 && quaternion.z == 0.0;
     const bool valid =
         none ? std::isfinite(quaternion.w) && quaternion.w * quaternion.w > 0.0 : usable(quaternion);
-    return editAttached(*this, validSpace(space) && valid, [&](Node& n) {
+    return editAttached(fn, validSpace(space) && valid, [&](Node& n) {
         if (none) {
             // It changes no angle, so nothing is written, dirtied or marked
             // modified; but it is still an edit of the rotation, so a locked or
             // fed rotate refuses it as it refuses any other turn.
             sc::checkTripleEditable(n, *sc::transformAttributes().rotate);
-            return MStatus(MStatus::kSuccess);
+        } else {
+            turnBy(n, quaternion, space);
         }
-        const MEulerRotation current = sc::getRotate(n);
-        const MQuaternion r = current.asQuaternion();
-        MQuaternion turned;
-        if (space == MSpace::kWorld) turned = r * turnInParentSpace(n, quaternion);
-        else if (space == MSpace::kObject) turned = quaternion.normal() * r;
-        else turned = r * quaternion.normal();
-        setRotationNear(n, turned, current);
         return MStatus(MStatus::kSuccess);
     });
+}
+
+} // namespace
+
+MStatus MFnTransform::rotateBy(const MQuaternion& quaternion, MSpace::Space space)
+{
+    return rotateAttached(*this, quaternion, space);
 }
 
 MStatus MFnTransform::rotateBy(const MEulerRotation& rotation, MSpace::Space space)
@@ -324,7 +342,7 @@ MStatus MFnTransform::rotateBy(const MEulerRotation& rotation, MSpace::Space spa
 
 MStatus MFnTransform::rotateByQuaternion(double x, double y, double z, double w, MSpace::Space space)
 {
-    return rotateBy(MQuaternion(x, y, z, w), space);
+    return rotateAttached(*this, MQuaternion(x, y, z, w), space);
 }
 
 MTransformationMatrix::RotationOrder MFnTransform::rotationOrder(MStatus* status) const

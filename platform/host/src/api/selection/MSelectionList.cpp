@@ -128,6 +128,30 @@ void MSelectionList::leave(Body& b, unsigned slot)
     b.index[gap] = kNoSlot;
 }
 
+void MSelectionList::reslot(Body& b, unsigned from, unsigned to, int moved)
+{
+    const auto was = [moved](unsigned slot) { return static_cast<unsigned>(static_cast<int>(slot) - moved); };
+    const size_t mask = b.index.size() - 1;
+    if ((to - from) * size_t{16} < b.index.size()) {
+        // Few: each is looked up where its search starts, in the order that
+        // never gives an entry a number one still to be looked up has.
+        for (unsigned k = 0; k < to - from; ++k) {
+            const unsigned slot = moved < 0 ? from + k : to - 1 - k;
+            size_t at = homeOf(b.items[slot].node, mask);
+            while (b.index[at] != was(slot)) at = (at + 1) & mask;
+            b.index[at] = slot;
+        }
+        return;
+    }
+    // Many: one pass over the table, which reads no node. Without a branch (an
+    // empty entry, kNoSlot, lies past any range): entries in and out of the range
+    // alternate at random, which a branch would mispredict half the time.
+    const unsigned low = was(from);
+    const unsigned width = to - from;
+    const auto step = static_cast<unsigned>(moved);
+    for (unsigned& entry : b.index) entry += (entry - low < width) ? step : 0u;
+}
+
 void MSelectionList::reindex(Body& b)
 {
     const size_t entries = b.items.size() - b.holes.size();
@@ -154,6 +178,41 @@ void MSelectionList::append(const Item& item)
     Body& b = own();
     b.items.push_back(item);
     enter(b, static_cast<unsigned>(b.items.size() - 1));
+}
+
+void MSelectionList::insertAt(unsigned index, const Item& item)
+{
+    if (index >= length()) {
+        append(item);
+        return;
+    }
+    Body& b = own();
+    const unsigned slot = slotOf(index); // the item there now: the new one goes before it
+    const auto next = std::lower_bound(b.holes.begin(), b.holes.end(), slot);
+    const size_t after = (next != b.holes.end() ? *next : b.items.size()) - slot;
+    if (next != b.holes.begin() && slot - *(next - 1) < after) {
+        // The items between the hole before it and it move down into that hole.
+        const unsigned hole = *(next - 1);
+        std::move(b.items.begin() + hole + 1, b.items.begin() + slot, b.items.begin() + hole);
+        b.holes.erase(next - 1);
+        reslot(b, hole, slot - 1, -1);
+        b.items[slot - 1] = item;
+        enter(b, slot - 1);
+        return;
+    }
+    // It and the items up to the next hole (or the end) move up one.
+    unsigned end;
+    if (next != b.holes.end()) {
+        end = *next;
+        b.holes.erase(next);
+    } else {
+        end = static_cast<unsigned>(b.items.size());
+        b.items.emplace_back();
+    }
+    std::move_backward(b.items.begin() + slot, b.items.begin() + end, b.items.begin() + end + 1);
+    reslot(b, slot + 1, end + 1, +1);
+    b.items[slot] = item;
+    enter(b, slot);
 }
 
 void MSelectionList::erase(unsigned slot)

@@ -70,39 +70,21 @@ void SelectionListAccess::putBackComponent(MSelectionList& list, const MObject& 
 void SelectionListAccess::putBack(MSelectionList& list, const std::vector<MSelectionList::Item>& items,
                                   const std::vector<ItemPlace>& places)
 {
-    std::vector<size_t> late; // their holes are gone
+    // In ascending order, so each goes back among those before it as they were.
     for (size_t i = 0; i < items.size(); ++i) {
         const MSelectionList::Item& item = items[i];
         if (item.component.isNull() && list.hasItem(item.node)) continue;
-        // The index it takes among what is back so far: those still to come go before it.
-        const unsigned at = places[i].index - std::min<unsigned>(places[i].index, static_cast<unsigned>(late.size()));
+        const unsigned at = places[i].index;
         const unsigned slot = places[i].slot;
         MSelectionList::Body& body = list.own();
         if (slot < body.items.size() && body.items[slot].node.isNull() && list.indexOf(slot) == at) {
             body.items[slot] = item;
             body.holes.erase(std::lower_bound(body.holes.begin(), body.holes.end(), slot));
             MSelectionList::enter(body, slot);
-        } else if (at >= list.length()) {
-            list.append(item);
         } else {
-            late.push_back(i);
+            list.insertAt(at, item); // its hole is gone: the nearest one, or the end, moves
         }
     }
-    if (late.empty()) return;
-    MSelectionList rebuilt;
-    size_t next = 0;
-    const auto putLate = [&] {
-        for (; next < late.size() && places[late[next]].index <= rebuilt.length(); ++next)
-            rebuilt.append(items[late[next]]);
-    };
-    for (const MSelectionList::Item& item : list.body().items) {
-        if (item.node.isNull()) continue;
-        putLate();
-        rebuilt.append(item);
-    }
-    putLate();
-    for (; next < late.size(); ++next) rebuilt.append(items[late[next]]);
-    list = std::move(rebuilt);
 }
 
 } // namespace dvhost

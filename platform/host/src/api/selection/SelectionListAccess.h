@@ -31,8 +31,9 @@ struct SelectionListAccess {
     // Takes every item of the node out.
     static void takeOutAll(MSelectionList& list, const MObject& node);
     // Puts whole objects back where they were taken out (`places` ascending, each
-    // as the list stood when it left): into their holes while those last, else
-    // with one pass over the list. Objects the list holds again are left where they are.
+    // as the list stood when it left): into their holes while those last, else at
+    // their index, moving the items between it and the nearest hole (or the end) by
+    // one. Objects the list holds again are left where they are.
     static void putBackWhole(MSelectionList& list, const std::vector<MObject>& nodes,
                              const std::vector<ItemPlace>& places);
 

@@ -1,5 +1,7 @@
 #include "scene/dag/TransformNode.h"
 
+#include <iterator>
+
 #include <maya/MQuaternion.h>
 
 #include "scene/Scene.h"
@@ -15,6 +17,17 @@ namespace dvhost::scene {
 namespace {
 
 TransformAttributes g_attrs;
+// The defaults of the transform's triples, converted once when the type is set
+// up. A slot not yet made holds them, and on most nodes the pivots, shear and
+// rotate axis never get one: the local matrix reads all of those on every
+// rebuild (after each turn), and converting the attribute's default values on
+// each read cost more than the rest of it.
+struct TripleDefault {
+    const Attribute* triple = nullptr;
+    double value[3] = {};
+};
+TripleDefault g_tripleDefaults[9];
+int g_defaultRotateOrder = 0;
 // translate's leaves take any double as it is (leavesTakeAnyDouble), known once
 // the type is set up: a move need not ask again.
 bool g_translateTakesAnyDouble = false;
@@ -65,6 +78,15 @@ void setUpTransform(NodeType& type)
     for (const Attribute* world : {a.worldMatrix, a.worldInverseMatrix, a.parentMatrix, a.parentInverseMatrix})
         const_cast<Attribute*>(world)->worldSpace = true;
     g_translateTakesAnyDouble = leavesTakeAnyDouble(*a.translate);
+    // Those the local matrix reads and most nodes never set first, in its order.
+    const Attribute* triples[] = {a.shear,       a.rotatePivot, a.scalePivot, a.rotatePivotTranslate,
+                                  a.scalePivotTranslate, a.rotateAxis, a.scale, a.rotate, a.translate};
+    static_assert(std::size(triples) == std::size(g_tripleDefaults));
+    g_defaultRotateOrder = static_cast<int>(toDouble(a.rotateOrder->defaultValue()));
+    for (size_t i = 0; i < std::size(triples); ++i) {
+        g_tripleDefaults[i].triple = triples[i];
+        for (size_t k = 0; k < 3; ++k) g_tripleDefaults[i].value[k] = toDouble(triples[i]->children()[k]->defaultValue());
+    }
 
     const Attribute* inputs[] = {a.translate,   a.rotate,     a.scale,
                                  a.shear,       a.rotatePivot, a.scalePivot,
@@ -123,6 +145,13 @@ const T* storedLeaf(const DataSlot& leaf)
 bool storedTriple(const Attribute& triple, const DataSlot* slot, double out[3])
 {
     if (!slot) {
+        for (const TripleDefault& known : g_tripleDefaults)
+            if (known.triple == &triple) {
+                out[0] = known.value[0];
+                out[1] = known.value[1];
+                out[2] = known.value[2];
+                return true;
+            }
         for (size_t i = 0; i < 3 && i < triple.children().size(); ++i) out[i] = toDouble(triple.children()[i]->defaultValue());
         return triple.children().size() == 3;
     }
@@ -190,7 +219,7 @@ int rotateOrderOf(Node& transform)
 {
     const Attribute& order = *g_attrs.rotateOrder;
     const DataSlot* slot = transform.data().slot(order);
-    if (!slot) return static_cast<int>(toDouble(order.defaultValue()));
+    if (!slot) return g_defaultRotateOrder;
     if (const int* value = storedLeaf<int>(*slot)) return *value;
     return static_cast<int>(toDouble(getValue(transform.plug(order))));
 }
@@ -347,8 +376,14 @@ const MMatrix* worldInverseAbove(Node& node)
 
 void TransformNode::channelChanged(const Attribute& top)
 {
-    if (&top == g_attrs.translate) m_localValid = false;
-    else if (isLocalInput(&top)) m_beforeTranslateValid = m_localValid = false;
+    const TransformAttributes& a = g_attrs;
+    if (&top == a.translate) {
+        m_localValid = false;
+    } else if (isLocalInput(&top)) {
+        m_beforeTranslateValid = m_localValid = false;
+        // A turn or a scale leaves the other terms as they were.
+        if (&top != a.rotate && &top != a.scale && &top != a.rotateOrder) m_plainValid = false;
+    }
 }
 
 bool TransformNode::dirtied(const Attribute& attribute)
@@ -448,20 +483,29 @@ namespace {
 // pivot translations, shear or rotate axis, and a turn rebuilds this on every
 // report: for them it is S * R, the product the whole composition comes to when
 // its other terms are the identity (multiplying by those changes no value).
-MMatrix beforeTranslation(Node& transform)
+bool onlyScaleAndRotate(Node& transform)
 {
     const TransformAttributes& a = g_attrs;
     bool plain = true;
     for (const Attribute* term : {a.shear, a.rotatePivot, a.scalePivot, a.rotatePivotTranslate, a.scalePivotTranslate,
                                   a.rotateAxis})
         plain = plain && getTriple(transform, *term) == MVector::zero;
+    return plain;
+}
+
+MMatrix beforeTranslation(Node& transform, bool plain)
+{
+    const TransformAttributes& a = g_attrs;
     if (plain) {
+        // S is diagonal, so S * R is R with each row scaled. The whole product sums
+        // from +0 and adds the terms S's zeros make (each +-0, R being finite):
+        // `+ 0.0` gives the same bits, a -0 coming out +0 as it does there.
         const MVector scale = getTriple(transform, *a.scale);
-        MMatrix s;
-        s[0][0] = scale.x;
-        s[1][1] = scale.y;
-        s[2][2] = scale.z;
-        return s * getRotate(transform).asMatrix();
+        const double rowScale[4] = {scale.x, scale.y, scale.z, 1.0};
+        MMatrix m = getRotate(transform).asMatrix();
+        for (int r = 0; r < 4; ++r)
+            for (int c = 0; c < 4; ++c) m.matrix[r][c] = rowScale[r] * m.matrix[r][c] + 0.0;
+        return m;
     }
     MTransformationMatrix x = readTransformation(transform);
     x.setTranslation(MVector(), MSpace::kTransform);
@@ -474,7 +518,11 @@ const MMatrix& TransformNode::local()
 {
     if (m_localValid) return m_local;
     if (!m_beforeTranslateValid) {
-        m_beforeTranslate = beforeTranslation(*this);
+        if (!m_plainValid) {
+            m_plain = onlyScaleAndRotate(*this);
+            m_plainValid = true;
+        }
+        m_beforeTranslate = beforeTranslation(*this, m_plain);
         m_beforeTranslateValid = true;
     }
     // T is the last term: it adds the translation to the last row.

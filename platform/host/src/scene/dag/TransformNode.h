@@ -94,6 +94,11 @@ private:
     MMatrix m_world;
     MMatrix m_worldInverse;
     bool m_beforeTranslateValid = false;
+    // Whether shear, the pivots, their translations and the rotate axis are all
+    // zero (m_plain), worked out again only after one of them changed: a turn
+    // rebuilds the matrix before translation on every report.
+    bool m_plainValid = false;
+    bool m_plain = false;
     bool m_localValid = false;
     bool m_worldValid = false;
     bool m_worldInverseValid = false;

@@ -62,7 +62,7 @@ bool alive(const MObject& object)
     return node && node->alive();
 }
 
-// Puts whole objects first, in order; none of them is selected.
+// Puts whole objects first, in order; none of them is selected now.
 void putFirst(const std::vector<MObject>& nodes)
 {
     std::vector<ItemPlace> places;
@@ -150,11 +150,24 @@ void redoComponents(const std::vector<ComponentChange>& changes)
     }
 }
 
+// True when the whole objects of `list` from `from` to `to` are the first
+// selected, in that order: putting them first changes nothing.
+bool firstAlready(const MSelectionList& list, unsigned from, unsigned to)
+{
+    for (unsigned int i = from; i < to; ++i) {
+        MObject node;
+        const auto place = list.getDependNode(i, node) ? SelectionListAccess::placeOfWhole(g_active, node) : std::nullopt;
+        if (!place || place->index != i - from) return false;
+    }
+    return true;
+}
+
 // The whole objects of `list` from `from` to `to` applied to the active selection.
 SelectionRun editWholes(const MSelectionList& list, unsigned from, unsigned to, MGlobal::ListAdjustment mode)
 {
     SelectionRun done;
     done.addedFirst = mode == MGlobal::kAddToHeadOfList;
+    if (done.addedFirst && firstAlready(list, from, to)) return done;
     // Every place is taken before anything leaves: the undo puts them back by
     // the indices they had in the selection as it was.
     std::vector<std::pair<ItemPlace, MObject>> leaving;
@@ -162,7 +175,9 @@ SelectionRun editWholes(const MSelectionList& list, unsigned from, unsigned to, 
         MObject node;
         if (!list.getDependNode(i, node)) continue;
         if (const auto place = SelectionListAccess::placeOfWhole(g_active, node)) {
-            if (mode == MGlobal::kRemoveFromList || mode == MGlobal::kXORWithList) leaving.emplace_back(*place, node);
+            // Added first, one already selected moves: out from its place, then in first.
+            if (mode != MGlobal::kAddToList) leaving.emplace_back(*place, node);
+            if (mode == MGlobal::kAddToHeadOfList) done.added.push_back(node);
         } else if (mode != MGlobal::kRemoveFromList) {
             done.added.push_back(node);
         }
@@ -193,11 +208,7 @@ bool editSelectionInPlace(const MSelectionList& list, MGlobal::ListAdjustment mo
     std::vector<bool> component(length);
     for (unsigned int i = 0; i < length; ++i) component[i] = isComponent(list, i);
     const bool anyComponent = std::find(component.begin(), component.end(), true) != component.end();
-    if (mode == MGlobal::kAddToHeadOfList) {
-        if (anyComponent) return false;
-        for (unsigned int i = 0; i < length; ++i)
-            if (MObject node; list.getDependNode(i, node) && g_active.hasItem(node)) return false;
-    }
+    if (mode == MGlobal::kAddToHeadOfList && anyComponent) return false;
     // Runs of whole objects and of components, in the list's order: each item meets
     // what the items before it made, as in a merge of the whole list.
     SelectionEdit done;

@@ -30,8 +30,8 @@ void dropFromSelection(const std::vector<NodePtr>& nodes);
 // An edit of the active selection made in place, costing what the listed items
 // do, not a copy and comparison of the whole selection. Whole objects are added
 // at its end (kAddToList), taken out (kRemoveFromList), each taken out when
-// selected and else added (kXORWithList), or added first (kAddToHeadOfList, when
-// none of them is selected: one that is would move). Components are merged into
+// selected and else added (kXORWithList), or added first (kAddToHeadOfList: one
+// already selected moves there from its place). Components are merged into
 // their shape's item by the same three (not put first). A list holding both is
 // applied run by run in its order, as merging it item by item would.
 // "SelectionChanged" fires once when anything changed. `edit` (may be null) says
@@ -45,7 +45,7 @@ struct ComponentChange {
 struct SelectionRun {
     std::vector<MObject> removed;  // taken out, in the selection's order
     std::vector<ItemPlace> places; // where each of them was, ascending
-    std::vector<MObject> added;    // then added, in this order
+    std::vector<MObject> added;    // then added, in this order (added first: those moved too)
     bool addedFirst = false;       // before the rest, or else at the end
     std::vector<ComponentChange> components; // in the order made
     bool changed() const { return !removed.empty() || !added.empty() || !components.empty(); }
@@ -54,8 +54,7 @@ struct SelectionEdit {
     std::vector<SelectionRun> runs; // in the order made
     bool changed() const;
 };
-// False, and nothing done, for kReplaceList, for components put first, and for
-// kAddToHeadOfList naming an object already selected.
+// False, and nothing done, for kReplaceList and for components put first.
 bool editSelectionInPlace(const MSelectionList& list, MGlobal::ListAdjustment mode, SelectionEdit* edit = nullptr);
 // Undoes and redoes such an edit (nodes deleted since are left out), touching
 // only what it changed.
