@@ -183,6 +183,14 @@ void BM_LiveViewMovingTransforms(benchmark::State& state)
     dvhost::idle::removeHook(mover);
 }
 
+// How many moves a delta sends as a translation alone.
+size_t translationsIn(const std::string& delta)
+{
+    size_t count = 0;
+    for (size_t at = delta.find("\"t\":["); at != std::string::npos; at = delta.find("\"t\":[", at + 1)) ++count;
+    return count;
+}
+
 // The parts of a frame of 10,000 transforms, all moved since the frame before.
 void BM_Describe10kTransforms(benchmark::State& state)
 {
@@ -209,7 +217,21 @@ void BM_Describe10kTransforms(benchmark::State& state)
         dvhost::scene::dirtied::unwatch();
         return;
     }
+    // Each round moves them on, so every matrix differs from the model's.
     double x = 0;
+    auto moveModel = [&] {
+        x += 1;
+        for (dvhost::live::FramePlacement& p : moved.placed) p.world(3, 0) = x;
+        dvhost::live::FrameChange change;
+        change.placed = moved.placed;
+        model.apply(std::move(change));
+        return model.takeDelta();
+    };
+    if (state.range(0) == 2 && translationsIn(moveModel()) != static_cast<size_t>(kTransforms)) {
+        state.SkipWithError("the delta does not carry each moved transform's translation");
+        dvhost::scene::dirtied::unwatch();
+        return;
+    }
     for (auto _ : state) {
         switch (state.range(0)) {
         case 0: benchmark::DoNotOptimize(dvhost::render::describeActiveView(options)); break;
@@ -219,15 +241,7 @@ void BM_Describe10kTransforms(benchmark::State& state)
             state.ResumeTiming();
             benchmark::DoNotOptimize(dvhost::live::changesOf(dvhost::scene::dirtied::take(), selection));
             break;
-        default: {
-            // Each round moves them on, so every matrix differs from the model's.
-            x += 1;
-            for (dvhost::live::FramePlacement& p : moved.placed) p.world(3, 0) = x;
-            dvhost::live::FrameChange change;
-            change.placed = moved.placed;
-            model.apply(std::move(change));
-            benchmark::DoNotOptimize(model.takeDelta());
-        }
+        default: benchmark::DoNotOptimize(moveModel());
         }
     }
     dvhost::scene::dirtied::unwatch();

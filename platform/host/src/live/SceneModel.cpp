@@ -68,7 +68,7 @@ void writeCamera(JsonText& out, const FrameCamera& c)
     out.close('}');
 }
 
-void writeSelection(JsonText& out, const std::vector<std::string>& ids)
+void writeIds(JsonText& out, const std::vector<std::string>& ids)
 {
     out.open('[');
     for (const std::string& id : ids) out.comma().string(id);
@@ -225,9 +225,8 @@ std::string SceneModel::takeDelta()
     out.key("added").open('[');
     each(kAdded, [&](const FrameObject& o, uint8_t) { writeObject(out.comma(), o); });
     out.close(']');
-    out.key("removed").open('[');
-    for (const std::string& id : m_removed) out.comma().string(id);
-    out.close(']');
+    out.key("removed");
+    writeIds(out, m_removed);
     out.key("transforms").open('[');
     each(kMoved | kTranslated, [&](const FrameObject& o, uint8_t bits) {
         out.comma().open('{');
@@ -251,7 +250,7 @@ std::string SceneModel::takeDelta()
     out.close(']');
     if (m_selectionChanged) {
         out.key("selection");
-        writeSelection(out, m_selection);
+        writeIds(out, m_selection);
     }
     if (m_cameraChanged) {
         out.key("camera");
@@ -284,7 +283,7 @@ std::string SceneModel::sceneMessage() const
     out.key("majorEvery").number(m_grid.majorEvery);
     out.close('}');
     out.key("selection");
-    writeSelection(out, m_selection);
+    writeIds(out, m_selection);
     out.close('}');
     return out.take();
 }
