@@ -11,11 +11,9 @@
 
 namespace dvhost {
 
-// Where an item stood: its index, and the slot the list kept it in (the hole it
-// leaves there is where it goes back, while that hole lasts).
+// Where an item stood: its index in the list.
 struct ItemPlace {
     unsigned index = 0;
-    unsigned slot = 0;
 };
 
 // Both null, or components of the same kind and elements.
@@ -31,9 +29,8 @@ struct SelectionListAccess {
     // Takes every item of the node out.
     static void takeOutAll(MSelectionList& list, const MObject& node);
     // Puts whole objects back where they were taken out (`places` ascending, each
-    // as the list stood when it left): into their holes while those last, else at
-    // their index, moving the items between it and the nearest hole (or the end) by
-    // one. Objects the list holds again are left where they are.
+    // as the list stood when it left): at their index, the items after them one
+    // further on. Objects the list holds again are left where they are.
     static void putBackWhole(MSelectionList& list, const std::vector<MObject>& nodes,
                              const std::vector<ItemPlace>& places);
 

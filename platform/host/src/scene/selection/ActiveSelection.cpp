@@ -66,7 +66,7 @@ bool alive(const MObject& object)
 void putFirst(const std::vector<MObject>& nodes)
 {
     std::vector<ItemPlace> places;
-    for (unsigned i = 0; i < nodes.size(); ++i) places.push_back({i, i}); // a hole there from their removal, maybe
+    for (unsigned i = 0; i < nodes.size(); ++i) places.push_back({i});
     SelectionListAccess::putBackWhole(g_active, nodes, places);
 }
 
