@@ -5,6 +5,7 @@
 #include <memory>
 #include <sstream>
 
+#include <maya/MDGModifier.h>
 #include <maya/MFnDependencyNode.h>
 #include <maya/MGlobal.h>
 #include <maya/MEventMessage.h>
@@ -358,6 +359,44 @@ TEST_F(SelectionListsTest, SelectIsUndoable)
 // Whole objects added or taken out (the edits made in place): each case starts
 // from the same selection, with a component item among whole objects; undo gives
 // that selection back exactly, item for item, and redo the edited one.
+// A replaced selection comes back, undone and redone, less the nodes deleted
+// meanwhile through the API (which records no undo of its own), each time it is
+// put back, and with them again once their deletion is taken back.
+TEST_F(SelectionListsTest, AReplacedSelectionComesBackLessNodesDeletedSince)
+{
+    const auto selected = [] {
+        MSelectionList list;
+        MGlobal::getActiveSelectionList(list);
+        Names names = strings(list);
+        EXPECT_EQ(list.length(), names.size()); // no item left of a deleted node
+        return names;
+    };
+    melOk("select -r box crv box2; select -r manip");
+    melOk("undo");
+    EXPECT_EQ(selected(), (Names{"box", "crv", "box2"}));
+    melOk("redo");
+    EXPECT_EQ(selected(), Names{"manip"});
+    MDGModifier crvGoes;
+    ASSERT_TRUE(crvGoes.deleteNode(pathOf("crv").node()));
+    ASSERT_TRUE(crvGoes.doIt());
+    for (int turn = 0; turn < 2; ++turn) {
+        melOk("undo");
+        EXPECT_EQ(selected(), (Names{"box", "box2"})) << turn;
+        melOk("redo");
+        EXPECT_EQ(selected(), Names{"manip"}) << turn;
+    }
+    ASSERT_TRUE(crvGoes.undoIt());
+    melOk("undo");
+    EXPECT_EQ(selected(), (Names{"box", "crv", "box2"}));
+    MObject manip;
+    ASSERT_TRUE(listOf({"manip"}).getDependNode(0, manip));
+    MDGModifier manipGone;
+    ASSERT_TRUE(manipGone.deleteNode(manip));
+    ASSERT_TRUE(manipGone.doIt());
+    melOk("redo");
+    EXPECT_TRUE(selected().empty());
+}
+
 TEST_F(SelectionListsTest, AddingAndTakingOutWholeObjectsUndoesToTheSamePlaces)
 {
     melOk("createNode transform -n a; createNode transform -n b; createNode transform -n c;"

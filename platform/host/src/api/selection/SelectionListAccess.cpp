@@ -9,6 +9,14 @@ bool SelectionListAccess::lists(const MSelectionList& list, const MObject& node)
     return list.holds(node);
 }
 
+bool SelectionListAccess::anyNode(const MSelectionList& list, const std::function<bool(const MObject&)>& test)
+{
+    for (const auto& run : list.body().runs)
+        for (const MSelectionList::Item& item : run->items)
+            if (test(item.node)) return true;
+    return false;
+}
+
 std::optional<ItemPlace> SelectionListAccess::placeOfWhole(const MSelectionList& list, const MObject& node)
 {
     const MSelectionList::Place place = list.find(node, MSelectionList::kWhole);

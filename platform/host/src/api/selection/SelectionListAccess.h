@@ -4,6 +4,7 @@
 // without a search of the list. The public header has no such door (a plug-in
 // compiled here must compile against the real SDK too).
 
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -22,6 +23,9 @@ bool sameComponents(const MObject& a, const MObject& b);
 struct SelectionListAccess {
     // True when the list holds the node, whole or by components.
     static bool lists(const MSelectionList& list, const MObject& node);
+    // True when `test` holds for the node of one of the list's items, deleted ones
+    // included (which the list's public calls no longer give).
+    static bool anyNode(const MSelectionList& list, const std::function<bool(const MObject&)>& test);
     // Where the object's whole-object item is, if the list holds one.
     static std::optional<ItemPlace> placeOfWhole(const MSelectionList& list, const MObject& node);
     // Takes the object's whole-object item out; the items after it keep their order.
