@@ -39,6 +39,7 @@
 
 #include "manip/ApplyMotion.h"
 #include "plugin/PluginState.h"
+#include "undo/UndoStore.h"
 
 namespace {
 
@@ -297,5 +298,95 @@ void BM_TransformsTurning(benchmark::State& state)
     mel("select -cl; delete rig;");
 }
 BENCHMARK(BM_TransformsTurning)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// The first report of a gesture: before the same turning report moves the
+// transforms, the undo store saves each one's world rotation, world translation
+// and scale (one save requested before every report). The floor does the same
+// saves from its own quaternions and matrices, then the turning floor's work.
+// The snapshots are kept until the end, as a session's undo queue keeps them.
+void BM_TransformsFirstReportOfGesture(benchmark::State& state)
+{
+    std::vector<RawTransform> raw;
+    if (!makeSelectedRig(raw)) {
+        state.SkipWithError("the transforms could not be made");
+        return;
+    }
+    std::vector<MQuaternion> rotations;
+    rotations.reserve(kTransforms);
+    for (int i = 0; i < kTransforms; ++i) {
+        const MEulerRotation start(-0.4 + 2e-4 * i, 0.25 - 0.005 * (i % 100), 1.2, MEulerRotation::kZXY);
+        MFnTransform(pathOf("moved" + std::to_string(i))).setRotation(start);
+        rotations.push_back(start.asQuaternion());
+        raw[static_cast<size_t>(i)].world = pathOf("moved" + std::to_string(i)).inclusiveMatrix();
+    }
+    const MMatrix parentWorld = pathOf("rig").inclusiveMatrix();
+    const MQuaternion parent(std::numbers::pi / 6.0, MVector::yAxis);
+    MotionState motion = reportState();
+    const MVector v = kTurnAxis * std::sin(0.5 * kTurnAngle);
+    motion.lastMotion = {kReport.x, kReport.y, kReport.z, v.x, v.y, v.z, std::cos(0.5 * kTurnAngle)};
+
+    // The saved record of a transform holds its world orientation (its own
+    // rotation followed by the parent's: ry 30, the parent's scale being
+    // uniform) and its world translation from before the report.
+    const int probe = 4321;
+    const MDagPath probePath = pathOf("moved" + std::to_string(probe));
+    const MMatrix before = probePath.inclusiveMatrix();
+    undoStore.requestSave();
+    applyMotion(motion);
+    const UndoSnapshot* snapshot = undoStore.current();
+    bool saved = snapshot && snapshot->m_records.size() == static_cast<size_t>(kTransforms);
+    if (saved) {
+        const UndoRecord& record = snapshot->m_records[probe];
+        saved = record.m_pRotation && record.m_pTranslation &&
+                record.m_pRotation->isEquivalent(rotations[probe] * parent, 1e-12) &&
+                record.m_pTranslation->isEquivalent(MPoint(before.matrix[3][0], before.matrix[3][1], before.matrix[3][2]),
+                                                    1e-12);
+    }
+    const MMatrix expected = before * turnMatrix();
+    const MMatrix after = probePath.inclusiveMatrix();
+    for (unsigned int i = 0; i < 3; ++i)
+        for (unsigned int j = 0; j < 3; ++j) saved = saved && std::fabs(after.matrix[i][j] - expected.matrix[i][j]) < 1e-12;
+    if (!saved) {
+        state.SkipWithError("the first report did not save and turn the transforms as the formulas say");
+        return;
+    }
+
+    struct SavedTransform {
+        MQuaternion rotation;
+        MPoint translation;
+        double scale[3];
+    };
+    std::vector<SavedTransform> records(raw.size());
+    const MQuaternion q(motion.lastMotion.qx, motion.lastMotion.qy, motion.lastMotion.qz, motion.lastMotion.qw);
+    const MQuaternion localTurn = parent * q * parent.inverse();
+    timeAgainstFloor(
+        state,
+        [&] {
+            for (size_t i = 0; i < raw.size(); ++i) {
+                RawTransform& t = raw[i];
+                SavedTransform& record = records[i];
+                record.rotation = rotations[i] * parent;
+                record.translation = MPoint(t.world.matrix[3][0], t.world.matrix[3][1], t.world.matrix[3][2]);
+                for (int k = 0; k < 3; ++k) record.scale[k] = 1.0;
+                const double dx = t.world.matrix[3][0] - kCamera.x, dy = t.world.matrix[3][1] - kCamera.y,
+                             dz = t.world.matrix[3][2] - kCamera.z;
+                t.translate += kReport * std::sqrt(dx * dx + dy * dy + dz * dz);
+                rotations[i] = rotations[i] * localTurn;
+                MMatrix local = rotations[i].asMatrix();
+                local.matrix[3][0] = t.translate.x;
+                local.matrix[3][1] = t.translate.y;
+                local.matrix[3][2] = t.translate.z;
+                t.world = local * parentWorld;
+            }
+            benchmark::DoNotOptimize(records.data());
+            benchmark::ClobberMemory();
+            undoStore.requestSave();
+        },
+        motion);
+    state.SetItemsProcessed(state.iterations() * kTransforms);
+    undoStore.releaseAll();
+    mel("select -cl; delete rig;");
+}
+BENCHMARK(BM_TransformsFirstReportOfGesture)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 } // namespace
