@@ -10,7 +10,10 @@
 //  - the same transforms and a report that also turns (BM_TransformsTurning);
 //    floor: the same moves, each rotation composed with the turn in world space
 //    and each world matrix rebuilt from it.
-// Only the turning report carries a rotation, so each side does the same work
+//  - the first report of a gesture (BM_TransformsFirstReportOfGesture): the
+//    undo save of every transform, then the turning report; floor: the same
+//    saves from the floor's own values, then the turning floor.
+// Only the turning reports carry a rotation, so each side does the same work
 // as its floor. Before timing, each checks that a point really landed where the
 // formula puts it. (The filter BM_Transforms$ picks the move alone.)
 //
@@ -231,6 +234,56 @@ MMatrix turnMatrix()
     return m;
 }
 
+// The report of BM_TransformsTurning: the move of BM_Transforms and the turn.
+MotionState turningReport()
+{
+    MotionState motion = reportState();
+    const MVector v = kTurnAxis * std::sin(0.5 * kTurnAngle);
+    motion.lastMotion = {kReport.x, kReport.y, kReport.z, v.x, v.y, v.z, std::cos(0.5 * kTurnAngle)};
+    return motion;
+}
+
+// Gives transform i the rotation startOf(i); answers the rotations as
+// quaternions, for the floor.
+template <class Start>
+std::vector<MQuaternion> turnEachTransform(Start startOf)
+{
+    std::vector<MQuaternion> rotations;
+    rotations.reserve(kTransforms);
+    for (int i = 0; i < kTransforms; ++i) {
+        const MEulerRotation start = startOf(i);
+        MFnTransform(pathOf("moved" + std::to_string(i))).setRotation(start);
+        rotations.push_back(start.asQuaternion());
+    }
+    return rotations;
+}
+
+// The rig's rotation (ry 30): the floors keep each rotation as a quaternion,
+// and the turn in world space is that rotation P taken out and put back,
+// R' = R * (P q P^-1).
+const MQuaternion kRigRotation(std::numbers::pi / 6.0, MVector::yAxis);
+
+MQuaternion turnUnderTheRig(const MotionState& motion)
+{
+    const MQuaternion q(motion.lastMotion.qx, motion.lastMotion.qy, motion.lastMotion.qz, motion.lastMotion.qw);
+    return kRigRotation * q * kRigRotation.inverse();
+}
+
+// One transform of a turning floor: moved by the report times its distance,
+// turned, its world matrix rebuilt from the rotation and the parent's.
+void moveAndTurn(RawTransform& t, MQuaternion& rotation, const MQuaternion& localTurn, const MMatrix& parentWorld)
+{
+    const double dx = t.world.matrix[3][0] - kCamera.x, dy = t.world.matrix[3][1] - kCamera.y,
+                 dz = t.world.matrix[3][2] - kCamera.z;
+    t.translate += kReport * std::sqrt(dx * dx + dy * dy + dz * dz);
+    rotation = rotation * localTurn;
+    MMatrix local = rotation.asMatrix();
+    local.matrix[3][0] = t.translate.x;
+    local.matrix[3][1] = t.translate.y;
+    local.matrix[3][2] = t.translate.z;
+    t.world = local * parentWorld;
+}
+
 void BM_TransformsTurning(benchmark::State& state)
 {
     std::vector<RawTransform> raw;
@@ -241,17 +294,10 @@ void BM_TransformsTurning(benchmark::State& state)
     // Turned already, each its own way, as an artist's objects are: a report
     // changes angles the scene holds rather than making them, and no two
     // transforms share a rotation.
-    std::vector<MQuaternion> rotations;
-    rotations.reserve(kTransforms);
-    for (int i = 0; i < kTransforms; ++i) {
-        const MEulerRotation start(0.1 + 1e-4 * i, -0.2 + 0.01 * (i % 100), 0.3);
-        MFnTransform(pathOf("moved" + std::to_string(i))).setRotation(start);
-        rotations.push_back(start.asQuaternion());
-    }
+    std::vector<MQuaternion> rotations =
+        turnEachTransform([](int i) { return MEulerRotation(0.1 + 1e-4 * i, -0.2 + 0.01 * (i % 100), 0.3); });
     const MMatrix parentWorld = pathOf("rig").inclusiveMatrix();
-    MotionState motion = reportState();
-    const MVector v = kTurnAxis * std::sin(0.5 * kTurnAngle);
-    motion.lastMotion = {kReport.x, kReport.y, kReport.z, v.x, v.y, v.z, std::cos(0.5 * kTurnAngle)};
+    const MotionState motion = turningReport();
 
     // Each transform's world orientation turns by the turn (the parent's scale is
     // uniform, so the world matrix's 3x3 is simply followed by it) and its
@@ -271,26 +317,11 @@ void BM_TransformsTurning(benchmark::State& state)
         return;
     }
 
-    // The floor keeps each rotation as a quaternion: the turn in world space is
-    // the parent's rotation P taken out and put back, R' = R * (P q P^-1).
-    const MQuaternion parent(std::numbers::pi / 6.0, MVector::yAxis);
-    const MQuaternion q(motion.lastMotion.qx, motion.lastMotion.qy, motion.lastMotion.qz, motion.lastMotion.qw);
-    const MQuaternion localTurn = parent * q * parent.inverse();
+    const MQuaternion localTurn = turnUnderTheRig(motion);
     timeAgainstFloor(
         state,
         [&] {
-            for (size_t i = 0; i < raw.size(); ++i) {
-                RawTransform& t = raw[i];
-                const double dx = t.world.matrix[3][0] - kCamera.x, dy = t.world.matrix[3][1] - kCamera.y,
-                             dz = t.world.matrix[3][2] - kCamera.z;
-                t.translate += kReport * std::sqrt(dx * dx + dy * dy + dz * dz);
-                rotations[i] = rotations[i] * localTurn;
-                MMatrix local = rotations[i].asMatrix();
-                local.matrix[3][0] = t.translate.x;
-                local.matrix[3][1] = t.translate.y;
-                local.matrix[3][2] = t.translate.z;
-                t.world = local * parentWorld;
-            }
+            for (size_t i = 0; i < raw.size(); ++i) moveAndTurn(raw[i], rotations[i], localTurn, parentWorld);
             benchmark::ClobberMemory();
         },
         motion);
@@ -311,19 +342,11 @@ void BM_TransformsFirstReportOfGesture(benchmark::State& state)
         state.SkipWithError("the transforms could not be made");
         return;
     }
-    std::vector<MQuaternion> rotations;
-    rotations.reserve(kTransforms);
-    for (int i = 0; i < kTransforms; ++i) {
-        const MEulerRotation start(-0.4 + 2e-4 * i, 0.25 - 0.005 * (i % 100), 1.2, MEulerRotation::kZXY);
-        MFnTransform(pathOf("moved" + std::to_string(i))).setRotation(start);
-        rotations.push_back(start.asQuaternion());
-        raw[static_cast<size_t>(i)].world = pathOf("moved" + std::to_string(i)).inclusiveMatrix();
-    }
+    std::vector<MQuaternion> rotations = turnEachTransform([](int i) {
+        return MEulerRotation(-0.4 + 2e-4 * i, 0.25 - 0.005 * (i % 100), 1.2, MEulerRotation::kZXY);
+    });
     const MMatrix parentWorld = pathOf("rig").inclusiveMatrix();
-    const MQuaternion parent(std::numbers::pi / 6.0, MVector::yAxis);
-    MotionState motion = reportState();
-    const MVector v = kTurnAxis * std::sin(0.5 * kTurnAngle);
-    motion.lastMotion = {kReport.x, kReport.y, kReport.z, v.x, v.y, v.z, std::cos(0.5 * kTurnAngle)};
+    const MotionState motion = turningReport();
 
     // The saved record of a transform holds its world orientation (its own
     // rotation followed by the parent's: ry 30, the parent's scale being
@@ -338,7 +361,7 @@ void BM_TransformsFirstReportOfGesture(benchmark::State& state)
     if (saved) {
         const UndoRecord& record = snapshot->m_records[probe];
         saved = record.m_pRotation && record.m_pTranslation &&
-                record.m_pRotation->isEquivalent(rotations[probe] * parent, 1e-12) &&
+                record.m_pRotation->isEquivalent(rotations[probe] * kRigRotation, 1e-12) &&
                 record.m_pTranslation->isEquivalent(MPoint(before.matrix[3][0], before.matrix[3][1], before.matrix[3][2]),
                                                     1e-12);
     }
@@ -357,26 +380,17 @@ void BM_TransformsFirstReportOfGesture(benchmark::State& state)
         double scale[3];
     };
     std::vector<SavedTransform> records(raw.size());
-    const MQuaternion q(motion.lastMotion.qx, motion.lastMotion.qy, motion.lastMotion.qz, motion.lastMotion.qw);
-    const MQuaternion localTurn = parent * q * parent.inverse();
+    const MQuaternion localTurn = turnUnderTheRig(motion);
     timeAgainstFloor(
         state,
         [&] {
             for (size_t i = 0; i < raw.size(); ++i) {
                 RawTransform& t = raw[i];
                 SavedTransform& record = records[i];
-                record.rotation = rotations[i] * parent;
+                record.rotation = rotations[i] * kRigRotation;
                 record.translation = MPoint(t.world.matrix[3][0], t.world.matrix[3][1], t.world.matrix[3][2]);
                 for (int k = 0; k < 3; ++k) record.scale[k] = 1.0;
-                const double dx = t.world.matrix[3][0] - kCamera.x, dy = t.world.matrix[3][1] - kCamera.y,
-                             dz = t.world.matrix[3][2] - kCamera.z;
-                t.translate += kReport * std::sqrt(dx * dx + dy * dy + dz * dz);
-                rotations[i] = rotations[i] * localTurn;
-                MMatrix local = rotations[i].asMatrix();
-                local.matrix[3][0] = t.translate.x;
-                local.matrix[3][1] = t.translate.y;
-                local.matrix[3][2] = t.translate.z;
-                t.world = local * parentWorld;
+                moveAndTurn(t, rotations[i], localTurn, parentWorld);
             }
             benchmark::DoNotOptimize(records.data());
             benchmark::ClobberMemory();
