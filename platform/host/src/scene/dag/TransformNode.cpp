@@ -134,8 +134,8 @@ namespace {
 // destination), and a transform computes none of its inputs: a clean channel
 // holds exactly the value a pull would hand back. Its leaves are plain numbers
 // of the attribute's kind.
-template <class T>
-const T* storedLeaf(const DataSlot& leaf)
+template <class T, class Slot>
+auto storedLeaf(Slot& leaf)
 {
     return leaf.dirty ? nullptr : std::get_if<T>(&leaf.value);
 }
@@ -189,6 +189,16 @@ bool holdsDoubles(const DataSlot& slot)
 }
 
 bool takesDoubles(const Attribute& triple, const DataSlot& slot) { return leavesTakeAnyDouble(triple) && holdsDoubles(slot); }
+
+// The three leaves of a triple's slot when each is a clean double, holding what
+// a pull would give (see storedTriple); false otherwise.
+bool cleanDoubles(DataSlot& slot, double* leaves[3])
+{
+    if (slot.children.size() != 3) return false;
+    for (unsigned i = 0; i < 3; ++i)
+        if (!(leaves[i] = storedLeaf<double>(slot.children[i]))) return false;
+    return true;
+}
 
 // The node is a transform: callers reach these helpers through MFnTransform,
 // which attaches to transforms only.
@@ -374,7 +384,7 @@ const MMatrix* worldInverseAbove(Node& node)
 
 } // namespace
 
-void TransformNode::channelChanged(const Attribute& top)
+inline void TransformNode::channelChanged(const Attribute& top)
 {
     const TransformAttributes& a = g_attrs;
     if (&top == a.translate) {
@@ -421,7 +431,7 @@ bool outputsAreDirty(Node& transform)
 
 } // namespace
 
-void TransformNode::channelStored(const Attribute& channel)
+inline void TransformNode::channelStored(const Attribute& channel)
 {
     if (!m_outputsDirty) m_outputsDirty = outputsAreDirty(*this);
     // The outputs are dirty: what the walk would still do is tell this node of the
@@ -452,16 +462,18 @@ inline void TransformNode::moveTranslation(const MVector& offset)
 {
     const Attribute& translate = *g_attrs.translate;
     DataSlot* slot = translateSlot();
-    if (slot && g_translateTakesAnyDouble && holdsDoubles(*slot) && takesEveryEdit(*this)) {
-        // Clean leaves hold what a pull would give (see storedTriple).
-        const auto& leaves = slot->children;
-        if (!leaves[0].dirty && !leaves[1].dirty && !leaves[2].dirty) {
-            const MVector current(std::get<double>(leaves[0].value), std::get<double>(leaves[1].value),
-                                  std::get<double>(leaves[2].value));
-            const MVector moved = current + offset;
-            if (moved != current) writeDoubles(*this, translate, *slot, moved);
-            return;
+    double* leaves[3];
+    if (slot && g_translateTakesAnyDouble && cleanDoubles(*slot, leaves) && takesEveryEdit(*this)) {
+        const MVector current(*leaves[0], *leaves[1], *leaves[2]);
+        const MVector moved = current + offset;
+        if (moved != current) {
+            // They stay clean doubles: written where they are.
+            *leaves[0] = moved.x;
+            *leaves[1] = moved.y;
+            *leaves[2] = moved.z;
+            channelStored(translate);
         }
+        return;
     }
     const MVector current = getTriple(*this, translate);
     setTriple(*this, translate, current + offset, current);

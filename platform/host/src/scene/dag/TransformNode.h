@@ -74,8 +74,9 @@ public:
     void translateBy(const MVector& offset);
     bool translateByInWorld(const MVector& offset);
     // Everything a change of one of the node's channels dirties, once it is in the
-    // data block (what valuesStored does).
-    void channelStored(const Attribute& channel);
+    // data block (what valuesStored does). Inline in TransformNode.cpp, where every
+    // in-place write is: each move ends with it.
+    inline void channelStored(const Attribute& channel);
 
 private:
     const MMatrix& buildWorld();
