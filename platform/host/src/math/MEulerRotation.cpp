@@ -9,6 +9,7 @@
 #include <maya/MQuaternion.h>
 
 #include "math/Decompose.h"
+#include "math/SinCos.h"
 
 namespace {
 
@@ -136,13 +137,12 @@ MEulerRotation anglesOf(const MQuaternion& q, MEulerRotation::RotationOrder ord)
     return anglesOfRows([&](int r, int c) { return rows[r][c]; }, ord);
 }
 
-// The turn about one axis as a quaternion: sin and cos of the half angle.
-MQuaternion turnAbout(int axis, double angle)
+// The turn about one axis as a quaternion, from sin and cos of the half angle.
+MQuaternion turnAbout(int axis, double sinHalf, double cosHalf)
 {
-    const double half = 0.5 * angle;
     double v[3] = {0.0, 0.0, 0.0};
-    v[axis] = std::sin(half);
-    return {v[0], v[1], v[2], std::cos(half)};
+    v[axis] = sinHalf;
+    return {v[0], v[1], v[2], cosHalf};
 }
 
 bool sameBits(double a, double b) { return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b); }
@@ -240,8 +240,11 @@ MQuaternion MEulerRotation::asQuaternion() const
         return memo.quaternion;
     const Axes axes = axesOf(order);
     const MVector angles = asVector();
-    memo.quaternion = turnAbout(axes.first, angles[axes.first]) * turnAbout(axes.middle, angles[axes.middle]) *
-                      turnAbout(axes.last, angles[axes.last]);
+    const double half[3] = {0.5 * angles[axes.first], 0.5 * angles[axes.middle], 0.5 * angles[axes.last]};
+    double sines[3], cosines[3];
+    dvhost::math::sinCos3(half, sines, cosines);
+    memo.quaternion = turnAbout(axes.first, sines[0], cosines[0]) * turnAbout(axes.middle, sines[1], cosines[1]) *
+                      turnAbout(axes.last, sines[2], cosines[2]);
     memo.angles[0] = x;
     memo.angles[1] = y;
     memo.angles[2] = z;
