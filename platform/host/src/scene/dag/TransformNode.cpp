@@ -390,7 +390,7 @@ inline void TransformNode::channelChanged(const Attribute& top)
     if (&top == a.translate) {
         m_localValid = false;
     } else if (isLocalInput(&top)) {
-        m_beforeTranslateValid = m_localValid = false;
+        m_beforeTranslateValid = m_localValid = m_rotationValid = false;
         // A turn or a scale leaves the other terms as they were.
         if (&top != a.rotate && &top != a.scale && &top != a.rotateOrder) m_plainValid = false;
     }
@@ -514,7 +514,7 @@ MMatrix beforeTranslation(Node& transform, bool plain)
         // `+ 0.0` gives the same bits, a -0 coming out +0 as it does there.
         const MVector scale = getTriple(transform, *a.scale);
         const double rowScale[4] = {scale.x, scale.y, scale.z, 1.0};
-        MMatrix m = getRotate(transform).asMatrix();
+        MMatrix m = asTransformNode(transform).rotation().asMatrix();
         for (int r = 0; r < 4; ++r)
             for (int c = 0; c < 4; ++c) m.matrix[r][c] = rowScale[r] * m.matrix[r][c] + 0.0;
         return m;
@@ -545,6 +545,13 @@ const MMatrix& TransformNode::local()
     m_local.matrix[3][2] += t.z;
     m_localValid = true;
     return m_local;
+}
+
+const MQuaternion& TransformNode::buildRotation()
+{
+    m_rotation = getRotate(*this).asQuaternion();
+    m_rotationValid = true;
+    return m_rotation;
 }
 
 const MMatrix& TransformNode::buildWorld()
