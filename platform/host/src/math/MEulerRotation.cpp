@@ -1,8 +1,6 @@
 #include <maya/MEulerRotation.h>
 
-#include <bit>
 #include <cmath>
-#include <cstdint>
 #include <numbers>
 
 #include <maya/MMatrix.h>
@@ -145,20 +143,6 @@ MQuaternion turnAbout(int axis, double sinHalf, double cosHalf)
     return {v[0], v[1], v[2], cosHalf};
 }
 
-bool sameBits(double a, double b) { return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b); }
-
-// The last euler -> quaternion conversion on this thread, kept with the angles it
-// came from. A transform's matrix and its next turn both ask for the quaternion
-// of the same angles, one after the other, and each conversion costs three
-// sines and cosines. Compared bit for bit, it answers exactly what the
-// conversion would.
-struct QuaternionMemo {
-    double angles[3] = {0.0, 0.0, 0.0};
-    MEulerRotation::RotationOrder order = MEulerRotation::kXYZ;
-    MQuaternion quaternion{0.0, 0.0, 0.0, 1.0}; // the turns of no angles
-};
-constinit thread_local QuaternionMemo t_lastQuaternion [[gnu::tls_model("initial-exec")]];
-
 }  // namespace
 
 MEulerRotation& MEulerRotation::operator=(const MQuaternion& q)
@@ -234,22 +218,13 @@ MMatrix MEulerRotation::asMatrix() const
 
 MQuaternion MEulerRotation::asQuaternion() const
 {
-    QuaternionMemo& memo = t_lastQuaternion;
-    if (memo.order == order && sameBits(memo.angles[0], x) && sameBits(memo.angles[1], y) &&
-        sameBits(memo.angles[2], z))
-        return memo.quaternion;
     const Axes axes = axesOf(order);
     const MVector angles = asVector();
     const double half[3] = {0.5 * angles[axes.first], 0.5 * angles[axes.middle], 0.5 * angles[axes.last]};
     double sines[3], cosines[3];
     dvhost::math::sinCos3(half, sines, cosines);
-    memo.quaternion = turnAbout(axes.first, sines[0], cosines[0]) * turnAbout(axes.middle, sines[1], cosines[1]) *
-                      turnAbout(axes.last, sines[2], cosines[2]);
-    memo.angles[0] = x;
-    memo.angles[1] = y;
-    memo.angles[2] = z;
-    memo.order = order;
-    return memo.quaternion;
+    return turnAbout(axes.first, sines[0], cosines[0]) * turnAbout(axes.middle, sines[1], cosines[1]) *
+           turnAbout(axes.last, sines[2], cosines[2]);
 }
 
 MEulerRotation MEulerRotation::inverse() const
