@@ -10,7 +10,10 @@
 //  - the same transforms and a report that also turns (BM_TransformsTurning);
 //    floor: the same moves, each rotation composed with the turn in world space
 //    and each world matrix rebuilt from it.
-// Only the turning report carries a rotation, so each side does the same work
+//  - the first report of a gesture (BM_TransformsFirstReportOfGesture): the
+//    undo save of every transform, then the turning report; floor: the same
+//    saves from the floor's own values, then the turning floor.
+// Only the turning reports carry a rotation, so each side does the same work
 // as its floor. Before timing, each checks that a point really landed where the
 // formula puts it. (The filter BM_Transforms$ picks the move alone.)
 //
@@ -39,6 +42,7 @@
 
 #include "manip/ApplyMotion.h"
 #include "plugin/PluginState.h"
+#include "undo/UndoStore.h"
 
 namespace {
 
@@ -230,6 +234,56 @@ MMatrix turnMatrix()
     return m;
 }
 
+// The report of BM_TransformsTurning: the move of BM_Transforms and the turn.
+MotionState turningReport()
+{
+    MotionState motion = reportState();
+    const MVector v = kTurnAxis * std::sin(0.5 * kTurnAngle);
+    motion.lastMotion = {kReport.x, kReport.y, kReport.z, v.x, v.y, v.z, std::cos(0.5 * kTurnAngle)};
+    return motion;
+}
+
+// Gives transform i the rotation startOf(i); answers the rotations as
+// quaternions, for the floor.
+template <class Start>
+std::vector<MQuaternion> turnEachTransform(Start startOf)
+{
+    std::vector<MQuaternion> rotations;
+    rotations.reserve(kTransforms);
+    for (int i = 0; i < kTransforms; ++i) {
+        const MEulerRotation start = startOf(i);
+        MFnTransform(pathOf("moved" + std::to_string(i))).setRotation(start);
+        rotations.push_back(start.asQuaternion());
+    }
+    return rotations;
+}
+
+// The rig's rotation (ry 30): the floors keep each rotation as a quaternion,
+// and the turn in world space is that rotation P taken out and put back,
+// R' = R * (P q P^-1).
+const MQuaternion kRigRotation(std::numbers::pi / 6.0, MVector::yAxis);
+
+MQuaternion turnUnderTheRig(const MotionState& motion)
+{
+    const MQuaternion q(motion.lastMotion.qx, motion.lastMotion.qy, motion.lastMotion.qz, motion.lastMotion.qw);
+    return kRigRotation * q * kRigRotation.inverse();
+}
+
+// One transform of a turning floor: moved by the report times its distance,
+// turned, its world matrix rebuilt from the rotation and the parent's.
+void moveAndTurn(RawTransform& t, MQuaternion& rotation, const MQuaternion& localTurn, const MMatrix& parentWorld)
+{
+    const double dx = t.world.matrix[3][0] - kCamera.x, dy = t.world.matrix[3][1] - kCamera.y,
+                 dz = t.world.matrix[3][2] - kCamera.z;
+    t.translate += kReport * std::sqrt(dx * dx + dy * dy + dz * dz);
+    rotation = rotation * localTurn;
+    MMatrix local = rotation.asMatrix();
+    local.matrix[3][0] = t.translate.x;
+    local.matrix[3][1] = t.translate.y;
+    local.matrix[3][2] = t.translate.z;
+    t.world = local * parentWorld;
+}
+
 void BM_TransformsTurning(benchmark::State& state)
 {
     std::vector<RawTransform> raw;
@@ -240,17 +294,10 @@ void BM_TransformsTurning(benchmark::State& state)
     // Turned already, each its own way, as an artist's objects are: a report
     // changes angles the scene holds rather than making them, and no two
     // transforms share a rotation.
-    std::vector<MQuaternion> rotations;
-    rotations.reserve(kTransforms);
-    for (int i = 0; i < kTransforms; ++i) {
-        const MEulerRotation start(0.1 + 1e-4 * i, -0.2 + 0.01 * (i % 100), 0.3);
-        MFnTransform(pathOf("moved" + std::to_string(i))).setRotation(start);
-        rotations.push_back(start.asQuaternion());
-    }
+    std::vector<MQuaternion> rotations =
+        turnEachTransform([](int i) { return MEulerRotation(0.1 + 1e-4 * i, -0.2 + 0.01 * (i % 100), 0.3); });
     const MMatrix parentWorld = pathOf("rig").inclusiveMatrix();
-    MotionState motion = reportState();
-    const MVector v = kTurnAxis * std::sin(0.5 * kTurnAngle);
-    motion.lastMotion = {kReport.x, kReport.y, kReport.z, v.x, v.y, v.z, std::cos(0.5 * kTurnAngle)};
+    const MotionState motion = turningReport();
 
     // Each transform's world orientation turns by the turn (the parent's scale is
     // uniform, so the world matrix's 3x3 is simply followed by it) and its
@@ -270,26 +317,11 @@ void BM_TransformsTurning(benchmark::State& state)
         return;
     }
 
-    // The floor keeps each rotation as a quaternion: the turn in world space is
-    // the parent's rotation P taken out and put back, R' = R * (P q P^-1).
-    const MQuaternion parent(std::numbers::pi / 6.0, MVector::yAxis);
-    const MQuaternion q(motion.lastMotion.qx, motion.lastMotion.qy, motion.lastMotion.qz, motion.lastMotion.qw);
-    const MQuaternion localTurn = parent * q * parent.inverse();
+    const MQuaternion localTurn = turnUnderTheRig(motion);
     timeAgainstFloor(
         state,
         [&] {
-            for (size_t i = 0; i < raw.size(); ++i) {
-                RawTransform& t = raw[i];
-                const double dx = t.world.matrix[3][0] - kCamera.x, dy = t.world.matrix[3][1] - kCamera.y,
-                             dz = t.world.matrix[3][2] - kCamera.z;
-                t.translate += kReport * std::sqrt(dx * dx + dy * dy + dz * dz);
-                rotations[i] = rotations[i] * localTurn;
-                MMatrix local = rotations[i].asMatrix();
-                local.matrix[3][0] = t.translate.x;
-                local.matrix[3][1] = t.translate.y;
-                local.matrix[3][2] = t.translate.z;
-                t.world = local * parentWorld;
-            }
+            for (size_t i = 0; i < raw.size(); ++i) moveAndTurn(raw[i], rotations[i], localTurn, parentWorld);
             benchmark::ClobberMemory();
         },
         motion);
@@ -297,5 +329,78 @@ void BM_TransformsTurning(benchmark::State& state)
     mel("select -cl; delete rig;");
 }
 BENCHMARK(BM_TransformsTurning)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// The first report of a gesture: before the same turning report moves the
+// transforms, the undo store saves each one's world rotation, world translation
+// and scale (one save requested before every report). The floor does the same
+// saves from its own quaternions and matrices, then the turning floor's work.
+// The snapshots are kept until the end, as a session's undo queue keeps them.
+void BM_TransformsFirstReportOfGesture(benchmark::State& state)
+{
+    std::vector<RawTransform> raw;
+    if (!makeSelectedRig(raw)) {
+        state.SkipWithError("the transforms could not be made");
+        return;
+    }
+    std::vector<MQuaternion> rotations = turnEachTransform([](int i) {
+        return MEulerRotation(-0.4 + 2e-4 * i, 0.25 - 0.005 * (i % 100), 1.2, MEulerRotation::kZXY);
+    });
+    const MMatrix parentWorld = pathOf("rig").inclusiveMatrix();
+    const MotionState motion = turningReport();
+
+    // The saved record of a transform holds its world orientation (its own
+    // rotation followed by the parent's: ry 30, the parent's scale being
+    // uniform) and its world translation from before the report.
+    const int probe = 4321;
+    const MDagPath probePath = pathOf("moved" + std::to_string(probe));
+    const MMatrix before = probePath.inclusiveMatrix();
+    undoStore.requestSave();
+    applyMotion(motion);
+    const UndoSnapshot* snapshot = undoStore.current();
+    bool saved = snapshot && snapshot->m_records.size() == static_cast<size_t>(kTransforms);
+    if (saved) {
+        const UndoRecord& record = snapshot->m_records[probe];
+        saved = record.m_pRotation && record.m_pTranslation &&
+                record.m_pRotation->isEquivalent(rotations[probe] * kRigRotation, 1e-12) &&
+                record.m_pTranslation->isEquivalent(MPoint(before.matrix[3][0], before.matrix[3][1], before.matrix[3][2]),
+                                                    1e-12);
+    }
+    const MMatrix expected = before * turnMatrix();
+    const MMatrix after = probePath.inclusiveMatrix();
+    for (unsigned int i = 0; i < 3; ++i)
+        for (unsigned int j = 0; j < 3; ++j) saved = saved && std::fabs(after.matrix[i][j] - expected.matrix[i][j]) < 1e-12;
+    if (!saved) {
+        state.SkipWithError("the first report did not save and turn the transforms as the formulas say");
+        return;
+    }
+
+    struct SavedTransform {
+        MQuaternion rotation;
+        MPoint translation;
+        double scale[3];
+    };
+    std::vector<SavedTransform> records(raw.size());
+    const MQuaternion localTurn = turnUnderTheRig(motion);
+    timeAgainstFloor(
+        state,
+        [&] {
+            for (size_t i = 0; i < raw.size(); ++i) {
+                RawTransform& t = raw[i];
+                SavedTransform& record = records[i];
+                record.rotation = rotations[i] * kRigRotation;
+                record.translation = MPoint(t.world.matrix[3][0], t.world.matrix[3][1], t.world.matrix[3][2]);
+                for (int k = 0; k < 3; ++k) record.scale[k] = 1.0;
+                moveAndTurn(t, rotations[i], localTurn, parentWorld);
+            }
+            benchmark::DoNotOptimize(records.data());
+            benchmark::ClobberMemory();
+            undoStore.requestSave();
+        },
+        motion);
+    state.SetItemsProcessed(state.iterations() * kTransforms);
+    undoStore.releaseAll();
+    mel("select -cl; delete rig;");
+}
+BENCHMARK(BM_TransformsFirstReportOfGesture)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -233,6 +233,34 @@ TEST_F(ModifierTest, AttributesAreAddedRenamedAndRemovedAndUndoneWithTheirLinks)
     EXPECT_EQ(dvhost::undo::UndoQueue::instance().size(), 2u); // only the two createNode commands
 }
 
+// The modifier's undo lives beside the queue: a link the user made since (here
+// into f.tx, where the attribute's link went) stays, the attribute's other links
+// come back, and undoIt reports the one it could not make instead of throwing
+// out of the API half done.
+TEST_F(ModifierTest, UndoItOfARemovedAttributeKeepsALinkMadeSince)
+{
+    melValue("createNode transform -n rig; createNode transform -n f; createNode transform -n g; createNode transform -n h");
+    const MObject rig = nodeNamed("rig");
+    MFnNumericAttribute numeric;
+    MObject weight = numeric.create("weight", "wt", MFnNumericData::kDouble);
+    MDGModifier add;
+    ASSERT_EQ(add.addAttribute(rig, weight), MStatus::kSuccess);
+    ASSERT_EQ(add.doIt(), MStatus::kSuccess);
+    melValue("connectAttr rig.weight f.tx; connectAttr rig.weight g.tx");
+
+    MDGModifier remove;
+    ASSERT_EQ(remove.removeAttribute(rig, weight), MStatus::kSuccess);
+    ASSERT_EQ(remove.doIt(), MStatus::kSuccess);
+    melValue("connectAttr h.tx f.tx");
+    dvhost::messages::Capture capture;
+    EXPECT_EQ(remove.undoIt(), MStatus::kSuccess);
+    EXPECT_EQ(capture.err(), "// Warning: reconnecting \"rig.wt\" to \"f.tx\": \"f.translateX\" already has an incoming "
+                             "connection from \"h.translateX\"; use -f to replace it //\n");
+    using Names = std::vector<std::string>;
+    EXPECT_EQ(melValue("listConnections -s 1 -d 0 -p 1 f.tx").asStringArray(), Names{"h.translateX"});
+    EXPECT_EQ(melValue("listConnections -s 1 -d 0 -p 1 g.tx").asStringArray(), Names{"rig.weight"});
+}
+
 TEST_F(ModifierTest, AttributeEditsThatCannotBeDoneFailAtDoItAndChangeNothing)
 {
     melValue("createNode transform -n rig; addAttr -ln extra rig; setAttr rig.extra 4");

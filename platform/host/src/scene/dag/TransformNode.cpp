@@ -134,8 +134,8 @@ namespace {
 // destination), and a transform computes none of its inputs: a clean channel
 // holds exactly the value a pull would hand back. Its leaves are plain numbers
 // of the attribute's kind.
-template <class T>
-const T* storedLeaf(const DataSlot& leaf)
+template <class T, class Slot>
+auto storedLeaf(Slot& leaf)
 {
     return leaf.dirty ? nullptr : std::get_if<T>(&leaf.value);
 }
@@ -189,6 +189,16 @@ bool holdsDoubles(const DataSlot& slot)
 }
 
 bool takesDoubles(const Attribute& triple, const DataSlot& slot) { return leavesTakeAnyDouble(triple) && holdsDoubles(slot); }
+
+// The three leaves of a triple's slot when each is a clean double, holding what
+// a pull would give (see storedTriple); false otherwise.
+bool cleanDoubles(DataSlot& slot, double* leaves[3])
+{
+    if (slot.children.size() != 3) return false;
+    for (unsigned i = 0; i < 3; ++i)
+        if (!(leaves[i] = storedLeaf<double>(slot.children[i]))) return false;
+    return true;
+}
 
 // The node is a transform: callers reach these helpers through MFnTransform,
 // which attaches to transforms only.
@@ -374,13 +384,13 @@ const MMatrix* worldInverseAbove(Node& node)
 
 } // namespace
 
-void TransformNode::channelChanged(const Attribute& top)
+inline void TransformNode::channelChanged(const Attribute& top)
 {
     const TransformAttributes& a = g_attrs;
     if (&top == a.translate) {
         m_localValid = false;
     } else if (isLocalInput(&top)) {
-        m_beforeTranslateValid = m_localValid = false;
+        m_beforeTranslateValid = m_localValid = m_rotationValid = false;
         // A turn or a scale leaves the other terms as they were.
         if (&top != a.rotate && &top != a.scale && &top != a.rotateOrder) m_plainValid = false;
     }
@@ -421,7 +431,7 @@ bool outputsAreDirty(Node& transform)
 
 } // namespace
 
-void TransformNode::channelStored(const Attribute& channel)
+inline void TransformNode::channelStored(const Attribute& channel)
 {
     if (!m_outputsDirty) m_outputsDirty = outputsAreDirty(*this);
     // The outputs are dirty: what the walk would still do is tell this node of the
@@ -452,16 +462,18 @@ inline void TransformNode::moveTranslation(const MVector& offset)
 {
     const Attribute& translate = *g_attrs.translate;
     DataSlot* slot = translateSlot();
-    if (slot && g_translateTakesAnyDouble && holdsDoubles(*slot) && takesEveryEdit(*this)) {
-        // Clean leaves hold what a pull would give (see storedTriple).
-        const auto& leaves = slot->children;
-        if (!leaves[0].dirty && !leaves[1].dirty && !leaves[2].dirty) {
-            const MVector current(std::get<double>(leaves[0].value), std::get<double>(leaves[1].value),
-                                  std::get<double>(leaves[2].value));
-            const MVector moved = current + offset;
-            if (moved != current) writeDoubles(*this, translate, *slot, moved);
-            return;
+    double* leaves[3];
+    if (slot && g_translateTakesAnyDouble && cleanDoubles(*slot, leaves) && takesEveryEdit(*this)) {
+        const MVector current(*leaves[0], *leaves[1], *leaves[2]);
+        const MVector moved = current + offset;
+        if (moved != current) {
+            // They stay clean doubles: written where they are.
+            *leaves[0] = moved.x;
+            *leaves[1] = moved.y;
+            *leaves[2] = moved.z;
+            channelStored(translate);
         }
+        return;
     }
     const MVector current = getTriple(*this, translate);
     setTriple(*this, translate, current + offset, current);
@@ -502,7 +514,7 @@ MMatrix beforeTranslation(Node& transform, bool plain)
         // `+ 0.0` gives the same bits, a -0 coming out +0 as it does there.
         const MVector scale = getTriple(transform, *a.scale);
         const double rowScale[4] = {scale.x, scale.y, scale.z, 1.0};
-        MMatrix m = getRotate(transform).asMatrix();
+        MMatrix m = asTransformNode(transform).rotation().asMatrix();
         for (int r = 0; r < 4; ++r)
             for (int c = 0; c < 4; ++c) m.matrix[r][c] = rowScale[r] * m.matrix[r][c] + 0.0;
         return m;
@@ -533,6 +545,13 @@ const MMatrix& TransformNode::local()
     m_local.matrix[3][2] += t.z;
     m_localValid = true;
     return m_local;
+}
+
+const MQuaternion& TransformNode::buildRotation()
+{
+    m_rotation = getRotate(*this).asQuaternion();
+    m_rotationValid = true;
+    return m_rotation;
 }
 
 const MMatrix& TransformNode::buildWorld()

@@ -19,6 +19,7 @@
 
 #include <maya/MEulerRotation.h>
 #include <maya/MMatrix.h>
+#include <maya/MQuaternion.h>
 #include <maya/MTransformationMatrix.h>
 #include <maya/MVector.h>
 
@@ -57,6 +58,10 @@ public:
     // The local matrix, the world matrix and its inverse (false when singular), each
     // built on first use after a change and kept.
     const MMatrix& local();
+    // rotate in its order as a quaternion, kept with the matrix before
+    // translation: the matrix, a turn and a read of the world rotation all start
+    // from it, and each conversion costs three sines and cosines.
+    const MQuaternion& rotation() { return m_rotationValid ? m_rotation : buildRotation(); }
     const MMatrix& world() { return m_worldValid ? m_world : buildWorld(); }
     const MMatrix& worldInverse(bool* invertible)
     {
@@ -74,11 +79,13 @@ public:
     void translateBy(const MVector& offset);
     bool translateByInWorld(const MVector& offset);
     // Everything a change of one of the node's channels dirties, once it is in the
-    // data block (what valuesStored does).
-    void channelStored(const Attribute& channel);
+    // data block (what valuesStored does). Inline in TransformNode.cpp, where every
+    // in-place write is: each move ends with it.
+    inline void channelStored(const Attribute& channel);
 
 private:
     const MMatrix& buildWorld();
+    const MQuaternion& buildRotation();
     void buildWorldInverse();
     // translateBy, for both spaces.
     void moveTranslation(const MVector& offset);
@@ -94,6 +101,8 @@ private:
     MMatrix m_world;
     MMatrix m_worldInverse;
     bool m_beforeTranslateValid = false;
+    MQuaternion m_rotation;
+    bool m_rotationValid = false;
     // Whether shear, the pivots, their translations and the rotate axis are all
     // zero (m_plain), worked out again only after one of them changed: a turn
     // rebuilds the matrix before translation on every report.

@@ -4,7 +4,6 @@
 #include "scene/Scene.h"
 #include "scene/SceneError.h"
 #include "scene/graph/Graph.h"
-#include "scene/graph/PlugPath.h"
 #include "scene/undo/EditUndo.h"
 #include "scene/values/SavedValues.h"
 
@@ -43,11 +42,7 @@ void giveAttribute(const NodePtr& node, const AttributePtr& attribute, const Tak
 {
     node->addDynamicAttribute(attribute);
     applyValues(node, taken.values);
-    for (const auto& link : taken.links) {
-        // A node an earlier undo took away brings its links back itself.
-        if (!link.source->alive() || !link.destination->alive()) continue;
-        connect(resolvePlug(link.source, link.sourcePath), resolvePlug(link.destination, link.destinationPath));
-    }
+    relinkRecorded(taken.links);
 }
 
 // An attribute added to (or taken from) a node: undo and redo swap the two.

@@ -122,23 +122,27 @@ void PointsUndo::apply(bool after)
 void PointsUndo::undo() { apply(false); }
 void PointsUndo::redo() { apply(true); }
 
-void ParentUndo::apply(const Change& change, const Place& place)
+Node& ParentUndo::reparented(const Change& change, const Place& place)
 {
-    Scene& scene = Scene::instance();
     Node& node = inScene(change.node);
-    scene.reparent(node, place.parent ? &inScene(place.parent) : nullptr);
-    scene.setChildIndex(node, place.index);
+    Scene::instance().reparent(node, place.parent ? &inScene(place.parent) : nullptr);
     if (change.transform) writeTransformation(node, place.values);
+    return node;
 }
 
 void ParentUndo::undo()
 {
-    for (auto it = m_changes.rbegin(); it != m_changes.rend(); ++it) apply(*it, it->before);
+    // Every place was taken before any node moved: back among their old siblings
+    // lowest place first, so each finds those before it in place (put back one by
+    // one in reverse, a node would land after a sibling that left with it).
+    std::vector<std::pair<size_t, Node*>> places;
+    for (auto it = m_changes.rbegin(); it != m_changes.rend(); ++it) places.emplace_back(it->before.index, &reparented(*it, it->before));
+    Scene::instance().setChildIndices(std::move(places));
 }
 
 void ParentUndo::redo()
 {
-    for (const Change& c : m_changes) apply(c, c.after);
+    for (const Change& c : m_changes) Scene::instance().setChildIndex(reparented(c, c.after), c.after.index);
 }
 
 } // namespace dvhost::scene

@@ -108,7 +108,8 @@ public:
     std::string label() const override { return "parent"; }
 
 private:
-    void apply(const Change& change, const Place& place);
+    // Under the place's parent with its values; the node.
+    static Node& reparented(const Change& change, const Place& place);
     std::vector<Change> m_changes;
 };
 

@@ -330,18 +330,25 @@ void restoreRecorded(DeletionRecord& record)
     // Back among their siblings lowest place first: each then finds the siblings
     // before it in place, whatever order the nodes were named in.
     scene.setChildIndices(std::move(places));
-    for (const auto& link : record.links)
-        attempt("reconnecting \"" + link.sourcePath + "\"", [&] {
-            // A connection between two restored nodes, or to a node that stayed, comes back once.
-            PlugRef source = plugAt(link.source, link.sourcePath);
-            PlugRef destination = plugAt(link.destination, link.destinationPath);
-            auto input = inputOf(destination);
-            if (input && input->source == source && input->destination == destination) return;
-            connect(source, destination);
-        });
+    relinkRecorded(record.links);
     // Back in the scene: whatever happens to them next is not this record's.
     record.kept = KeptNodes();
     setActiveSelection(record.selection);
+}
+
+void relinkRecorded(const std::vector<DeletionRecord::Link>& links)
+{
+    for (const auto& link : links)
+        attempt("reconnecting \"" + link.source->name() + "." + link.sourcePath + "\" to \"" + link.destination->name() +
+                    "." + link.destinationPath + "\"",
+                [&] {
+                    // A connection between two restored nodes, or to a node that stayed, comes back once.
+                    PlugRef source = plugAt(link.source, link.sourcePath);
+                    PlugRef destination = plugAt(link.destination, link.destinationPath);
+                    auto input = inputOf(destination);
+                    if (input && input->source == source && input->destination == destination) return;
+                    connect(source, destination);
+                });
 }
 
 UndoEntryPtr deletionUndo(DeletionRecord record, std::string label)

@@ -91,6 +91,11 @@ void deleteRecorded(DeletionRecord& record);
 // Brings the recorded nodes back (the same nodes where the record kept them),
 // with their values and connections, and selects what was selected.
 void restoreRecorded(DeletionRecord& record);
+// Makes recorded links again (the undo of a deletion, of an attribute taken off
+// its node). A link already there counts as made. One that can no longer be made
+// (an end gone, its destination fed from elsewhere since, a cycle) is reported and
+// the others are still made: nothing linked since is replaced.
+void relinkRecorded(const std::vector<DeletionRecord::Link>& links);
 
 UndoEntryPtr deletionUndo(DeletionRecord record, std::string label);
 // Undo deletes the nodes (and what is below them), redo brings the same nodes back.
