@@ -23,6 +23,7 @@
 #include <maya/MTransformationMatrix.h>
 #include <maya/MVector.h>
 
+#include "scene/graph/Graph.h"
 #include "scene/nodes/Node.h"
 
 namespace dvhost::scene {
@@ -79,8 +80,9 @@ public:
     void translateBy(const MVector& offset);
     bool translateByInWorld(const MVector& offset);
     // Everything a change of one of the node's channels dirties, once it is in the
-    // data block (what valuesStored does).
-    void channelStored(const Attribute& channel);
+    // data block (what valuesStored does). Inline in TransformNode.cpp, where every
+    // in-place write is: each move ends with it.
+    inline void channelStored(const Attribute& channel);
 
 private:
     const MMatrix& buildWorld();
@@ -130,8 +132,12 @@ void setTriple(Node& transform, const Attribute& triple, const MVector& value);
 // The same when the caller has just read the current value.
 void setTriple(Node& transform, const Attribute& triple, const MVector& value, const MVector& current);
 // Throws SceneError, as setTriple would, when the triple (or one of its leaves)
-// is locked or fed by a connection; writes nothing.
-void checkTripleEditable(Node& transform, const Attribute& triple);
+// is locked or fed by a connection; writes nothing. Inline: a turn by nothing,
+// which every report without a turn makes on each selected transform, asks this alone.
+inline void checkTripleEditable(Node& transform, const Attribute& triple)
+{
+    if (!takesEveryEdit(transform)) checkEditable(transform.plug(triple));
+}
 // rotate with rotateOrder.
 MEulerRotation getRotate(Node& transform);
 // Sets rotate and rotateOrder (the euler's order).
