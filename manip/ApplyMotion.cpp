@@ -1,7 +1,5 @@
 #include "ApplyMotion.h"
 
-#include <cstddef>
-#include <iterator>
 #include <string>
 
 #include <maya/MDagPath.h>
@@ -27,53 +25,29 @@ namespace {
 
 constexpr const char* kUndoCommand = "dv_CreateUndoEntry";
 
-// In VSS mode the motion goes into mapper inputs and nothing else; outside it
-// a node feeding the selected one is not looked for.
-enum class Runs { always, inVssMode, outsideVssMode };
-
-struct StepRow {
-    ItemStep step;
-    Runs runs;
-};
-
 // What each item goes through, in order; the first step that takes the item
 // ends it. Nodes that take the motion as input values come first; transforms
 // come before their components, so a selected object moves whole and only a
 // selected shape or component moves its points.
-const StepRow kItemSteps[] = {
-    {findFeedingMapper, Runs::inVssMode},
-    {writeMapperInputs, Runs::always},
-    {moveManipNode, Runs::outsideVssMode},
-    {moveTransform, Runs::outsideVssMode},
-    {moveCurveCVs, Runs::outsideVssMode},
-    {moveSurfaceCVs, Runs::outsideVssMode},
-    {moveMeshVertices, Runs::outsideVssMode},
-    {moveGeometryPoints, Runs::outsideVssMode},
-};
+bool takeItem(SelectedItem& item, const MotionFrame& frame)
+{
+    return writeOwnMapperInputs(item, frame) || moveManipNode(item, frame) || moveTransform(item, frame) ||
+           moveCurveCVs(item, frame) || moveSurfaceCVs(item, frame) || moveMeshVertices(item, frame) ||
+           moveGeometryPoints(item, frame);
+}
 
-// The steps of one walk: the mode cannot change during it, so the rows are
-// chosen once per report, not asked again for every item.
-class WalkSteps {
-public:
-    explicit WalkSteps(bool vssMode)
-    {
-        const Runs skipped = vssMode ? Runs::outsideVssMode : Runs::inVssMode;
-        for (const StepRow& row : kItemSteps)
-            if (row.runs != skipped) m_steps[m_count++] = row.step;
-    }
-    const ItemStep* begin() const { return m_steps; }
-    const ItemStep* end() const { return m_steps + m_count; }
-
-private:
-    ItemStep m_steps[std::size(kItemSteps)] = {};
-    size_t m_count = 0;
-};
+// In VSS mode the motion goes into mapper inputs and nothing else: those of a
+// mapper feeding the selected node, else the node's own.
+bool takeItemInVssMode(SelectedItem& item, const MotionFrame& frame)
+{
+    return findFeedingMapper(item, frame) || writeMapperInputs(item, frame);
+}
 
 // The item's path, component and node as the selection holds them, each made
 // afresh over what the previous item left. An item without a DAG path (a plain
 // dependency node, or one deleted meanwhile) keeps an empty path, which no DAG
 // step attaches to.
-void identify(const MItSelectionList& it, SelectedItem& item)
+inline void identify(const MItSelectionList& it, SelectedItem& item)
 {
     item.onDagPath = static_cast<bool>(it.getDagPath(item.path, item.component));
     if (!item.onDagPath) {
@@ -83,6 +57,16 @@ void identify(const MItSelectionList& it, SelectedItem& item)
     if (tracing())
         trace("DagPath = %s childs = %d\n", item.path.partialPathName().asChar(), static_cast<int>(item.path.childCount()));
     if (!it.getDependNode(item.node)) item.node = MObject();
+}
+
+template <ItemStep take>
+void walk(MItSelectionList& it, const MotionFrame& frame)
+{
+    SelectedItem item;
+    for (; !it.isDone(); it.next()) {
+        identify(it, item);
+        take(item, frame);
+    }
 }
 
 // One undo entry per gesture, numbered from 0 after loading; the command's
@@ -121,11 +105,9 @@ void applyMotion(const MotionState& motion)
         writeErrorLine("Error creating selection list iterator");
         return;
     }
-    const WalkSteps steps(frame.vssMode);
-    SelectedItem item;
-    for (; !it.isDone(); it.next()) {
-        identify(it, item);
-        for (ItemStep step : steps)
-            if (step(item, frame)) break;
-    }
+    // The mode cannot change during a walk: it is chosen once, not asked again for every item.
+    if (frame.vssMode)
+        walk<takeItemInVssMode>(it, frame);
+    else
+        walk<takeItem>(it, frame);
 }

@@ -23,7 +23,7 @@ namespace {
 // The motion and camera of one walk, as locals: the host calls of each point
 // cannot change them, so a walk over a million points keeps them in registers.
 struct PointMotion {
-    explicit PointMotion(const MotionFrame& frame) : vector(frame.motionVector), camera(frame.cameraPosition) {}
+    explicit PointMotion(const MotionFrame& frame) : vector(frame.motionVector), camera(frame.camera) {}
     const MVector vector;
     const MPoint camera;
 };
@@ -151,7 +151,7 @@ bool moveGeometryPoints(SelectedItem& item, const MotionFrame& frame)
     // No points: there is no box and nothing to move.
     if (box.empty()) return true;
     const MPoint centre = box.centre();
-    const MVector t = frame.motionVector * centre.distanceTo(frame.cameraPosition);
+    const MVector t = frame.motionVector * centre.distanceTo(frame.camera);
     it.reset();
     if (frame.scaleMode)
         scalePoints(it, box, centre, t, frame.uniformScale);

@@ -2,6 +2,7 @@
 
 #include <dvos.h>
 #include <maya/MEulerRotation.h>
+#include <maya/MPoint.h>
 
 #include "plugin/PluginState.h"
 
@@ -12,7 +13,7 @@ MotionFrame MotionFrame::of(const MotionState& motion)
     frame.motionVector = MVector(m.tx, m.ty, m.tz);
     frame.rotation = MQuaternion(m.qx, m.qy, m.qz, m.qw);
     frame.eulerAngles = frame.rotation.asEulerRotation().asVector();
-    frame.cameraPosition = motion.cameraPosition;
+    frame.camera = motion.cameraPosition - MPoint::origin;
     frame.vssMode = pluginState.vssMode.load();
     // Only the left-hand keys count: the right Alt stays free for the artist's other tools.
     frame.scaleMode = dvos::keyDown(dvos::kVkLeftAlt);

@@ -7,7 +7,6 @@
 // Units: scene units (centimetres), rotations as quaternions (x, y, z, w).
 // Main thread only.
 
-#include <maya/MPoint.h>
 #include <maya/MQuaternion.h>
 #include <maya/MVector.h>
 
@@ -17,7 +16,10 @@ struct MotionFrame {
     MVector motionVector;    // the report's translation after compensation and gains
     MQuaternion rotation;    // the report's rotation, applied unchanged by every target that turns
     MVector eulerAngles;     // the same rotation as XYZ euler angles in radians, for node inputs
-    MPoint cameraPosition;   // where the view's camera stood when the report was made
+    // Where the view's camera stood when the report was made, as the vector
+    // from the origin: its cartesian form, worked out once, so a target's
+    // distanceTo(camera) does not take the camera's w again for every item.
+    MVector camera;
     bool vssMode = false;    // the motion goes only into mapper inputs
     bool scaleMode = false;  // left Alt held: transforms and geometry points scale instead
     bool uniformScale = false; // left Ctrl held too: every axis takes the x factor

@@ -64,6 +64,28 @@ bool feedingMapper(const MPlug& plug, MObject& mapper)
     return true;
 }
 
+// The other five inputs after the first one found, and the report written
+// into all six; false, nothing written, when one of the five is missing.
+bool writeFoundInputs(const MFnDependencyNode& node, MPlug&& first, const MotionFrame& frame)
+{
+    MPlug inputs[6] = {std::move(first)};
+    if (!findPlugs(node, kMapperInputs, inputs, 1)) return false;
+    const MVector& e = frame.eulerAngles;
+    const double values[6] = {frame.motionVector.x, frame.motionVector.y, frame.motionVector.z, e.x, e.y, e.z};
+    for (unsigned i = 0; i < 6; ++i) inputs[i].setValue(static_cast<float>(values[i]));
+    return true;
+}
+
+// Writes the six inputs when `node` (attached) has them all. Most selected
+// nodes have none: they pay for one failed lookup and make no plugs.
+inline bool writeInputsOf(const MFnDependencyNode& node, const MotionFrame& frame)
+{
+    traceNodeName("NodeName", node);
+    MStatus status;
+    MPlug first = node.findPlug(kMapperInputs[0], &status);
+    return status && writeFoundInputs(node, std::move(first), frame);
+}
+
 } // namespace
 
 bool findFeedingMapper(SelectedItem& item, const MotionFrame&)
@@ -81,21 +103,16 @@ bool findFeedingMapper(SelectedItem& item, const MotionFrame&)
 
 bool writeMapperInputs(SelectedItem& item, const MotionFrame& frame)
 {
-    MFnDependencyNode& node = item.nodeFn;
-    if (!node.setObject(item.node)) return false;
-    traceNodeName("NodeName", node);
-    // Most selected nodes have no mapper inputs: they pay for one failed
-    // lookup and make no plugs.
-    MStatus status;
-    MPlug first = node.findPlug(kMapperInputs[0], &status);
-    if (!status) return false;
-    MPlug inputs[6] = {std::move(first)};
-    if (!findPlugs(node, kMapperInputs, inputs, 1)) return false;
+    return item.nodeFn.setObject(item.node) && writeInputsOf(item.nodeFn, frame);
+}
 
-    const MVector& e = frame.eulerAngles;
-    const double values[6] = {frame.motionVector.x, frame.motionVector.y, frame.motionVector.z, e.x, e.y, e.z};
-    for (unsigned i = 0; i < 6; ++i) inputs[i].setValue(static_cast<float>(values[i]));
-    return true;
+bool writeOwnMapperInputs(SelectedItem& item, const MotionFrame& frame)
+{
+    // The transform step's attach, made here: a whole transform's path ends at
+    // the item's node, so its plugs are looked up through the same set.
+    item.isTransform = static_cast<bool>(item.transform.setObject(item.path));
+    if (item.isTransform && item.component.isNull()) return writeInputsOf(item.transform, frame);
+    return writeMapperInputs(item, frame);
 }
 
 bool moveManipNode(SelectedItem& item, const MotionFrame& frame)

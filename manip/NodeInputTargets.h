@@ -23,6 +23,11 @@ bool findFeedingMapper(SelectedItem& item, const MotionFrame& frame);
 // Takes the item when its node has all six mapper inputs, and writes them.
 bool writeMapperInputs(SelectedItem& item, const MotionFrame& frame);
 
+// The same outside VSS mode, where the item's node is its own: it also
+// attaches the item's transform set for the transform step (SelectedItem::
+// isTransform) and, on a whole transform, looks the inputs up through it.
+bool writeOwnMapperInputs(SelectedItem& item, const MotionFrame& frame);
+
 // Outside VSS mode (where the item's node is its own): takes the item when a
 // manip node downstream of its DAG node has its local channels and a readable
 // matrix, and adds the motion to them.

@@ -24,6 +24,11 @@ struct SelectedItem {
     // step means nothing.
     MFnDependencyNode nodeFn;
     MFnTransform transform;
+    // Outside VSS mode the mapper step attaches `transform` to the path first
+    // (the transform step needs it anyway, and a whole transform's plugs are
+    // looked up through it), so a transform costs one attach, not two. This
+    // is that attach's result for the current item; the transform step reads it.
+    bool isTransform = false;
 };
 
 // One step of the walk: true when it has taken the item (the walk goes on

@@ -26,12 +26,13 @@ void scaleTransform(MFnTransform& transform, const MVector& t, bool uniform)
 
 bool moveTransform(SelectedItem& item, const MotionFrame& frame)
 {
+    // Attached to the path by the mapper step before it.
+    if (!item.isTransform) return false;
     MFnTransform& transform = item.transform;
-    if (!transform.setObject(item.path)) return false;
 
     // Far things move further, so the selection keeps pace with the hand on screen.
     const MPoint position(transform.translation(MSpace::kWorld));
-    const MVector t = frame.motionVector * position.distanceTo(frame.cameraPosition);
+    const MVector t = frame.motionVector * position.distanceTo(frame.camera);
 
     if (frame.scaleMode) {
         scaleTransform(transform, t, frame.uniformScale);

@@ -6,5 +6,6 @@
 
 #include "manip/SelectedItem.h"
 
-// Takes every item whose path attaches a transform function set.
+// Takes every item whose path attaches a transform function set: the walk
+// runs it after writeOwnMapperInputs, which made that attach.
 bool moveTransform(SelectedItem& item, const MotionFrame& frame);

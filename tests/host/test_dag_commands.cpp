@@ -4,8 +4,11 @@
 #include <algorithm>
 #include <numbers>
 
+#include <maya/MFnDagNode.h>
+#include <maya/MFnDependencyNode.h>
 #include <maya/MFnTransform.h>
 #include <maya/MItCurveCV.h>
+#include <maya/MItDag.h>
 #include <maya/MItGeometry.h>
 #include <maya/MItMeshVertex.h>
 
@@ -32,6 +35,19 @@ Floats worldPoints(const std::string& shape)
         out.insert(out.end(), {p.x, p.y, p.z});
     }
     return out;
+}
+
+// A transform g with `count` children c0, c1, ...; their names in order.
+Names makeChildren(int count)
+{
+    std::string make = "createNode transform -n g;";
+    Names names;
+    for (int i = 0; i < count; ++i) {
+        names.push_back("c" + std::to_string(i));
+        make += "createNode transform -n " + names.back() + " -p g;";
+    }
+    melOk(make);
+    return names;
 }
 
 class DagCommandsTest : public DagTest {
@@ -334,13 +350,7 @@ TEST_F(DagCommandsTest, SiblingsKeepTheirPlacesThroughLongRunsOfSingleEdits)
     melOk("file -f -new");
 
     constexpr int kChildren = 200;
-    std::string make = "createNode transform -n g;";
-    Names model;
-    for (int i = 0; i < kChildren; ++i) {
-        model.push_back("c" + std::to_string(i));
-        make += "createNode transform -n " + model.back() + " -p g;";
-    }
-    melOk(make);
+    Names model = makeChildren(kChildren);
     const dvhost::scene::Node* g = dvhost::scene::Scene::instance().find("g");
     auto expectModel = [&] {
         const auto& children = g->children();
@@ -374,6 +384,145 @@ TEST_F(DagCommandsTest, SiblingsKeepTheirPlacesThroughLongRunsOfSingleEdits)
         expectModel();
         if (HasFailure()) return;
     }
+}
+
+// Every reader of a parent's children (the node's list forward, backward and by
+// index, each child's place, MFnDagNode, MDagPath, listRelatives, MItDag) sees
+// the order of a hand-kept model through deletions, reparenting, grouping, undo
+// and redo among many siblings: at the head, the middle and the end, with the
+// gaps those edits leave, and after more than half the children have left (the
+// list closes up) with undos putting them back after that.
+TEST_F(DagCommandsTest, EveryReaderSeesTheChildrenInOrderThroughEditsAndUndo)
+{
+    constexpr int kChildren = 40;
+    Names model = makeChildren(kChildren);
+    const auto nameOf = [](const MObject& node) { return std::string(MFnDependencyNode(node).name().asChar()); };
+    size_t resume = 0;
+    const auto expectReaders = [&] {
+        const dvhost::scene::Node* g = dvhost::scene::Scene::instance().find("g");
+        const auto& children = g->children();
+        ASSERT_EQ(children.size(), model.size());
+        Names forward, backward, byIndex, backwardByIndex, misplaced, fnChildren, pathChildren, walked;
+        for (const dvhost::scene::Node* child : children) forward.push_back(child->name());
+        for (auto it = children.rbegin(); it != children.rend(); ++it) backward.push_back((*it)->name());
+        // By index from where the last check left off (the list remembers the last
+        // child read by index, which the edit since must not leave stale), then
+        // from the head.
+        resume = std::min(resume, children.size());
+        for (size_t i = resume; i < children.size(); ++i) byIndex.push_back(children[i]->name());
+        for (size_t i = 0; i < resume; ++i) byIndex.push_back(children[i]->name());
+        std::rotate(byIndex.begin(), byIndex.end() - static_cast<std::ptrdiff_t>(resume), byIndex.end());
+        for (size_t i = 0; i < children.size(); ++i)
+            if (children[i]->childIndex() != i) misplaced.push_back(children[i]->name());
+        for (size_t i = children.size(); i-- > 0;) backwardByIndex.push_back(children[i]->name());
+        EXPECT_EQ(forward, model);
+        EXPECT_EQ(backward, Names(model.rbegin(), model.rend()));
+        EXPECT_EQ(byIndex, model);
+        EXPECT_EQ(backwardByIndex, backward);
+        EXPECT_EQ(misplaced, Names{});
+        MFnDagNode fn(pathOf("g"));
+        EXPECT_EQ(fn.childCount(), model.size());
+        for (unsigned i = 0; i < fn.childCount(); ++i) fnChildren.push_back(nameOf(fn.child(i)));
+        EXPECT_EQ(fnChildren, model);
+        MStatus past;
+        EXPECT_TRUE(fn.child(static_cast<unsigned>(model.size()), &past).isNull());
+        EXPECT_EQ(past, MStatus::kInvalidParameter);
+        const MDagPath path = pathOf("g");
+        for (unsigned i = 0; i < path.childCount(); ++i) pathChildren.push_back(nameOf(path.child(i)));
+        EXPECT_EQ(pathChildren, model);
+        EXPECT_EQ(melOk("listRelatives -c g").asStringArray(), model);
+        MItDag walk;
+        walk.reset(path);
+        const unsigned top = walk.depth();
+        for (; !walk.isDone(); walk.next())
+            if (walk.depth() == top + 1) walked.push_back(nameOf(walk.currentItem()));
+        EXPECT_EQ(walked, model);
+        resume = model.size() / 2;
+        if (resume < model.size()) {
+            EXPECT_EQ(children[resume]->name(), model[resume]);
+        }
+        if (dvhost::scene::Scene::instance().find("pair")) {
+            EXPECT_EQ(melOk("listRelatives -c pair").asStringArray(), (Names{"c20", "c21"}));
+        }
+    };
+    // The models before each command the queue can undo, and those undone.
+    std::vector<Names> before, undone;
+    const auto run = [&](const std::string& command, const Names& gone, const Names& added) {
+        SCOPED_TRACE(command);
+        melOk(command);
+        if (command == "undo") {
+            undone.push_back(model);
+            model = before.back();
+            before.pop_back();
+        } else if (command == "redo") {
+            before.push_back(model);
+            model = undone.back();
+            undone.pop_back();
+        } else {
+            before.push_back(model);
+            undone.clear();
+            for (const std::string& name : gone) std::erase(model, name);
+            model.insert(model.end(), added.begin(), added.end());
+        }
+        expectReaders();
+    };
+    struct Step {
+        std::string command;
+        Names gone;
+        Names added;
+    };
+    const Step steps[] = {
+        {"delete c5", {"c5"}, {}},
+        {"delete c0", {"c0"}, {}}, // the head
+        {"delete c39", {"c39"}, {}}, // the end
+        {"undo", {}, {}},
+        {"undo", {}, {}},
+        {"redo", {}, {}},
+        {"parent -w c10", {"c10"}, {}},
+        {"parent -r c10 g", {}, {"c10"}}, // back, at the end
+        {"undo", {}, {}},
+        {"undo", {}, {}}, // at its old place
+        {"parent -w c7 c8", {"c7", "c8"}, {}},
+        {"undo", {}, {}}, // both at their old places, in their old order
+        {"delete c3 c17 c4 c2", {"c3", "c17", "c4", "c2"}, {}},
+        {"undo", {}, {}},
+        {"redo", {}, {}},
+        {"group -n pair c20 c21", {"c20", "c21"}, {"pair"}},
+        {"undo", {}, {}},
+        {"redo", {}, {}},
+        {"undo", {}, {}},
+    };
+    for (const Step& step : steps) {
+        run(step.command, step.gone, step.added);
+        if (HasFailure()) return;
+    }
+    // One at a time, spread over the list, until fewer than half the children the
+    // list ever held are left; then some are put back and taken out again.
+    for (size_t k = 0; model.size() > kChildren / 2 - 2; ++k) {
+        const std::string name = model[(k * 13 + 5) % model.size()];
+        run("delete " + name, {name}, {});
+        if (HasFailure()) return;
+    }
+    for (const char* command : {"undo", "undo", "undo", "redo", "undo", "undo", "redo"}) run(command, {}, {});
+    run("parent -w " + model[2], {model[2]}, {});
+    run("undo", {}, {});
+    const Names allButTwo(model.begin() + 1, model.end() - 1);
+    std::string deleteAll = "delete";
+    for (const std::string& name : allButTwo) deleteAll += " " + name;
+    run(deleteAll, allButTwo, {});
+    run("undo", {}, {});
+    // Two in three in one command: the list closes up at once, so the undo finds
+    // no holes and moves siblings to make room, then does the rest in one pass.
+    Names spread;
+    std::string deleteSpread = "delete";
+    for (size_t i = 0; i < model.size(); ++i)
+        if (i % 3 != 0) {
+            spread.push_back(model[i]);
+            deleteSpread += " " + model[i];
+        }
+    run(deleteSpread, spread, {});
+    run("undo", {}, {});
+    run("redo", {}, {});
 }
 
 // The nodes a deletion starts from: those of the named with no named node above

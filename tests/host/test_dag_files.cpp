@@ -133,6 +133,21 @@ TEST_F(DagFilesTest, EveryBuiltInDagTypeRoundTrips)
     EXPECT_EQ(first, second);
 }
 
+// A parent whose children left gaps (deleted at the head, the middle and the end,
+// one parented away and back by undo) is written with its children in order, and
+// reopens so.
+TEST_F(DagFilesTest, ChildrenAreWrittenInTheirOrderAfterDeletionsAndUndo)
+{
+    melOk("createNode transform -n g; for ($i = 0; $i < 12; $i++) createNode transform -p g -n (\"c\" + $i);"
+          "delete c0; delete c5 c11; parent -w c7; parent -w c8; undo; delete c2; undo;");
+    const std::vector<std::string> order = {"c1", "c2", "c3", "c4", "c6", "c8", "c9", "c10"};
+    ASSERT_EQ(melOk("listRelatives -c g").asStringArray(), order);
+    const std::string path = file("children.ma");
+    save(path);
+    reopen(path);
+    EXPECT_EQ(melOk("listRelatives -c g").asStringArray(), order);
+}
+
 TEST_F(DagFilesTest, OpenedSceneLooksThroughPersp)
 {
     melOk("lookThru top; polyPlane -n floor");

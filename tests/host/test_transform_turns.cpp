@@ -297,3 +297,56 @@ TEST_F(TransformTurns, ARotateAxisIsTurnedWithTheRest)
 }
 
 } // namespace
+
+// The rotation a turn starts from, and the ones getRotation answers, follow
+// every way the rotate channels change after they were read: MEL on the angles
+// or the order, a driver feeding them, an undo, the API. Each case starts at
+// (10, 20, 30) degrees in xyz, read in both spaces and through the matrix.
+TEST_F(TransformTurns, EveryWayTheRotationChangesReachesTheNextRead)
+{
+    struct Case {
+        const char* name;
+        const char* before; // run before the rotation is read
+        const char* change;
+        double degrees[3];
+        MEulerRotation::RotationOrder order;
+        bool fed; // a fed rotate refuses turns
+    };
+    const Case cases[] = {
+        {"angles by setAttr", "", "setAttr turned.rotate 30 -20 45", {30, -20, 45}, MEulerRotation::kXYZ, false},
+        {"order by setAttr", "", "setAttr turned.rotateOrder 5", {10, 20, 30}, MEulerRotation::kZYX, false},
+        {"a driver moved", "createNode transform -n driver; connectAttr driver.rotate turned.rotate;",
+         "setAttr driver.rotate 40 0 -10", {40, 0, -10}, MEulerRotation::kXYZ, true},
+        {"an undo", "undoInfo -state on; setAttr turned.rotate 50 60 70; setAttr turned.rotate 10 20 30;", "undo",
+         {50, 60, 70}, MEulerRotation::kXYZ, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        melOk("delete turned; createNode transform -n turned -p rig;");
+        child.setObject(pathOf("turned"));
+        ASSERT_TRUE(child.setRotation(MEulerRotation(10 * kPi / 180, 20 * kPi / 180, 30 * kPi / 180)));
+        melOk(c.before);
+        MQuaternion q;
+        ASSERT_TRUE(child.getRotation(q, MSpace::kTransform));
+        ASSERT_TRUE(child.getRotation(q, MSpace::kWorld));
+        child.translation(MSpace::kWorld);
+        pathOf("turned").inclusiveMatrix();
+
+        melOk(c.change);
+        const double angles[3] = {c.degrees[0] * kPi / 180, c.degrees[1] * kPi / 180, c.degrees[2] * kPi / 180};
+        const M3 expected = eulerMatrix(angles, c.order);
+        ASSERT_TRUE(child.getRotation(q, MSpace::kTransform));
+        expectSame(upper(q.asMatrix()), expected);
+        ASSERT_TRUE(child.getRotation(q, MSpace::kWorld));
+        expectSame(upper(q.asMatrix()), product(expected, parentRotation()));
+        expectSame(upper(pathOf("turned").inclusiveMatrix()), product(expected, parent()));
+        if (c.fed) {
+            melOk("disconnectAttr driver.rotate turned.rotate; delete driver;");
+        }
+        ASSERT_TRUE(child.rotateBy(MQuaternion(0.25, MVector(2, -1, 1)), MSpace::kTransform));
+        MEulerRotation e;
+        child.getRotation(e);
+        const double turned[3] = {e.x, e.y, e.z};
+        expectSame(eulerMatrix(turned, e.order), product(expected, rodrigues(MVector(2, -1, 1), 0.25)));
+    }
+}

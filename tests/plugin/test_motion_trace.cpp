@@ -1,6 +1,7 @@
 // The motion walk's debug texts reach an installed receiver exactly as they
 // are worded, in order, for each kind of item; without a receiver the walk
-// formats none of them (it still moves what it moves).
+// formats none of them (it still moves what it moves). And the distance each
+// target scales the motion by is measured from the camera's cartesian place.
 #include <string>
 #include <vector>
 
@@ -35,12 +36,12 @@ double melNumber(const std::string& text)
     return r.result.asFloat();
 }
 
-// A report of 0.1 along x without rotation, the camera at the origin.
-MotionState pushAlongX()
+// A report of 0.1 along x without rotation, the camera at the origin unless told.
+MotionState pushAlongX(const MPoint& camera = MPoint(0, 0, 0))
 {
     MotionState m;
     m.lastMotion = {0.1, 0.0, 0.0, 0.0, 0.0, 0.0, 1.0};
-    m.cameraPosition = MPoint(0, 0, 0);
+    m.cameraPosition = camera;
     return m;
 }
 
@@ -141,6 +142,47 @@ TEST_F(MotionTraceTest, WithoutAReceiverNothingIsHandedOverAndTheWalkStillMoves)
     applyMotion(pushAlongX());
     EXPECT_TRUE(g_traced.empty());
     EXPECT_NEAR(melNumber("getAttr mover.translateX"), 11.0, 1e-9);
+}
+
+// World x of a transform, CV or lattice point.
+double worldX(const std::string& item)
+{
+    return melNumber("float $dvWorld[] = `xform -q -ws -t " + item + "`; $dvWorld[0];");
+}
+
+// A transform (its world translation), a curve CV (its object-space position)
+// and a lattice's points (the centre of their box) at x 30, the camera handed
+// over in homogeneous form: each moves by 0.1 x its distance from the camera's
+// cartesian point (x/w, y/w, z/w), never from its stored x, y, z.
+TEST_F(MotionTraceTest, EveryTargetMeasuresFromTheCamerasCartesianPlace)
+{
+    struct Case {
+        const char* name;
+        MPoint camera;
+        double distance; // from x 30, by hand
+    };
+    const Case cases[] = {
+        {"w 1", MPoint(0, 0, 0, 1), 30.0},
+        {"w 0.5: at x 10", MPoint(5, 0, 0, 0.5), 20.0},
+        {"w 2: at x 30, on the targets", MPoint(60, 0, 0, 2), 0.0},
+        {"w 4 off the axis: at (30, 4, 3)", MPoint(120, 16, 12, 4), 5.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        dvhost::scene::Scene::instance().newScene();
+        // The unit cage's points lie 0.5 either side of its centre.
+        mel("createNode transform -n mover; xform -t 30 0 0 mover;"
+            "curve -d 1 -p 30 0 0 -p 30 0 10 -n wire;"
+            "lattice -dv 2 2 2 -n cage; xform -t 30 0 0 cage;"
+            "select mover wire.cv[0] cage.pt[*][*][*];");
+        applyMotion(pushAlongX(c.camera));
+        const double moved = 30.0 + 0.1 * c.distance;
+        EXPECT_NEAR(worldX("mover"), moved, 1e-9);
+        EXPECT_NEAR(worldX("wire.cv[0]"), moved, 1e-9);
+        EXPECT_NEAR(worldX("wire.cv[1]"), 30.0, 1e-9); // not selected
+        EXPECT_NEAR(worldX("cage.pt[0][0][0]"), moved - 0.5, 1e-9);
+        EXPECT_NEAR(worldX("cage.pt[1][1][1]"), moved + 0.5, 1e-9);
+    }
 }
 
 } // namespace

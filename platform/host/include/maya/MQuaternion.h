@@ -69,8 +69,15 @@ public:
         return MStatus::kSuccess;
     }
 
-    // Composition: (*this) first, then right.
-    MQuaternion operator*(const MQuaternion& right) const;
+    // Composition: (*this) first, then right. Inline: euler conversions and turns
+    // compose a few of these for every turned transform.
+    constexpr MQuaternion operator*(const MQuaternion& right) const
+    {
+        // The Hamilton product right (x) this: with column vectors, this applies first.
+        const MQuaternion& a = right;
+        return {a.w * x + a.x * w + a.y * z - a.z * y, a.w * y - a.x * z + a.y * w + a.z * x,
+                a.w * z + a.x * y - a.y * x + a.z * w, a.w * w - a.x * x - a.y * y - a.z * z};
+    }
     MQuaternion& operator*=(const MQuaternion& right);
     // Component-wise arithmetic (for blending; the result is not normalised).
     constexpr MQuaternion operator+(const MQuaternion& o) const { return {x + o.x, y + o.y, z + o.z, w + o.w}; }

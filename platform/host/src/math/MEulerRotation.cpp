@@ -1,14 +1,13 @@
 #include <maya/MEulerRotation.h>
 
-#include <bit>
 #include <cmath>
-#include <cstdint>
 #include <numbers>
 
 #include <maya/MMatrix.h>
 #include <maya/MQuaternion.h>
 
 #include "math/Decompose.h"
+#include "math/SinCos.h"
 
 namespace {
 
@@ -136,28 +135,13 @@ MEulerRotation anglesOf(const MQuaternion& q, MEulerRotation::RotationOrder ord)
     return anglesOfRows([&](int r, int c) { return rows[r][c]; }, ord);
 }
 
-// The turn about one axis as a quaternion: sin and cos of the half angle.
-MQuaternion turnAbout(int axis, double angle)
+// The turn about one axis as a quaternion, from sin and cos of the half angle.
+MQuaternion turnAbout(int axis, double sinHalf, double cosHalf)
 {
-    const double half = 0.5 * angle;
     double v[3] = {0.0, 0.0, 0.0};
-    v[axis] = std::sin(half);
-    return {v[0], v[1], v[2], std::cos(half)};
+    v[axis] = sinHalf;
+    return {v[0], v[1], v[2], cosHalf};
 }
-
-bool sameBits(double a, double b) { return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b); }
-
-// The last euler -> quaternion conversion on this thread, kept with the angles it
-// came from. A transform's matrix and its next turn both ask for the quaternion
-// of the same angles, one after the other, and each conversion costs three
-// sines and cosines. Compared bit for bit, it answers exactly what the
-// conversion would.
-struct QuaternionMemo {
-    double angles[3] = {0.0, 0.0, 0.0};
-    MEulerRotation::RotationOrder order = MEulerRotation::kXYZ;
-    MQuaternion quaternion{0.0, 0.0, 0.0, 1.0}; // the turns of no angles
-};
-constinit thread_local QuaternionMemo t_lastQuaternion [[gnu::tls_model("initial-exec")]];
 
 }  // namespace
 
@@ -234,19 +218,13 @@ MMatrix MEulerRotation::asMatrix() const
 
 MQuaternion MEulerRotation::asQuaternion() const
 {
-    QuaternionMemo& memo = t_lastQuaternion;
-    if (memo.order == order && sameBits(memo.angles[0], x) && sameBits(memo.angles[1], y) &&
-        sameBits(memo.angles[2], z))
-        return memo.quaternion;
     const Axes axes = axesOf(order);
     const MVector angles = asVector();
-    memo.quaternion = turnAbout(axes.first, angles[axes.first]) * turnAbout(axes.middle, angles[axes.middle]) *
-                      turnAbout(axes.last, angles[axes.last]);
-    memo.angles[0] = x;
-    memo.angles[1] = y;
-    memo.angles[2] = z;
-    memo.order = order;
-    return memo.quaternion;
+    const double half[3] = {0.5 * angles[axes.first], 0.5 * angles[axes.middle], 0.5 * angles[axes.last]};
+    double sines[3], cosines[3];
+    dvhost::math::sinCos3(half, sines, cosines);
+    return turnAbout(axes.first, sines[0], cosines[0]) * turnAbout(axes.middle, sines[1], cosines[1]) *
+           turnAbout(axes.last, sines[2], cosines[2]);
 }
 
 MEulerRotation MEulerRotation::inverse() const

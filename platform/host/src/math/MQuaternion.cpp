@@ -10,13 +10,6 @@
 
 namespace {
 
-// The Hamilton product a (x) b: with column vectors, b applies first.
-MQuaternion hamilton(const MQuaternion& a, const MQuaternion& b)
-{
-    return {a.w * b.x + a.x * b.w + a.y * b.z - a.z * b.y, a.w * b.y - a.x * b.z + a.y * b.w + a.z * b.x,
-            a.w * b.z + a.x * b.y - a.y * b.x + a.z * b.w, a.w * b.w - a.x * b.x - a.y * b.y - a.z * b.z};
-}
-
 double dot(const MQuaternion& a, const MQuaternion& b)
 {
     return a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w;
@@ -63,11 +56,6 @@ MQuaternion& MQuaternion::operator=(const MMatrix& matrix)
 MQuaternion& MQuaternion::operator=(const MEulerRotation& rotation)
 {
     return *this = rotation.asQuaternion();
-}
-
-MQuaternion MQuaternion::operator*(const MQuaternion& right) const
-{
-    return hamilton(right, *this);
 }
 
 MQuaternion& MQuaternion::operator*=(const MQuaternion& right)

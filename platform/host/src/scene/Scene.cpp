@@ -123,31 +123,15 @@ void Scene::insert(const NodePtr& node, Node* parent)
     m_byId[node->m_id] = node.get();
     if (parent) {
         node->m_parent = parent;
-        node->m_childIndex = parent->m_children.size();
-        parent->m_children.push_back(node.get());
+        parent->m_children.append(*node);
     }
-}
-
-void Scene::renumberChildren(Node& parent)
-{
-    for (size_t i = 0; i < parent.m_children.size(); ++i) parent.m_children[i]->m_childIndex = i;
-    parent.m_childDrift = 0;
-    parent.m_childDriftFrom = SIZE_MAX;
-}
-
-void Scene::childrenMoved(Node& parent, size_t from, size_t by)
-{
-    parent.m_childDrift += by;
-    parent.m_childDriftFrom = std::min(parent.m_childDriftFrom, from);
 }
 
 void Scene::detach(Node& node)
 {
     if (!node.m_parent) return;
-    auto& siblings = node.m_parent->m_children;
-    const size_t at = node.childIndex();
-    siblings.erase(siblings.begin() + static_cast<std::ptrdiff_t>(at));
-    childrenMoved(*node.m_parent, at, 1);
+    ChildList& siblings = node.m_parent->m_children;
+    siblings.takeOut(siblings.slotOf(node));
     node.m_parent = nullptr;
 }
 
@@ -161,8 +145,6 @@ void Scene::removeOne(Node& node, Keep keep)
     // one pass when the whole deletion is done (deleteNodes).
     for (Node* child : node.m_children) child->m_parent = nullptr;
     node.m_children.clear();
-    node.m_childDrift = 0;
-    node.m_childDriftFrom = SIZE_MAX;
     m_byName.erase(node.m_name);
     m_names.remove(node.m_name);
     m_byId.erase(node.m_id);
@@ -239,26 +221,16 @@ void Scene::deleteNodes(const std::vector<Node*>& nodes, Keep keep)
 
 void Scene::dropChildren(Node& parent, const std::vector<Node*>& gone)
 {
-    // By their places, so the siblings that stay are neither read nor renumbered:
-    // one pass over the parent's list from the first place that empties.
-    std::vector<size_t> places;
-    places.reserve(gone.size());
+    // By their slots, so the siblings that stay are neither read nor moved: each
+    // leaves a hole.
+    std::vector<size_t> slots;
+    slots.reserve(gone.size());
     for (Node* child : gone)
-        if (child->m_parent == &parent && !child->alive()) places.push_back(child->childIndex()); // else taken out already
+        if (child->m_parent == &parent && !child->alive()) slots.push_back(parent.m_children.slotOf(*child)); // else taken out already
     for (Node* child : gone)
         if (child->m_parent == &parent && !child->alive()) child->m_parent = nullptr;
-    if (places.empty()) return;
-    std::sort(places.begin(), places.end());
-    auto& children = parent.m_children;
-    // The runs between the places move down whole (a memmove each).
-    auto kept = children.begin() + static_cast<std::ptrdiff_t>(places.front());
-    for (size_t k = 0; k < places.size(); ++k) {
-        const auto from = children.begin() + static_cast<std::ptrdiff_t>(places[k]) + 1;
-        const auto to = k + 1 < places.size() ? children.begin() + static_cast<std::ptrdiff_t>(places[k + 1]) : children.end();
-        kept = std::copy(from, to, kept);
-    }
-    children.erase(kept, children.end());
-    childrenMoved(parent, places.front(), places.size());
+    std::sort(slots.begin(), slots.end());
+    parent.m_children.takeOut(slots);
 }
 
 void Scene::reviveNode(const NodePtr& node, std::string_view name, Node* parent)
@@ -308,29 +280,23 @@ void Scene::reparent(Node& child, Node* parent)
     ++m_layoutChanges;
     detach(child);
     child.m_parent = target;
-    child.m_childIndex = target->m_children.size();
-    target->m_children.push_back(&child);
+    target->m_children.append(child);
     placementChanged(child);
     m_modified = true;
 }
 
-void Scene::setChildIndex(Node& child, size_t index)
+void Scene::setChildIndex(Node& child, size_t index) { moveChild(child, index); }
+
+size_t Scene::moveChild(Node& child, size_t index)
 {
-    if (!child.m_parent) return;
-    auto& siblings = child.m_parent->m_children;
-    const size_t from = child.childIndex();
+    if (!child.m_parent) return 0;
+    ChildList& siblings = child.m_parent->m_children;
     const size_t to = std::min(index, siblings.size() - 1);
-    if (from == to) return;
+    if (child.childIndex() == to) return 0;
     ++m_layoutChanges;
-    // Only the run between the two places moves.
-    if (from < to)
-        std::rotate(siblings.begin() + static_cast<std::ptrdiff_t>(from), siblings.begin() + static_cast<std::ptrdiff_t>(from) + 1,
-                    siblings.begin() + static_cast<std::ptrdiff_t>(to) + 1);
-    else
-        std::rotate(siblings.begin() + static_cast<std::ptrdiff_t>(to), siblings.begin() + static_cast<std::ptrdiff_t>(from),
-                    siblings.begin() + static_cast<std::ptrdiff_t>(from) + 1);
-    child.m_childIndex = to;
-    childrenMoved(*child.m_parent, std::min(from, to), 1);
+    // Into a hole beside its place when there is one (an undo finds the one its
+    // removal left), else only the slots up to the nearest hole move.
+    return siblings.move(child, to);
 }
 
 void Scene::setChildIndices(std::vector<std::pair<size_t, Node*>> places)
@@ -343,23 +309,21 @@ void Scene::setChildIndices(std::vector<std::pair<size_t, Node*>> places)
         // Named, not a structured binding: the lambda below captures it.
         Node* parent = entry.first;
         const std::vector<std::pair<size_t, Node*>>& moving = entry.second;
-        std::vector<Node*>& children = parent->m_children;
-        // One at a time, each move shifts the run between its two places; past the
-        // parent's child count in all, one pass does them together.
+        const ChildList& children = parent->m_children;
+        // One at a time (each into a hole, or shifting slots up to the nearest);
+        // once that has shifted more than the parent has children, one pass does
+        // the rest together.
         size_t shifted = 0;
-        for (const auto& [index, node] : moving) {
-            const size_t now = node->childIndex();
-            shifted += now > index ? now - index : index - now;
-        }
-        if (shifted <= children.size()) {
-            for (const auto& [index, node] : moving) setChildIndex(*node, index);
-            continue;
-        }
+        size_t done = 0;
+        for (; done < moving.size() && shifted <= children.size(); ++done)
+            shifted += moveChild(*moving[done].second, moving[done].first);
+        if (done == moving.size()) continue;
+        ++m_layoutChanges;
         std::unordered_set<const Node*> moved;
-        for (const auto& place : moving) moved.insert(place.second);
+        for (size_t k = done; k < moving.size(); ++k) moved.insert(moving[k].second);
         std::vector<Node*> placed;
         placed.reserve(children.size());
-        size_t next = 0;
+        size_t next = done;
         const auto putMoving = [&] {
             for (; next < moving.size() && moving[next].first <= placed.size(); ++next) placed.push_back(moving[next].second);
         };
@@ -369,8 +333,7 @@ void Scene::setChildIndices(std::vector<std::pair<size_t, Node*>> places)
             placed.push_back(child);
         }
         for (putMoving(); next < moving.size(); ++next) placed.push_back(moving[next].second);
-        children = std::move(placed);
-        renumberChildren(*parent);
+        parent->m_children.assign(std::move(placed));
     }
 }
 

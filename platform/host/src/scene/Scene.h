@@ -71,8 +71,9 @@ public:
     // Moves a DAG node to a position among its parent's children (for restoring order).
     void setChildIndex(Node& child, size_t index);
     // Moves DAG nodes to positions among their parents' children, lowest first, as
-    // setChildIndex one at a time would, but with at most one pass over each parent's
-    // children (an undo putting back many nodes far from the end).
+    // setChildIndex one at a time would, but with one pass over a parent's children
+    // once the moves one at a time would shift more (an undo putting back many
+    // nodes where the holes they left are gone).
     void setChildIndices(std::vector<std::pair<size_t, Node*>> places);
 
     // By name, or by full path ("|group1|pCube1") for DAG nodes. Null when absent.
@@ -122,11 +123,8 @@ private:
     void checkPlace(const NodeType& type, std::string_view name, Node* parent) const;
     void place(const NodePtr& node, std::string_view name, Node* parent, unsigned long id);
     void detach(Node& node);
-    // Every child's place hint made right (a pass that already costs the children).
-    static void renumberChildren(Node& parent);
-    // An edit of the children from place `from` on that moves a child by `by`
-    // places at most; their hints are left to drift (Node::childIndex).
-    static void childrenMoved(Node& parent, size_t from, size_t by);
+    // setChildIndex, answering how many of the siblings' slots it shifted.
+    size_t moveChild(Node& child, size_t index);
     void removeOne(Node& node, Keep keep);
     // Takes the deleted children `gone` out of a parent that stays.
     static void dropChildren(Node& parent, const std::vector<Node*>& gone);

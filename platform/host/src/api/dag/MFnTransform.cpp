@@ -16,7 +16,8 @@ namespace {
 
 Node* attached(const MFnTransform& fn, MStatus* status)
 {
-    Node* n = sc::dagNodeOf(dvhost::attachedTo(fn));
+    // A transform is a DAG node: the type test says both.
+    Node* n = sc::nodeOf(dvhost::attachedTo(fn));
     if (n && !sc::isTransform(*n)) n = nullptr;
     dvSetStatus(status, n ? MStatus::kSuccess : MStatus::kFailure);
     return n;
@@ -98,7 +99,10 @@ MQuaternion turnInParentSpace(Node& n, const MQuaternion& q)
     return memo.turnInParentSpace;
 }
 
-MQuaternion worldOrientation(Node& n) { return rotateAxisOf(n) * sc::getRotate(n).asQuaternion() * parentRotation(n); }
+// The node is a transform: attached() lets nothing else through.
+sc::TransformNode& transformOf(Node& n) { return static_cast<sc::TransformNode&>(n); }
+
+MQuaternion worldOrientation(Node& n) { return rotateAxisOf(n) * transformOf(n).rotation() * parentRotation(n); }
 
 // Sets the rotate attributes to q in the node's order, nearest to its current
 // angles (`current`, just read): the order stays, so only the angles are written.
@@ -211,6 +215,19 @@ MStatus MFnTransform::setTranslation(const MVector& vector, MSpace::Space space)
     });
 }
 
+namespace {
+
+// Apart from translateBy, so that the world and parent-space moves every
+// selected object makes carry none of its frame.
+[[gnu::noinline]] void translateInObjectSpace(Node& n, const MVector& vector)
+{
+    MTransformationMatrix x = sc::readTransformation(n);
+    x.addTranslation(vector, MSpace::kObject);
+    sc::setTriple(n, *sc::transformAttributes().translate, x.translation(MSpace::kTransform));
+}
+
+} // namespace
+
 MStatus MFnTransform::translateBy(const MVector& vector, MSpace::Space space)
 {
     DV_MAIN_THREAD_ONLY("MFnTransform::translateBy", MStatus::kFailure);
@@ -218,13 +235,8 @@ MStatus MFnTransform::translateBy(const MVector& vector, MSpace::Space space)
         // attached() answers transforms only.
         auto& transform = static_cast<sc::TransformNode&>(n);
         if (space == MSpace::kWorld) return MStatus(transform.translateByInWorld(vector) ? MStatus::kSuccess : MStatus::kFailure);
-        if (space == MSpace::kObject) {
-            MTransformationMatrix x = sc::readTransformation(n);
-            x.addTranslation(vector, MSpace::kObject);
-            sc::setTriple(n, *sc::transformAttributes().translate, x.translation(MSpace::kTransform));
-        } else {
-            transform.translateBy(vector);
-        }
+        if (space == MSpace::kObject) translateInObjectSpace(n, vector);
+        else transform.translateBy(vector);
         return MStatus(MStatus::kSuccess);
     });
 }
@@ -234,7 +246,7 @@ MStatus MFnTransform::getRotation(MQuaternion& quaternion, MSpace::Space space) 
     DV_MAIN_THREAD_ONLY("MFnTransform::getRotation", MStatus::kFailure);
     return readAttached(*this, [&](Node& n) {
         if (!validSpace(space)) return MStatus(MStatus::kInvalidParameter);
-        quaternion = space == MSpace::kWorld ? worldOrientation(n) : sc::getRotate(n).asQuaternion();
+        quaternion = space == MSpace::kWorld ? worldOrientation(n) : transformOf(n).rotation();
         return MStatus(MStatus::kSuccess);
     });
 }
@@ -295,7 +307,7 @@ namespace {
 [[gnu::noinline]] void turnBy(Node& n, const MQuaternion& quaternion, MSpace::Space space)
 {
     const MEulerRotation current = sc::getRotate(n);
-    const MQuaternion r = current.asQuaternion();
+    const MQuaternion r = transformOf(n).rotation();
     MQuaternion turned;
     if (space == MSpace::kWorld) turned = r * turnInParentSpace(n, quaternion);
     else if (space == MSpace::kObject) turned = quaternion.normal() * r;

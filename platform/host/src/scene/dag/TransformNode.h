@@ -19,9 +19,11 @@
 
 #include <maya/MEulerRotation.h>
 #include <maya/MMatrix.h>
+#include <maya/MQuaternion.h>
 #include <maya/MTransformationMatrix.h>
 #include <maya/MVector.h>
 
+#include "scene/graph/Graph.h"
 #include "scene/nodes/Node.h"
 
 namespace dvhost::scene {
@@ -57,6 +59,10 @@ public:
     // The local matrix, the world matrix and its inverse (false when singular), each
     // built on first use after a change and kept.
     const MMatrix& local();
+    // rotate in its order as a quaternion, kept with the matrix before
+    // translation: the matrix, a turn and a read of the world rotation all start
+    // from it, and each conversion costs three sines and cosines.
+    const MQuaternion& rotation() { return m_rotationValid ? m_rotation : buildRotation(); }
     const MMatrix& world() { return m_worldValid ? m_world : buildWorld(); }
     const MMatrix& worldInverse(bool* invertible)
     {
@@ -74,11 +80,13 @@ public:
     void translateBy(const MVector& offset);
     bool translateByInWorld(const MVector& offset);
     // Everything a change of one of the node's channels dirties, once it is in the
-    // data block (what valuesStored does).
-    void channelStored(const Attribute& channel);
+    // data block (what valuesStored does). Inline in TransformNode.cpp, where every
+    // in-place write is: each move ends with it.
+    inline void channelStored(const Attribute& channel);
 
 private:
     const MMatrix& buildWorld();
+    const MQuaternion& buildRotation();
     void buildWorldInverse();
     // translateBy, for both spaces.
     void moveTranslation(const MVector& offset);
@@ -94,6 +102,8 @@ private:
     MMatrix m_world;
     MMatrix m_worldInverse;
     bool m_beforeTranslateValid = false;
+    MQuaternion m_rotation;
+    bool m_rotationValid = false;
     // Whether shear, the pivots, their translations and the rotate axis are all
     // zero (m_plain), worked out again only after one of them changed: a turn
     // rebuilds the matrix before translation on every report.
@@ -122,8 +132,12 @@ void setTriple(Node& transform, const Attribute& triple, const MVector& value);
 // The same when the caller has just read the current value.
 void setTriple(Node& transform, const Attribute& triple, const MVector& value, const MVector& current);
 // Throws SceneError, as setTriple would, when the triple (or one of its leaves)
-// is locked or fed by a connection; writes nothing.
-void checkTripleEditable(Node& transform, const Attribute& triple);
+// is locked or fed by a connection; writes nothing. Inline: a turn by nothing,
+// which every report without a turn makes on each selected transform, asks this alone.
+inline void checkTripleEditable(Node& transform, const Attribute& triple)
+{
+    if (!takesEveryEdit(transform)) checkEditable(transform.plug(triple));
+}
 // rotate with rotateOrder.
 MEulerRotation getRotate(Node& transform);
 // Sets rotate and rotateOrder (the euler's order).

@@ -79,7 +79,7 @@ NodePtr copyTree(Node& original, Node* parent, const std::string& wanted, bool p
         name = Scene::shapeNameFor(parent->name());
     NodePtr copy = copyNode(original, parent, name, copies);
     if (!parentOnly) {
-        const std::vector<Node*> children = original.children(); // a stable list while copies are added
+        const std::vector<Node*> children(original.children().begin(), original.children().end()); // a stable list while copies are added
         for (Node* child : children) copyTree(*child, copy.get(), {}, false, copies);
     }
     return copy;

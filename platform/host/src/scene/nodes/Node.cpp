@@ -1,31 +1,10 @@
 #include "scene/nodes/Node.h"
 
 #include <algorithm>
-#include <cassert>
 
 #include "api/base/ApiTypeNames.h"
 
 namespace dvhost::scene {
-
-size_t Node::placeOfChild(const Node& child) const
-{
-    // Near the hint while the children have moved little since the hints were
-    // right; past that, every hint from the lowest edited place on is renumbered
-    // once, which pays for the edits that let them drift.
-    constexpr size_t kNearby = 64;
-    const size_t hint = child.m_childIndex;
-    if (m_childDrift <= kNearby) {
-        const size_t low = hint > m_childDrift ? hint - m_childDrift : 0;
-        const size_t high = std::min(m_children.size(), hint + m_childDrift + 1);
-        for (size_t i = low; i < high; ++i)
-            if (m_children[i] == &child) return child.m_childIndex = i;
-    }
-    for (size_t i = std::min(m_childDriftFrom, m_children.size()); i < m_children.size(); ++i) m_children[i]->m_childIndex = i;
-    m_childDrift = 0;
-    m_childDriftFrom = SIZE_MAX;
-    assert(child.m_childIndex < m_children.size() && m_children[child.m_childIndex] == &child);
-    return child.m_childIndex;
-}
 
 Node::Node(const NodeType& type) : Object(this), m_type(type.shared_from_this()), m_data(type) {}
 

@@ -22,6 +22,7 @@
 #include "api/HandleAccess.h"
 #include "core/Object.h"
 #include "scene/values/DataBlock.h"
+#include "scene/nodes/ChildList.h"
 #include "scene/nodes/NodeType.h"
 #include "scene/graph/PlugRef.h"
 
@@ -44,13 +45,10 @@ public:
 
     // Object: the type's function-set type; hasFn answers false once the node is dead.
     MFn::Type apiType() const override;
-    // Inline: function sets attaching to a node and walks filtering nodes ask it
-    // by name (Node::hasFn), without the virtual call.
-    bool hasFn(MFn::Type type) const override
-    {
-        if (!m_alive) return false;
-        return type == MFn::kBase || type == MFn::kNamedObject || type == MFn::kDependencyNode || m_type->hasFn(type);
-    }
+    // Inline and final: function sets attaching to a node and walks filtering nodes
+    // ask it through a Node without a virtual call. A node's kinds are its type's,
+    // whatever its class, so no node class may answer otherwise.
+    bool hasFn(MFn::Type type) const final { return m_alive && m_type->hasFn(type); }
     const char* apiTypeName() const override;
 
     const NodeType& type() const { return *m_type; }
@@ -71,18 +69,16 @@ public:
     // DAG hierarchy (DAG nodes only; the scene keeps it). Names are unique across
     // the scene, so the partial path name is the name.
     Node* parent() const { return m_parent; }
-    const std::vector<Node*>& children() const { return m_children; }
+    const ChildList& children() const { return m_children; }
     // The node's place among its parent's children (0 without a parent). Edits of
-    // the children do not renumber the siblings after the edit (a node among
-    // 100,000 siblings would cost them all): each keeps its place as a hint, right
-    // when the parent's entry there is the node, and looked for near it otherwise.
+    // the children neither renumber nor shift most siblings (a node among 100,000
+    // siblings would cost them all): each keeps its slot as a hint (ChildList.h).
     size_t childIndex() const
     {
         if (!m_parent) return 0;
-        const std::vector<Node*>& siblings = m_parent->m_children;
-        if (m_childIndex < siblings.size() && siblings[m_childIndex] == this) [[likely]]
-            return m_childIndex;
-        return m_parent->placeOfChild(*this);
+        const ChildList& siblings = m_parent->m_children;
+        const size_t slot = siblings.holdsAt(m_childIndex, this) ? m_childIndex : siblings.slotOf(*this);
+        return siblings.indexOfSlot(slot);
     }
     std::string fullPathName() const;    // "|group1|pCube1"; "" for the world
     std::string partialPathName() const { return m_name; }
@@ -98,6 +94,9 @@ public:
         if (const Attribute* attribute = m_type->findAttribute(name)) return attribute;
         return m_dynamic.empty() ? nullptr : findDynamicAttribute(name);
     }
+    // True when the node has no attribute of the name (see NodeType::surelyLacksAttribute:
+    // false means only "look it up").
+    bool surelyLacksAttribute(std::string_view name) const { return m_dynamic.empty() && m_type->surelyLacksAttribute(name); }
     bool hasAttribute(const Attribute* attribute) const;
 
     // Attributes this node alone has (addAttr), top-level ones in the order added;
@@ -158,6 +157,7 @@ public:
 private:
     friend class Scene;
     friend class NodeList;
+    friend class ChildList; // keeps its children's slot hints
     friend struct GraphAccess; // Graph.cpp keeps the connection lists and the refresh list
     friend struct DirtiedAccess; // DirtiedNodes.h lists the nodes the dirty walk reached
 
@@ -169,16 +169,9 @@ private:
     bool m_default = false;
     bool m_alive = false;
     Node* m_parent = nullptr;
-    // Where `child` (one of the children, its hint wrong) is now; refreshes hints.
-    size_t placeOfChild(const Node& child) const;
 
-    std::vector<Node*> m_children;
-    mutable size_t m_childIndex = 0; // the hint of the place in m_parent->m_children (see childIndex)
-    // As a parent: how far a child may have moved from its hint, at most (each
-    // edit of m_children since the hints were last all right adds what it can move
-    // a child by), and the lowest place those edits touched (hints below it are right).
-    mutable size_t m_childDrift = 0;
-    mutable size_t m_childDriftFrom = SIZE_MAX;
+    ChildList m_children;
+    mutable size_t m_childIndex = 0; // the hint of the slot in m_parent->m_children (see childIndex)
     size_t m_listIndex = 0;  // in the scene's NodeList
     DataBlock m_data;
     std::vector<AttributePtr> m_dynamic;

@@ -36,11 +36,35 @@ MSelectionList withoutDeleted(const MSelectionList& list)
 
 } // namespace
 
+// Both lists hold only live nodes: the active selection drops a node as it leaves
+// the scene, and a command selects only nodes it found.
 SelectionUndo::SelectionUndo(MSelectionList before, MSelectionList after)
-    : m_before(std::move(before)), m_after(std::move(after))
+    : m_before{std::move(before), Scene::instance().layoutChanges()},
+      m_after{std::move(after), Scene::instance().layoutChanges()}
 {
-    for (const MSelectionList* list : {&m_before, &m_after})
-        for (unsigned int i = 0; i < list->length(); ++i) hold(nodeOfItem(*list, i));
+}
+
+bool SelectionUndo::dependsOn(const Plugin& plugin) const
+{
+    // Asked only when a plug-in unloads: a pass over both lists then, none per record.
+    const auto made = [&plugin](const MObject& item) {
+        const NodePtr node = heldNode(item);
+        return node && node->type().plugin() == &plugin;
+    };
+    return SelectionListAccess::anyNode(m_before.list, made) || SelectionListAccess::anyNode(m_after.list, made);
+}
+
+void SelectionUndo::putBack(Kept& kept)
+{
+    // No node leaves the scene without a change of its layout.
+    const unsigned long now = Scene::instance().layoutChanges();
+    if (now == kept.allAlive) {
+        setActiveSelection(kept.list);
+        return;
+    }
+    const MSelectionList alive = withoutDeleted(kept.list);
+    if (alive.length() == kept.list.length()) kept.allAlive = now;
+    setActiveSelection(alive);
 }
 
 TransformUndo::TransformUndo(std::vector<Change> changes) : m_changes(std::move(changes))
@@ -62,8 +86,6 @@ ParentUndo::ParentUndo(std::vector<Change> changes) : m_changes(std::move(change
     }
 }
 
-void SelectionUndo::undo() { setActiveSelection(withoutDeleted(m_before)); }
-void SelectionUndo::redo() { setActiveSelection(withoutDeleted(m_after)); }
 
 SelectionEditUndo::SelectionEditUndo(SelectionEdit edit) : m_edit(std::move(edit))
 {
@@ -100,23 +122,27 @@ void PointsUndo::apply(bool after)
 void PointsUndo::undo() { apply(false); }
 void PointsUndo::redo() { apply(true); }
 
-void ParentUndo::apply(const Change& change, const Place& place)
+Node& ParentUndo::reparented(const Change& change, const Place& place)
 {
-    Scene& scene = Scene::instance();
     Node& node = inScene(change.node);
-    scene.reparent(node, place.parent ? &inScene(place.parent) : nullptr);
-    scene.setChildIndex(node, place.index);
+    Scene::instance().reparent(node, place.parent ? &inScene(place.parent) : nullptr);
     if (change.transform) writeTransformation(node, place.values);
+    return node;
 }
 
 void ParentUndo::undo()
 {
-    for (auto it = m_changes.rbegin(); it != m_changes.rend(); ++it) apply(*it, it->before);
+    // Every place was taken before any node moved: back among their old siblings
+    // lowest place first, so each finds those before it in place (put back one by
+    // one in reverse, a node would land after a sibling that left with it).
+    std::vector<std::pair<size_t, Node*>> places;
+    for (auto it = m_changes.rbegin(); it != m_changes.rend(); ++it) places.emplace_back(it->before.index, &reparented(*it, it->before));
+    Scene::instance().setChildIndices(std::move(places));
 }
 
 void ParentUndo::redo()
 {
-    for (const Change& c : m_changes) apply(c, c.after);
+    for (const Change& c : m_changes) Scene::instance().setChildIndex(reparented(c, c.after), c.after.index);
 }
 
 } // namespace dvhost::scene
