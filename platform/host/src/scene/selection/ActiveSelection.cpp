@@ -1,7 +1,6 @@
 #include "scene/selection/ActiveSelection.h"
 
 #include <algorithm>
-#include <unordered_set>
 
 #include "api/HandleAccess.h"
 #include "api/selection/SelectionListAccess.h"
@@ -17,12 +16,18 @@ namespace {
 MSelectionList g_active;
 bool g_deletionPending = false; // a node left while selected; the event is owed
 
-void dropDeleted(Node& node)
+// Takes the node's items out of the active selection; true when it had any.
+bool takeOutItemsOf(Node& node)
 {
     const MObject object = node.object();
-    if (!SelectionListAccess::lists(g_active, object)) return;
+    if (!SelectionListAccess::lists(g_active, object)) return false;
     SelectionListAccess::takeOutAll(g_active, object);
-    g_deletionPending = true;
+    return true;
+}
+
+void dropDeleted(Node& node)
+{
+    if (takeOutItemsOf(node)) g_deletionPending = true;
 }
 
 InitHook hook(InitStage::Scene, [] {
@@ -66,7 +71,7 @@ bool alive(const MObject& object)
 void putFirst(const std::vector<MObject>& nodes)
 {
     std::vector<ItemPlace> places;
-    for (unsigned i = 0; i < nodes.size(); ++i) places.push_back({i, i}); // a hole there from their removal, maybe
+    for (unsigned i = 0; i < nodes.size(); ++i) places.push_back({i});
     SelectionListAccess::putBackWhole(g_active, nodes, places);
 }
 
@@ -253,16 +258,11 @@ void redoSelectionEdit(const SelectionEdit& edit)
 
 void dropFromSelection(const std::vector<NodePtr>& nodes)
 {
-    if (g_active.length() == 0) return;
-    std::unordered_set<const Object*> leaving;
-    for (const NodePtr& node : nodes) leaving.insert(node.get());
-    MSelectionList kept = g_active;
-    for (unsigned int i = kept.length(); i-- > 0;) {
-        MObject item;
-        kept.getDependNode(i, item);
-        if (leaving.count(dvhost::objectOf(item).get())) kept.remove(i);
-    }
-    setActiveSelection(kept);
+    // In place, looking up each leaving node: a deletion costs what it deletes,
+    // not a pass over the selection.
+    bool changed = false;
+    for (const NodePtr& node : nodes) changed = takeOutItemsOf(*node) || changed;
+    if (changed) events::fire("SelectionChanged");
 }
 
 MSelectionList adjustedSelection(const MSelectionList& current, const MSelectionList& list,
