@@ -16,7 +16,8 @@ namespace {
 
 Node* attached(const MFnTransform& fn, MStatus* status)
 {
-    Node* n = sc::dagNodeOf(dvhost::attachedTo(fn));
+    // A transform is a DAG node: the type test says both.
+    Node* n = sc::nodeOf(dvhost::attachedTo(fn));
     if (n && !sc::isTransform(*n)) n = nullptr;
     dvSetStatus(status, n ? MStatus::kSuccess : MStatus::kFailure);
     return n;

@@ -265,11 +265,6 @@ void setTriple(Node& transform, const Attribute& triple, const MVector& value, c
     setValues(plug, values);
 }
 
-void checkTripleEditable(Node& transform, const Attribute& triple)
-{
-    if (!takesEveryEdit(transform)) checkEditable(transform.plug(triple));
-}
-
 MEulerRotation getRotate(Node& transform)
 {
     return MEulerRotation(getTriple(transform, *g_attrs.rotate), orderFromAttribute(rotateOrderOf(transform)));
@@ -458,6 +453,19 @@ inline DataSlot* TransformNode::translateSlot()
     return m_translateSlot;
 }
 
+namespace {
+
+// A move the graph makes: the leaves are not clean doubles, or something on the
+// node is locked or connected. Apart, so that the move in place needs no frame.
+[[gnu::noinline]] void moveThroughGraph(Node& transform, const MVector& offset)
+{
+    const Attribute& translate = *g_attrs.translate;
+    const MVector current = getTriple(transform, translate);
+    setTriple(transform, translate, current + offset, current);
+}
+
+} // namespace
+
 inline void TransformNode::moveTranslation(const MVector& offset)
 {
     const Attribute& translate = *g_attrs.translate;
@@ -475,8 +483,7 @@ inline void TransformNode::moveTranslation(const MVector& offset)
         }
         return;
     }
-    const MVector current = getTriple(*this, translate);
-    setTriple(*this, translate, current + offset, current);
+    moveThroughGraph(*this, offset);
 }
 
 void TransformNode::translateBy(const MVector& offset) { moveTranslation(offset); }
@@ -569,23 +576,35 @@ const MMatrix& TransformNode::buildWorld()
     return m_world;
 }
 
+namespace {
+
+// The local matrix's last row from the whole matrix: wanted after a change other
+// than a move, or when the translate leaves are not clean doubles (the graph then
+// gives their values). Apart, so that the row read after a move needs no frame.
+[[gnu::noinline]] void lastRowOfLocal(TransformNode& transform, double row[4])
+{
+    const MMatrix& m = transform.local();
+    for (int k = 0; k < 4; ++k) row[k] = m.matrix[3][k];
+}
+
+} // namespace
+
 MVector TransformNode::worldTranslation()
 {
     if (m_worldValid) return {m_world.matrix[3][0], m_world.matrix[3][1], m_world.matrix[3][2]};
     // The local matrix's last row, as local() builds it (T adds to that row only),
     // without building the rest after every move.
     double l[4];
-    if (m_localValid || !m_beforeTranslateValid) {
-        const MMatrix& m = local();
-        for (int k = 0; k < 4; ++k) l[k] = m.matrix[3][k];
-    } else {
-        double t[3];
-        if (!storedTriple(*g_attrs.translate, translateSlot(), t)) getTriple(*this, *g_attrs.translate).get(t);
+    DataSlot* slot = translateSlot();
+    double* t[3];
+    if (!m_localValid && m_beforeTranslateValid && slot && cleanDoubles(*slot, t)) {
         const double* before = m_beforeTranslate.matrix[3];
-        l[0] = before[0] + t[0];
-        l[1] = before[1] + t[1];
-        l[2] = before[2] + t[2];
+        l[0] = before[0] + *t[0];
+        l[1] = before[1] + *t[1];
+        l[2] = before[2] + *t[2];
         l[3] = before[3];
+    } else {
+        lastRowOfLocal(*this, l);
     }
     TransformNode* above = transformAbove(*this);
     if (!above) return {l[0], l[1], l[2]};
