@@ -1,6 +1,7 @@
 #include <maya/MEulerRotation.h>
 
 #include <cmath>
+#include <cstdint>
 #include <numbers>
 
 #include <maya/MMatrix.h>
@@ -30,17 +31,14 @@ struct Axes {
     bool even;
 };
 
+// By RotationOrder; a value outside the enumeration reads as kXYZ.
+constexpr Axes kAxes[6] = {{0, 1, 2, true},  {1, 2, 0, true},  {2, 0, 1, true},
+                           {0, 2, 1, false}, {1, 0, 2, false}, {2, 1, 0, false}};
+
 Axes axesOf(MEulerRotation::RotationOrder order)
 {
-    switch (order) {
-    case MEulerRotation::kXYZ: return {0, 1, 2, true};
-    case MEulerRotation::kYZX: return {1, 2, 0, true};
-    case MEulerRotation::kZXY: return {2, 0, 1, true};
-    case MEulerRotation::kXZY: return {0, 2, 1, false};
-    case MEulerRotation::kYXZ: return {1, 0, 2, false};
-    case MEulerRotation::kZYX: return {2, 1, 0, false};
-    }
-    return {0, 1, 2, true};
+    const auto index = static_cast<unsigned>(order);
+    return kAxes[index < 6 ? index : 0];
 }
 
 MEulerRotation::RotationOrder reversed(MEulerRotation::RotationOrder order)
@@ -61,10 +59,21 @@ double wrap(double angle)
     return std::remainder(angle, kTwoPi);
 }
 
+// std::round (halves away from zero, the sign kept), without the library call:
+// three of these come with every turn.
+double roundHalfAway(double v)
+{
+    if (!(std::fabs(v) < 0x1p52)) return v; // integral already, or not a number
+    const double whole = static_cast<double>(static_cast<std::int64_t>(v));
+    const double fraction = v - whole; // exact: the bits below the point
+    const double rounded = fraction >= 0.5 ? whole + 1.0 : (fraction <= -0.5 ? whole - 1.0 : whole);
+    return std::copysign(rounded, v);
+}
+
 // The angle plus whole turns that lies nearest to target.
 double nearestTurn(double angle, double target)
 {
-    return angle + kTwoPi * std::round((target - angle) / kTwoPi);
+    return angle + kTwoPi * roundHalfAway((target - angle) / kTwoPi);
 }
 
 MEulerRotation nearestTurns(const MEulerRotation& e, const MEulerRotation& target)

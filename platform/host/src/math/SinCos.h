@@ -31,22 +31,37 @@ constexpr double kHalfPi3 = 0x1.3198a2e037073p-69;
 constexpr double kRoundingShift = 0x1.8p52;
 constexpr double kLargestReduced = 0x1p20;
 
-// Taylor coefficients: on |r| <= pi/4 the first term left out is below 1e-19
-// of the result.
-constexpr double kSin[] = {-1.0 / 6.0,         1.0 / 120.0,           -1.0 / 5040.0,           1.0 / 362880.0,
-                           -1.0 / 39916800.0,  1.0 / 6227020800.0,    -1.0 / 1307674368000.0,  1.0 / 355687428096000.0};
-constexpr double kCos[] = {1.0 / 24.0,           -1.0 / 720.0,            1.0 / 40320.0,
-                           -1.0 / 3628800.0,     1.0 / 479001600.0,       -1.0 / 87178291200.0,
-                           1.0 / 20922789888000.0, -1.0 / 6402373705728000.0};
-
 // Two lanes, the width every x86-64 has: three angles take two passes.
 using Lanes = double __attribute__((vector_size(16)));
 using Bits = std::int64_t __attribute__((vector_size(16)));
 
+// Taylor coefficients, each in both lanes: on |r| <= pi/4 the first term left
+// out is below 1e-19 of the result.
+constexpr Lanes kSin[] = {
+    Lanes{-1.0 / 6.0, -1.0 / 6.0},
+    Lanes{1.0 / 120.0, 1.0 / 120.0},
+    Lanes{-1.0 / 5040.0, -1.0 / 5040.0},
+    Lanes{1.0 / 362880.0, 1.0 / 362880.0},
+    Lanes{-1.0 / 39916800.0, -1.0 / 39916800.0},
+    Lanes{1.0 / 6227020800.0, 1.0 / 6227020800.0},
+    Lanes{-1.0 / 1307674368000.0, -1.0 / 1307674368000.0},
+    Lanes{1.0 / 355687428096000.0, 1.0 / 355687428096000.0},
+};
+constexpr Lanes kCos[] = {
+    Lanes{1.0 / 24.0, 1.0 / 24.0},
+    Lanes{-1.0 / 720.0, -1.0 / 720.0},
+    Lanes{1.0 / 40320.0, 1.0 / 40320.0},
+    Lanes{-1.0 / 3628800.0, -1.0 / 3628800.0},
+    Lanes{1.0 / 479001600.0, 1.0 / 479001600.0},
+    Lanes{-1.0 / 87178291200.0, -1.0 / 87178291200.0},
+    Lanes{1.0 / 20922789888000.0, 1.0 / 20922789888000.0},
+    Lanes{-1.0 / 6402373705728000.0, -1.0 / 6402373705728000.0},
+};
+
 template <size_t N>
-inline Lanes horner(const double (&c)[N], Lanes z)
+inline Lanes horner(const Lanes (&c)[N], Lanes z)
 {
-    Lanes p = Lanes{} + c[N - 1];
+    Lanes p = c[N - 1];
     for (size_t i = N - 1; i-- > 0;) p = c[i] + z * p;
     return p;
 }
