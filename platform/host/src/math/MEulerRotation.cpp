@@ -7,6 +7,7 @@
 #include <maya/MMatrix.h>
 #include <maya/MQuaternion.h>
 
+#include "math/Atan2.h"
 #include "math/Decompose.h"
 #include "math/SinCos.h"
 
@@ -115,10 +116,13 @@ MEulerRotation anglesOfRows(const Element& m, MEulerRotation::RotationOrder ord)
 
     const double cosB = std::sqrt(m(i, i) * m(i, i) + m(i, j) * m(i, j));
     const bool locked = cosB < kGimbal;
-    const double c = locked ? 0.0 : std::atan2(s * m(i, j), m(i, i));
-    const double b = std::atan2(-s * m(i, k), cosB);
     const double cosC = locked ? 1.0 : m(i, i), sinC = locked ? 0.0 : m(i, j);
-    const double a = std::atan2(-s * (m(k, j) * cosC - sinC * m(k, i)), m(j, j) * cosC - sinC * m(j, i));
+    // The three arc tangents (c, b, a) together.
+    const double ys[3] = {s * m(i, j), -s * m(i, k), -s * (m(k, j) * cosC - sinC * m(k, i))};
+    const double xs[3] = {m(i, i), cosB, m(j, j) * cosC - sinC * m(j, i)};
+    double t[3];
+    dvhost::math::atan2Three(ys, xs, t);
+    const double c = locked ? 0.0 : t[0], b = t[1], a = t[2];
 
     MVector angles;
     angles[static_cast<unsigned int>(i)] = a;
