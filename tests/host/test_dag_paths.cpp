@@ -10,6 +10,7 @@
 #include <maya/MFnTransform.h>
 #include <maya/MItDependencyGraph.h>
 #include <maya/MPlug.h>
+#include <maya/MSelectionList.h>
 
 #include "dag_test_support.h"
 #include "scene/dag/TransformNode.h"
@@ -57,6 +58,51 @@ TEST_F(DagPathsTest, PathsOfTransformsAndShapes)
     EXPECT_EQ(walk.push(shape.node()), MStatus::kInvalidParameter); // not a child of group1
     ASSERT_TRUE(walk.push(ball.node()));
     EXPECT_EQ(walk, ball);
+}
+
+// A node answers to its own type's kind, to those of the types it derives from and
+// to the three every node has; nothing else, and nothing at all once deleted.
+// Function sets attach by the same answers. Kinds by hand from the hierarchy:
+// transform < dagNode < dependNode, camera < shape < dagNode, manip3D < dependNode.
+TEST_F(DagPathsTest, ANodeAnswersToTheKindsOfItsTypeAndItsBases)
+{
+    melOk("createNode transform -n moved; createNode manip3D -n handle; createNode transform -n gone");
+    MSelectionList names;
+    for (const char* name : {"moved", "perspShape", "handle", "gone"}) names.add(name);
+    MObject moved, camera, manip, gone;
+    names.getDependNode(0, moved);
+    names.getDependNode(1, camera);
+    names.getDependNode(2, manip);
+    names.getDependNode(3, gone);
+    melOk("delete gone");
+    const MFn::Type kinds[] = {MFn::kBase,      MFn::kNamedObject, MFn::kDependencyNode, MFn::kDagNode,
+                               MFn::kTransform, MFn::kShape,       MFn::kCamera,         MFn::kManip3D,
+                               MFn::kMesh,      MFn::kInvalid,     MFn::kLast,           static_cast<MFn::Type>(999),
+                               static_cast<MFn::Type>(-1)};
+    struct Case {
+        const char* node;
+        const MObject& object;
+        const char* answers; // one letter a kind above: y answers, n does not
+    };
+    for (const Case& c : {Case{"transform", moved, "yyyyynnnnnnnn"}, Case{"camera", camera, "yyyynyynnnnnn"},
+                          Case{"manip3D", manip, "yyynnnnynnnnn"}, Case{"deleted", gone, "nnnnnnnnnnnnn"}}) {
+        ASSERT_FALSE(c.object.isNull()) << c.node;
+        for (size_t k = 0; k < std::size(kinds); ++k) {
+            SCOPED_TRACE(std::string(c.node) + ", kind " + std::to_string(kinds[k]));
+            EXPECT_EQ(c.object.hasFn(kinds[k]), c.answers[k] == 'y');
+        }
+        // The function sets of three kinds attach exactly where the node answers to theirs.
+        MFnDependencyNode node;
+        MFnDagNode dag;
+        MFnTransform transform;
+        for (MFnBase* fn : std::initializer_list<MFnBase*>{&node, &dag, &transform}) {
+            SCOPED_TRACE(std::string(c.node) + ", set of kind " + std::to_string(fn->type()));
+            const bool answers = c.object.hasFn(fn->type());
+            EXPECT_EQ(fn->setObject(c.object), answers ? MStatus::kSuccess : MStatus::kInvalidParameter);
+            EXPECT_EQ(fn->object() == c.object, answers);
+            EXPECT_EQ(fn->object().isNull(), !answers);
+        }
+    }
 }
 
 TEST_F(DagPathsTest, MatricesComposeDownThePath)

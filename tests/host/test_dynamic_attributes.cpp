@@ -71,9 +71,11 @@ TEST_F(DynamicAttributes, FindPlugTellsNamesApartAndSeesAttributesAddedLater)
         {"scaleZ", "a.scaleZ"},         {"scaleQ", nullptr},        {"TranslateXin", nullptr},
         {"rotatePivotTranslateX", "a.rotatePivotTranslateX"},      {"rotatePiQotTranslateX", nullptr},
         {"", nullptr},                  {"extraWeight", nullptr},
-        // Plug paths (looked for only once the whole name is not found), the '.' early and late.
+        // Plug paths (looked for only once the whole name is not found), the '.' early and late,
+        // in names shorter than eight, of eight to sixteen and longer than sixteen letters.
         {"t.tx", "a.translateX"},       {"t.translateX", "a.translateX"}, {"translate.translateX", "a.translateX"},
         {"rotatePivot.rotatePivotX", "a.rotatePivotX"},            {"t.nothing", nullptr},
+        {"scale.sx", "a.scaleX"},       {"translate.tx", "a.translateX"}, {"rotatePivot.rpx", "a.rotatePivotX"},
         // Brackets without a dot that make no element path.
         {"translate[0]", nullptr},      {"translateX]", nullptr},   {"t[0", nullptr}, {"[0]", nullptr},
     });
@@ -98,6 +100,10 @@ TEST_F(DynamicAttributes, FindPlugTellsNamesApartAndSeesAttributesAddedLater)
         b.findPlug(name, &status);
         EXPECT_EQ(status, MStatus::kInvalidParameter);
     }
+    // A node with attributes of its own still tells the others apart.
+    expectPlugs(a, {
+        {"TranslateXin", nullptr}, {"extraWeightX", nullptr}, {"tx", "a.translateX"}, {"translate.tx", "a.translateX"},
+    });
 }
 
 TEST_F(DynamicAttributes, AreSavedWithTheirValuesAndConnectionsAndReopened)

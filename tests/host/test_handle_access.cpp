@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <thread>
 #include <type_traits>
 #include <vector>
 
@@ -122,5 +123,28 @@ TEST(HandleAccess, ACopiedObjectHasHandlesOfItsOwn)
     toOriginal = MObject();
     EXPECT_TRUE(watchedOriginal.expired());
 }
+
+#ifndef NDEBUG
+// A handle counts itself without atomics, so it is the main thread's: a build
+// with assertions stops at a copy or a drop on another thread, which a release
+// build would let race. The thread that first asks is the main one.
+TEST(HandleAccessDeathTest, AHandleCountedOnAnotherThreadStopsTheProgram)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const auto onAnotherThread = [](auto&& use) {
+        const MObject handle = dvhost::handleOf(std::make_shared<dvhost::scene::StringData>("text"));
+        std::thread([&] { use(handle); }).join();
+    };
+    const char* message = "copied or dropped on a thread other than the main thread";
+    EXPECT_DEATH(onAnotherThread([](const MObject& handle) { const MObject copy = handle; }), message);
+    EXPECT_DEATH(onAnotherThread([](const MObject& handle) {
+                     MObject assigned;
+                     assigned = handle;
+                 }),
+                 message);
+    // Referring to the main thread's handle is not counting it.
+    onAnotherThread([](const MObject& handle) { EXPECT_FALSE(handle.isNull()); });
+}
+#endif
 
 } // namespace

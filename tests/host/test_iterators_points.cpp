@@ -11,12 +11,14 @@
 #include <vector>
 
 #include <maya/M3dView.h>
+#include <maya/MFnDependencyNode.h>
 #include <maya/MFnMesh.h>
 #include <maya/MFnTransform.h>
 #include <maya/MGlobal.h>
 #include <maya/MItSelectionList.h>
 
 #include <maya/MItCurveCV.h>
+#include <maya/MItDependencyGraph.h>
 #include <maya/MItGeometry.h>
 #include <maya/MItMeshVertex.h>
 #include <maya/MItSurfaceCV.h>
@@ -507,12 +509,30 @@ namespace {
 class OffMainThreadTest : public PointIteratorsTest {};
 
 // The DAG entries the plug-in's idle work calls, made from another thread: each
-// is refused with the host's error and nothing changes.
+// is refused with the host's error and nothing changes. Those a walk calls per item
+// answer some cases without a call (a name the node lacks, a lone node of another
+// kind); from another thread they answer none of them, and copy no handle (a
+// handle's count is the main thread's).
 TEST_F(OffMainThreadTest, DagEntriesAreRefused)
 {
     melOk("select box");
     MItMeshVertex vertices(pathOf("box"));
     MFnTransform transform(pathOf("box"));
+    const MObject boxNode = pathOf("box").node();
+    const MPlug translate = transform.findPlug("translate");
+    ASSERT_FALSE(translate.isNull());
+    const auto walkFrom = [](const auto& root, MFn::Type filter) {
+        MStatus status;
+        const MItDependencyGraph walk(root, filter, MItDependencyGraph::kDownstream, MItDependencyGraph::kDepthFirst,
+                                      MItDependencyGraph::kNodeLevel, &status);
+        EXPECT_TRUE(walk.isDone());
+        return status;
+    };
+    const auto findPlug = [&](const char* name) {
+        MStatus status;
+        EXPECT_TRUE(transform.findPlug(name, &status).isNull());
+        return status;
+    };
     const MPoint before = vertices.position();
     // A walk that has moved a point on the main thread keeps the move for the next
     // call: that call is refused off it all the same.
@@ -528,6 +548,18 @@ TEST_F(OffMainThreadTest, DagEntriesAreRefused)
         {"point iterator translateBy", [&] { return moved.translateBy(MVector(1, 0, 0), MSpace::kWorld); }},
         {"point iterator setPosition", [&] { return vertices.setPosition(MPoint(9, 9, 9), MSpace::kObject); }},
         {"MFnTransform::translateBy", [&] { return transform.translateBy(MVector(1, 0, 0), MSpace::kWorld); }},
+        {"MFnDependencyNode::findPlug", [&] { return findPlug("translateX"); }},
+        {"MFnDependencyNode::findPlug", [&] { return findPlug("TranslateXin"); }},
+        {"MFnBase::setObject",
+         [&] {
+             MFnDependencyNode other;
+             const MStatus status = other.setObject(boxNode);
+             EXPECT_TRUE(other.object().isNull());
+             return status;
+         }},
+        {"MItDependencyGraph::MItDependencyGraph", [&] { return walkFrom(boxNode, MFn::kManip3D); }},
+        {"MItDependencyGraph::MItDependencyGraph", [&] { return walkFrom(boxNode, MFn::kInvalid); }},
+        {"MItDependencyGraph::MItDependencyGraph", [&] { return walkFrom(translate, MFn::kInvalid); }},
         {"MGlobal::setActiveSelectionList", [&] { return MGlobal::setActiveSelectionList(MSelectionList()); }},
         {"MItSelectionList::MItSelectionList",
          [&] {

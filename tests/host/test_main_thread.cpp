@@ -42,7 +42,8 @@ struct OffThreadCase {
     const char* entry;
     // Runs on the other thread; returns the status the entry gave (entries returning
     // nothing answer kFailure: their message and the lack of effect show the refusal).
-    std::function<MStatus(MObject plugin)> call;
+    // The handle is the main thread's: the other thread only refers to it.
+    std::function<MStatus(const MObject& plugin)> call;
 };
 
 class OffThread : public MainThreadTest, public ::testing::WithParamInterface<OffThreadCase> {};
@@ -73,24 +74,24 @@ TEST_P(OffThread, IsRefusedWithAnErrorAndDoesNothing)
 INSTANTIATE_TEST_SUITE_P(
     Entries, OffThread,
     ::testing::Values(
-        OffThreadCase{"MGlobal::executeCommand", [](MObject) { return MGlobal::executeCommand("testCounter", true, true); }},
+        OffThreadCase{"MGlobal::executeCommand", [](const MObject&) { return MGlobal::executeCommand("testCounter", true, true); }},
         OffThreadCase{"MGlobal::executeCommand",
-                      [](MObject) {
+                      [](const MObject&) {
                           int result = 0;
                           return MGlobal::executeCommand("testCounter", result);
                       }},
         OffThreadCase{"MGlobal::displayInfo",
-                      [](MObject) {
+                      [](const MObject&) {
                           MGlobal::displayInfo("from another thread");
                           return MStatus(MStatus::kFailure);
                       }},
         OffThreadCase{"MPxCommand::setResult",
-                      [](MObject) {
+                      [](const MObject&) {
                           MPxCommand::setResult(1);
                           return MStatus(MStatus::kFailure);
                       }},
         OffThreadCase{"MFnPlugin::MFnPlugin",
-                      [](MObject plugin) {
+                      [](const MObject& plugin) {
                           MStatus status;
                           MFnPlugin fn(plugin, "Other", "1", "Any", &status);
                           return status;

@@ -48,7 +48,9 @@ private:
         MObject node;
         MPlug plug;
     };
-    // `rootPlug` is null for a walk from a node; the root is alive.
+    // Takes the root node and walks from it.
+    void start(const MObject& rootNode, MStatus* status);
+    // The root is alive.
     void walk(dvhost::scene::Node& root, const MPlug* rootPlug);
 
     MObject m_root;

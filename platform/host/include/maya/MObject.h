@@ -6,20 +6,25 @@
 // deleted from the scene stays, dead, until its last handle goes.
 //
 // Handles are main-thread objects, as the API is: make, copy and drop them on
-// the main thread only (or hand one to another thread and back with a join or
-// a lock between), because their count is not atomic.
+// the main thread only (another thread may hold a reference to one the main
+// thread keeps), because their count is not atomic. A build with assertions
+// stops at a handle counted on another thread; a release build does not look.
 
 #include <memory>
 #include <utility>
 
 #include <maya/MApiExport.h>
 #include <maya/MFn.h>
+#include <maya/dvMainThread.h>
 
 class MObject;
 
 namespace dvhost {
 class Object;
 struct HandleAccess;
+
+// Says that a handle was counted off the main thread, and stops the program.
+[[noreturn]] DV_API void handleCountedOffMainThread() noexcept;
 
 // The part of every host object that its handles count. Walks copy handles per
 // item, so a copy is a plain increment; only the first handle to an object
@@ -47,12 +52,12 @@ public:
     MObject() = default;
     MObject(const MObject& other) noexcept : m_object(other.m_object)
     {
-        if (m_object) ++m_object->m_handles;
+        if (m_object) ++counted(m_object)->m_handles;
     }
     MObject(MObject&& other) noexcept : m_object(std::exchange(other.m_object, nullptr)) {}
     MObject& operator=(const MObject& other) noexcept
     {
-        if (other.m_object) ++other.m_object->m_handles; // first: a handle assigned to itself keeps its count
+        if (other.m_object) ++counted(other.m_object)->m_handles; // first: a handle assigned to itself keeps its count
         release();
         m_object = other.m_object;
         return *this;
@@ -84,7 +89,15 @@ private:
 
     void release() noexcept
     {
-        if (m_object && --m_object->m_handles == 0) releaseLast();
+        if (m_object && --counted(m_object)->m_handles == 0) releaseLast();
+    }
+    // The count about to change, checked for the thread in builds with assertions.
+    static dvhost::HandleCount* counted(dvhost::HandleCount* count) noexcept
+    {
+#ifndef NDEBUG
+        if (!dvhost::onMainThread()) dvhost::handleCountedOffMainThread();
+#endif
+        return count;
     }
     // The last handle gone: the object gives up its share in itself (and may go with it).
     void releaseLast() noexcept;

@@ -13,12 +13,14 @@ namespace dvhost {
 
 extern constinit thread_local signed char t_onMainThread [[gnu::tls_model("initial-exec")]]; // -1 until asked
 DV_API bool askOnMainThread();
+// True when this thread is known to be the main one: a read, for fast paths
+// that leave every other case to an entry's full check.
+inline bool knownOnMainThread() { return t_onMainThread > 0; }
 inline bool onMainThread()
 {
-    const signed char known = t_onMainThread;
-    if (known > 0) [[likely]]
+    if (knownOnMainThread()) [[likely]]
         return true;
-    return known == 0 ? false : askOnMainThread();
+    return t_onMainThread == 0 ? false : askOnMainThread();
 }
 
 } // namespace dvhost

@@ -29,7 +29,7 @@ inline Attribute* attributeOf(const MObject& object) { return objectAs<Attribute
 // The live node of a handle, or null (not a node, or deleted).
 inline Node* liveNodeOf(const MObject& object)
 {
-    Node* node = objectAs<Node>(dvhost::objectOf(object));
+    Node* node = dvhost::nodeIn(object);
     return node && node->alive() ? node : nullptr;
 }
 

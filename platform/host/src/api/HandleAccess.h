@@ -25,6 +25,8 @@ struct HandleAccess {
     {
         return handle.m_object ? handle.m_object->m_owner : kNoObject;
     }
+    // Every counted thing is an Object, and a handle's object lives while it does.
+    static Object* objectIn(const MObject& handle) { return static_cast<Object*>(handle.m_object); }
     static const MObject& attachedTo(const MFnBase& fn) { return fn.m_object; }
     static const MObject& tipOf(const MDagPath& path) { return path.m_node; }
     static MObject& tipOf(MDagPath& path) { return path.m_node; }
@@ -44,6 +46,14 @@ struct HandleAccess {
 
 // What the handle refers to; null for the null object.
 inline const std::shared_ptr<Object>& objectOf(const MObject& handle) { return HandleAccess::objectOf(handle); }
+// The same as a plain pointer, without reading the share: the handle keeps it alive.
+inline Object* objectIn(const MObject& handle) { return HandleAccess::objectIn(handle); }
+// The node a handle refers to (dead or alive), or null.
+inline scene::Node* nodeIn(const MObject& handle)
+{
+    const Object* object = objectIn(handle);
+    return object ? object->asNode() : nullptr;
+}
 // The object a function set is attached to, without a copy of the handle
 // (function sets reach their node on every call).
 inline const MObject& attachedTo(const MFnBase& fn) { return HandleAccess::attachedTo(fn); }

@@ -18,12 +18,15 @@ MObject MFnBase::object(MStatus* status) const
 
 MStatus MFnBase::setObject(const MObject& object)
 {
+    // Walks attach a set or two to every item they visit. The set's type is asked
+    // first, so a node's attach makes no other call (and keeps fewer registers
+    // across it); the object is asked directly, not through MObject::hasFn, and a
+    // node through its final hasFn.
+    const MFn::Type wanted = type();
     DV_MAIN_THREAD_ONLY("MFnBase::setObject", MStatus::kFailure);
-    // The object asked directly, not through MObject::hasFn, and a node by name:
-    // walks attach a set or two to every item they visit.
-    const dvhost::Object* target = dvhost::objectOf(object).get();
+    const dvhost::Object* target = dvhost::objectIn(object);
     const dvhost::scene::Node* node = target ? target->asNode() : nullptr;
-    if (!target || !(node ? node->Node::hasFn(type()) : target->hasFn(type()))) {
+    if (!target || !(node ? node->hasFn(wanted) : target->hasFn(wanted))) {
         m_object = MObject();
         return MStatus::kInvalidParameter;
     }

@@ -1,5 +1,9 @@
 #include <maya/MObject.h>
 
+#include <cstdio>
+#include <cstdlib>
+
+#include "api/HandleAccess.h"
 #include "core/Object.h"
 
 const MObject MObject::kNullObj;
@@ -7,9 +11,17 @@ const MObject MObject::kNullObj;
 MObject::MObject(std::shared_ptr<dvhost::Object> object)
 {
     if (!object) return;
-    dvhost::HandleCount* count = object.get();
+    dvhost::HandleCount* count = counted(object.get());
     if (count->m_handles++ == 0) count->m_owner = std::move(object);
     m_object = count;
+}
+
+void dvhost::handleCountedOffMainThread() noexcept
+{
+    std::fputs("dvhost: an MObject handle was copied or dropped on a thread other than the main thread;"
+               " handles count themselves without atomics and are main-thread objects\n",
+               stderr);
+    std::abort();
 }
 
 void MObject::releaseLast() noexcept
@@ -20,14 +32,8 @@ void MObject::releaseLast() noexcept
     m_object = nullptr;
 }
 
-namespace {
+MFn::Type MObject::apiType() const { return m_object ? dvhost::objectIn(*this)->apiType() : MFn::kInvalid; }
 
-dvhost::Object* objectIn(dvhost::HandleCount* count) { return static_cast<dvhost::Object*>(count); }
+bool MObject::hasFn(MFn::Type type) const { return m_object && dvhost::objectIn(*this)->hasFn(type); }
 
-} // namespace
-
-MFn::Type MObject::apiType() const { return m_object ? objectIn(m_object)->apiType() : MFn::kInvalid; }
-
-bool MObject::hasFn(MFn::Type type) const { return m_object && objectIn(m_object)->hasFn(type); }
-
-const char* MObject::apiTypeStr() const { return m_object ? objectIn(m_object)->apiTypeName() : "kInvalid"; }
+const char* MObject::apiTypeStr() const { return m_object ? dvhost::objectIn(*this)->apiTypeName() : "kInvalid"; }

@@ -16,7 +16,8 @@ namespace {
 
 Node* attached(const MFnTransform& fn, MStatus* status)
 {
-    Node* n = sc::dagNodeOf(dvhost::attachedTo(fn));
+    // A transform is a DAG node: the type test says both.
+    Node* n = sc::nodeOf(dvhost::attachedTo(fn));
     if (n && !sc::isTransform(*n)) n = nullptr;
     dvSetStatus(status, n ? MStatus::kSuccess : MStatus::kFailure);
     return n;
@@ -215,6 +216,19 @@ MStatus MFnTransform::setTranslation(const MVector& vector, MSpace::Space space)
     });
 }
 
+namespace {
+
+// Apart from translateBy, so that the world and parent-space moves every
+// selected object makes carry none of its frame.
+[[gnu::noinline]] void translateInObjectSpace(Node& n, const MVector& vector)
+{
+    MTransformationMatrix x = sc::readTransformation(n);
+    x.addTranslation(vector, MSpace::kObject);
+    sc::setTriple(n, *sc::transformAttributes().translate, x.translation(MSpace::kTransform));
+}
+
+} // namespace
+
 MStatus MFnTransform::translateBy(const MVector& vector, MSpace::Space space)
 {
     DV_MAIN_THREAD_ONLY("MFnTransform::translateBy", MStatus::kFailure);
@@ -222,13 +236,8 @@ MStatus MFnTransform::translateBy(const MVector& vector, MSpace::Space space)
         // attached() answers transforms only.
         auto& transform = static_cast<sc::TransformNode&>(n);
         if (space == MSpace::kWorld) return MStatus(transform.translateByInWorld(vector) ? MStatus::kSuccess : MStatus::kFailure);
-        if (space == MSpace::kObject) {
-            MTransformationMatrix x = sc::readTransformation(n);
-            x.addTranslation(vector, MSpace::kObject);
-            sc::setTriple(n, *sc::transformAttributes().translate, x.translation(MSpace::kTransform));
-        } else {
-            transform.translateBy(vector);
-        }
+        if (space == MSpace::kObject) translateInObjectSpace(n, vector);
+        else transform.translateBy(vector);
         return MStatus(MStatus::kSuccess);
     });
 }

@@ -1,6 +1,9 @@
 #include <maya/MFnDependencyNode.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <string_view>
 
 #include "core/MainThread.h"
 #include "core/Messages.h"
@@ -80,13 +83,49 @@ MTypeId MFnDependencyNode::typeId(MStatus* status) const
 
 namespace {
 
-// The plug a name or plug path gives on the node. Apart from findPlug, which most
-// often answers that a node lacks the name and so needs none of this: out of line,
-// the miss saves no registers for it.
-[[gnu::noinline]] MPlug plugAt(Node& node, const std::string& name, MStatus* status)
+// Whether the name has a '.'. Every miss of findPlug asks, so a name of eight to
+// sixteen bytes (most attribute names) is read as two words, in place of a call to
+// memchr.
+[[gnu::always_inline]] inline bool hasDot(std::string_view name)
 {
+    const size_t n = name.size();
+    if (n < 8) return std::find(name.begin(), name.end(), '.') != name.end();
+    if (n > 16) return std::memchr(name.data(), '.', n) != nullptr;
+    std::uint64_t first, last; // the first and the last eight bytes, overlapping
+    std::memcpy(&first, name.data(), 8);
+    std::memcpy(&last, name.data() + n - 8, 8);
+    // A byte of x is zero where the name has a '.'; (x - ones) & ~x & highs is
+    // nonzero exactly when some byte of x is zero.
+    constexpr std::uint64_t ones = 0x0101010101010101ull, dots = 0x2E * ones, highs = 0x80 * ones;
+    first ^= dots;
+    last ^= dots;
+    return (((first - ones) & ~first) | ((last - ones) & ~last)) & highs;
+}
+
+// Whether a name the node lacks can still name a plug: a plug path has a '.'
+// ("t.tx", "cp[1].xv") or is a single element ("cp[1]"), which ends with its ']'.
+// Any other name, '[' in it or not, names no plug.
+[[gnu::always_inline]] inline bool mayNamePlugPath(const std::string& name)
+{
+    return !name.empty() && (name.back() == ']' || hasDot(name));
+}
+
+// findPlug's whole answer: the plug a name or plug path gives on the node.
+[[gnu::noinline]] MPlug plugNamed(const MObject& handle, const std::string& name, MStatus* status)
+{
+    DV_MAIN_THREAD_ONLY_STATUS("MFnDependencyNode::findPlug", status, MPlug());
+    Node* n = liveNodeOf(handle);
+    if (!n) {
+        dvSetStatus(status, MStatus::kFailure);
+        return MPlug();
+    }
+    // A plain name the node lacks is answered without building an error text.
+    if (!n->findAttribute(name) && !mayNamePlugPath(name)) {
+        dvSetStatus(status, MStatus::kInvalidParameter);
+        return MPlug();
+    }
     try {
-        PlugRef plug = resolvePlug(Scene::instance().shared(node), name);
+        PlugRef plug = resolvePlug(Scene::instance().shared(*n), name);
         dvSetStatus(status, MStatus::kSuccess);
         return toMPlug(plug);
     } catch (const SceneError&) {
@@ -99,22 +138,17 @@ namespace {
 
 MPlug MFnDependencyNode::findPlug(const MString& attributeName, MStatus* status) const
 {
-    DV_MAIN_THREAD_ONLY_STATUS("MFnDependencyNode::findPlug", status, MPlug());
-    Node* n = liveNodeOf(m_object);
-    if (!n) {
-        dvSetStatus(status, MStatus::kFailure);
+    // Walks probe every selected node for names most nodes lack (the mapper inputs).
+    // The common miss (on the main thread, a live node, a name on no slot of its
+    // table and no plug path) is answered here with no call, so it saves no
+    // registers; anything else goes to the whole lookup, which answers the same.
+    const std::string& name = attributeName.str();
+    const Node* n = dvhost::knownOnMainThread() ? liveNodeOf(m_object) : nullptr;
+    if (n && n->surelyLacksAttribute(name) && !mayNamePlugPath(name)) {
+        dvSetStatus(status, MStatus::kInvalidParameter);
         return MPlug();
     }
-    // Asking a node whether it has an attribute is common (walks probe every selected node for
-    // the mapper inputs): a plain name it lacks is answered without building an error text. Only a
-    // name the node lacks can still be a plug path: one with a '.' ("t.tx", "cp[1].xv"), or a
-    // single element ("cp[1]"), which ends with its ']'. Any other name, '[' in it or not, names
-    // no plug, so one scan for '.' settles it.
-    const std::string& name = attributeName.str();
-    if (n->findAttribute(name) || (!name.empty() && (name.back() == ']' || name.find('.') != std::string::npos)))
-        return plugAt(*n, name, status);
-    dvSetStatus(status, MStatus::kInvalidParameter);
-    return MPlug();
+    return plugNamed(m_object, name, status);
 }
 
 MPlug MFnDependencyNode::findPlug(const MString& attributeName, bool, MStatus* status) const

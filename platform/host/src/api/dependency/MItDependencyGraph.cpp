@@ -55,29 +55,41 @@ std::vector<Step> plugNeighbours(const PlugRef& plug, bool downstream)
 
 MItDependencyGraph::MItDependencyGraph(const MObject& rootNode, MFn::Type filter, Direction direction,
                                        Traversal traversal, Level level, MStatus* status)
-    : m_root(rootNode), m_filter(filter), m_direction(direction), m_traversal(traversal), m_level(level)
+    : m_filter(filter), m_direction(direction), m_traversal(traversal), m_level(level)
 {
+    // Callers search from every item they are given (the manip search of a walk),
+    // and most selected objects have no connections and are not of the kind looked
+    // for: that answer is given here, with no call. Everything else starts below.
+    const Node* root = dvhost::knownOnMainThread() ? liveNodeOf(rootNode) : nullptr;
+    if (root && root->connections().empty() && m_filter != MFn::kInvalid && !root->hasFn(m_filter)) {
+        m_root = rootNode;
+        dvSetStatus(status, MStatus::kFailure);
+        return;
+    }
+    start(rootNode, status);
+}
+
+void MItDependencyGraph::start(const MObject& rootNode, MStatus* status)
+{
+    // The thread is checked before the root handle is copied: a handle's count is
+    // the main thread's.
     DV_MAIN_THREAD_ONLY_STATUS("MItDependencyGraph::MItDependencyGraph", status, );
-    Node* root = liveNodeOf(rootNode);
+    m_root = rootNode;
+    Node* root = liveNodeOf(m_root);
     if (!root) {
         dvSetStatus(status, MStatus::kInvalidParameter);
         return;
     }
-    // Callers search from every item they are given, and most selected objects
-    // have no connections: such a root is the whole walk, taken as it was handed in.
-    if (root->connections().empty()) {
-        if (m_filter == MFn::kInvalid || root->Node::hasFn(m_filter)) m_items.push_back({m_root, MPlug()});
-    } else {
-        walk(*root, nullptr);
-    }
+    walk(*root, nullptr);
     dvSetStatus(status, m_items.empty() ? MStatus::kFailure : MStatus::kSuccess);
 }
 
 MItDependencyGraph::MItDependencyGraph(const MPlug& rootPlug, MFn::Type filter, Direction direction,
                                        Traversal traversal, Level level, MStatus* status)
-    : m_root(rootPlug.node()), m_filter(filter), m_direction(direction), m_traversal(traversal), m_level(level)
+    : m_filter(filter), m_direction(direction), m_traversal(traversal), m_level(level)
 {
     DV_MAIN_THREAD_ONLY_STATUS("MItDependencyGraph::MItDependencyGraph", status, );
+    m_root = rootPlug.node(); // after the thread check, as above
     if (toPlugRef(rootPlug).isNull()) {
         dvSetStatus(status, MStatus::kInvalidParameter);
         return;

@@ -12,7 +12,7 @@ namespace dvhost::scene {
 // ask on every call.
 inline Node* nodeOf(const MObject& object)
 {
-    Node* node = objectAs<Node>(dvhost::objectOf(object));
+    Node* node = dvhost::nodeIn(object);
     return node && node->alive() ? node : nullptr;
 }
 // The same for DAG nodes only (the world included).

@@ -23,6 +23,7 @@
 #include <maya/MTransformationMatrix.h>
 #include <maya/MVector.h>
 
+#include "scene/graph/Graph.h"
 #include "scene/nodes/Node.h"
 
 namespace dvhost::scene {
@@ -87,8 +88,9 @@ public:
     void translateBy(const MVector& offset);
     bool translateByInWorld(const MVector& offset);
     // Everything a change of one of the node's channels dirties, once it is in the
-    // data block (what valuesStored does).
-    void channelStored(const Attribute& channel);
+    // data block (what valuesStored does). Inline in TransformNode.cpp, where every
+    // in-place write is: each move ends with it.
+    inline void channelStored(const Attribute& channel);
 
 private:
     const MMatrix& buildWorld();
@@ -101,15 +103,9 @@ private:
     // Forgets the local matrix, or only its translation, after a channel changed.
     void channelChanged(const Attribute& top);
 
-    // The local matrix without its last term, the translation (which moves only its
-    // last row), so that a move rebuilds nothing but that row.
-    MMatrix m_beforeTranslate;
-    MMatrix m_local;
-    MMatrix m_world;
-    MMatrix m_worldInverse;
+    // The flags and the slot first: every move and world read asks them, and so
+    // they share a line with the node's own last members (which a move reads too).
     bool m_beforeTranslateValid = false;
-    MEulerRotation m_rotate;
-    MQuaternion m_rotation;
     bool m_rotationValid = false;
     // Whether shear, the pivots, their translations and the rotate axis are all
     // zero (m_plain), worked out again only after one of them changed: a turn
@@ -127,6 +123,14 @@ private:
     bool m_outputsDirty = false;
     // Read and written on every move; a slot never moves once made (DataBlock.h).
     DataSlot* m_translateSlot = nullptr;
+    // The local matrix without its last term, the translation (which moves only its
+    // last row), so that a move rebuilds nothing but that row.
+    MMatrix m_beforeTranslate;
+    MMatrix m_local;
+    MMatrix m_world;
+    MMatrix m_worldInverse;
+    MEulerRotation m_rotate;
+    MQuaternion m_rotation;
 };
 
 inline bool isTransform(const Node& node) { return node.alive() && node.type().hasFn(MFn::kTransform); }
@@ -139,8 +143,12 @@ void setTriple(Node& transform, const Attribute& triple, const MVector& value);
 // The same when the caller has just read the current value.
 void setTriple(Node& transform, const Attribute& triple, const MVector& value, const MVector& current);
 // Throws SceneError, as setTriple would, when the triple (or one of its leaves)
-// is locked or fed by a connection; writes nothing.
-void checkTripleEditable(Node& transform, const Attribute& triple);
+// is locked or fed by a connection; writes nothing. Inline: a turn by nothing,
+// which every report without a turn makes on each selected transform, asks this alone.
+inline void checkTripleEditable(Node& transform, const Attribute& triple)
+{
+    if (!takesEveryEdit(transform)) checkEditable(transform.plug(triple));
+}
 // rotate with rotateOrder.
 MEulerRotation getRotate(Node& transform);
 // Sets rotate and rotateOrder (the euler's order).

@@ -32,11 +32,26 @@ size_t ChildList::firstSlot() const
     return firstFailing(m_holes.size(), [&](size_t k) { return m_holes[k] == k; });
 }
 
-size_t ChildList::slotAt(size_t index) const
+size_t ChildList::searchSlot(size_t index) const
 {
     // m_holes[k] - k children lie before the k-th hole: the slot of child `index`
     // is `index` plus the holes with at most `index` children before them.
     return index + firstFailing(m_holes.size(), [&](size_t k) { return m_holes[k] - k <= index; });
+}
+
+size_t ChildList::slotAt(size_t index) const
+{
+    if (index != m_readIndex) {
+        if (m_readIndex != SIZE_MAX && index == m_readIndex + 1) {
+            size_t slot = m_readSlot + 1;
+            while (!m_slots[slot]) ++slot;
+            m_readSlot = slot;
+        } else {
+            m_readSlot = searchSlot(index);
+        }
+        m_readIndex = index;
+    }
+    return m_readSlot;
 }
 
 size_t ChildList::holesBefore(size_t slot) const
@@ -78,6 +93,7 @@ void ChildList::leave(size_t slot)
     assert(slot < m_slots.size() && m_slots[slot]);
     m_slots[slot] = nullptr;
     --m_count;
+    m_readIndex = SIZE_MAX;
     if (slot + 1 == m_slots.size()) {
         dropTrailingHoles();
         return;
@@ -102,15 +118,23 @@ void ChildList::takeOut(size_t slot)
 void ChildList::takeOut(const std::vector<size_t>& slots)
 {
     if (slots.empty()) return;
-    const size_t before = m_holes.size();
-    for (size_t slot : slots) {
-        assert(slot < m_slots.size() && m_slots[slot]);
-        m_slots[slot] = nullptr;
-        m_holes.push_back(static_cast<uint32_t>(slot));
+    // A few go into the hole list one by one (a binary search and a memmove each);
+    // more are appended and merged in, a pass that reads every hole.
+    constexpr size_t kFew = 8;
+    if (slots.size() <= kFew) {
+        for (size_t slot : slots) leave(slot);
+    } else {
+        m_readIndex = SIZE_MAX;
+        const size_t before = m_holes.size();
+        for (size_t slot : slots) {
+            assert(slot < m_slots.size() && m_slots[slot]);
+            m_slots[slot] = nullptr;
+            m_holes.push_back(static_cast<uint32_t>(slot));
+        }
+        m_count -= slots.size();
+        std::inplace_merge(m_holes.begin(), m_holes.begin() + static_cast<std::ptrdiff_t>(before), m_holes.end());
+        dropTrailingHoles();
     }
-    m_count -= slots.size();
-    std::inplace_merge(m_holes.begin(), m_holes.begin() + static_cast<std::ptrdiff_t>(before), m_holes.end());
-    dropTrailingHoles();
     closeUpIfHalfEmpty();
 }
 
@@ -126,8 +150,14 @@ void ChildList::closeUpIfHalfEmpty()
         }
     m_slots.resize(to);
     m_holes.clear();
+    restart();
+}
+
+void ChildList::restart()
+{
     m_drift = 0;
     m_driftFrom = SIZE_MAX;
+    m_readIndex = SIZE_MAX;
 }
 
 void ChildList::moved(size_t from, size_t by)
@@ -196,8 +226,7 @@ void ChildList::assign(std::vector<Node*> children)
     m_holes.clear();
     m_count = m_slots.size();
     for (size_t i = 0; i < m_slots.size(); ++i) m_slots[i]->m_childIndex = i;
-    m_drift = 0;
-    m_driftFrom = SIZE_MAX;
+    restart();
 }
 
 void ChildList::clear()
@@ -205,8 +234,7 @@ void ChildList::clear()
     m_slots.clear();
     m_holes.clear();
     m_count = 0;
-    m_drift = 0;
-    m_driftFrom = SIZE_MAX;
+    restart();
 }
 
 } // namespace dvhost::scene

@@ -102,12 +102,8 @@ public:
     void append(Node& child);
     // Leaves a hole where the child was (or drops the trailing ones); may close up.
     void takeOut(size_t slot);
-    // Several at once, one pass over the holes; `slots` ascending.
+    // Several at once; `slots` ascending.
     void takeOut(const std::vector<size_t>& slots);
-    // Puts a child (not among these) at `index` among the children: into a hole
-    // just before the child now there if there is one, else shifting the slots up
-    // to the nearest hole, or the end, by one. Answers the slots shifted.
-    size_t putAt(Node& child, size_t index);
     // Moves a child to `index` among the others; answers the slots shifted.
     size_t move(Node& child, size_t index);
     // These children in this order, no holes, every hint right.
@@ -119,11 +115,20 @@ private:
     size_t firstSlot() const;
     size_t slotAt(size_t index) const;
     size_t holesBefore(size_t slot) const;
+    // The slot of child `index` by the hole list.
+    size_t searchSlot(size_t index) const;
     // Takes the child at `slot` out without closing up.
     void leave(size_t slot);
+    // Puts a child that has just left (so no read is remembered) at `index` among
+    // the children: into a hole just before the child now there if there is one,
+    // else shifting the slots up to the nearest hole, or the end, by one. Answers
+    // the slots shifted.
+    size_t putAt(Node& child, size_t index);
     void dropTrailingHoles();
     // Closes the holes once they are half the slots (every hint renumbered).
     void closeUpIfHalfEmpty();
+    // After every slot changed: the hints are right, no read is remembered.
+    void restart();
     // The slots from `from` on moved by `by` at most; their hints drift.
     void moved(size_t from, size_t by);
 
@@ -135,6 +140,11 @@ private:
     // slot those shifts touched (hints below it are right).
     mutable size_t m_drift = 0;
     mutable size_t m_driftFrom = SIZE_MAX;
+    // The last child found by index and its slot, so a walk by index (child(i)
+    // for i = 0, 1, ...) reads on from there instead of searching the holes each
+    // time; forgotten at every edit (m_readIndex SIZE_MAX).
+    mutable size_t m_readIndex = SIZE_MAX;
+    mutable size_t m_readSlot = 0;
 };
 
 } // namespace dvhost::scene

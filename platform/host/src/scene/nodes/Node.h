@@ -45,13 +45,10 @@ public:
 
     // Object: the type's function-set type; hasFn answers false once the node is dead.
     MFn::Type apiType() const override;
-    // Inline: function sets attaching to a node and walks filtering nodes ask it
-    // by name (Node::hasFn), without the virtual call.
-    bool hasFn(MFn::Type type) const override
-    {
-        if (!m_alive) return false;
-        return type == MFn::kBase || type == MFn::kNamedObject || type == MFn::kDependencyNode || m_type->hasFn(type);
-    }
+    // Inline and final: function sets attaching to a node and walks filtering nodes
+    // ask it through a Node without a virtual call. A node's kinds are its type's,
+    // whatever its class, so no node class may answer otherwise.
+    bool hasFn(MFn::Type type) const final { return m_alive && m_type->hasFn(type); }
     const char* apiTypeName() const override;
 
     const NodeType& type() const { return *m_type; }
@@ -97,6 +94,9 @@ public:
         if (const Attribute* attribute = m_type->findAttribute(name)) return attribute;
         return m_dynamic.empty() ? nullptr : findDynamicAttribute(name);
     }
+    // True when the node has no attribute of the name (see NodeType::surelyLacksAttribute:
+    // false means only "look it up").
+    bool surelyLacksAttribute(std::string_view name) const { return m_dynamic.empty() && m_type->surelyLacksAttribute(name); }
     bool hasAttribute(const Attribute* attribute) const;
 
     // Attributes this node alone has (addAttr), top-level ones in the order added;
@@ -105,7 +105,7 @@ public:
     const std::vector<AttributePtr>& dynamicAttributes() const { return m_dynamic; }
     // True for such an attribute and for the children of one.
     bool isDynamic(const Attribute& attribute) const;
-    // A top-level attribute made for this node, its names free on it.
+    // A top-level attribute made for this node, on no node yet, its names free on it.
     void addDynamicAttribute(const AttributePtr& attribute);
     // Takes one away with its value; its connections must be broken first.
     void removeDynamicAttribute(const Attribute& attribute);

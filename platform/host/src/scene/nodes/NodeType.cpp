@@ -15,6 +15,12 @@ namespace dvhost::scene {
 NodeType::NodeType(std::string name, unsigned id, MFn::Type apiType, const NodeType* base, bool dag)
     : m_name(std::move(name)), m_id(id), m_apiType(apiType), m_base(base), m_dag(dag)
 {
+    const auto answer = [this](MFn::Type type) {
+        const auto t = static_cast<unsigned>(type);
+        if (t < kFnTypes) m_fnTypes[t / 64] |= std::uint64_t{1} << (t % 64);
+    };
+    if (m_base) std::copy(std::begin(m_base->m_fnTypes), std::end(m_base->m_fnTypes), m_fnTypes);
+    for (MFn::Type type : {MFn::kBase, MFn::kNamedObject, MFn::kDependencyNode, apiType}) answer(type);
 }
 
 NodeType::~NodeType()

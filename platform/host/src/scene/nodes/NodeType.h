@@ -55,13 +55,13 @@ public:
     bool isAbstract() const { return m_abstract; }
     // True for this type and every type derived from it, by name.
     bool isA(std::string_view typeName) const;
-    // True when a node of this type answers to the function-set type (its own or a base's).
-    // Inline: function sets and edits ask on every call.
+    // True when a node of this type answers to the function-set type: its own, a
+    // base's, or one every node answers to (kBase, kNamedObject, kDependencyNode).
+    // Inline and a bit test: function sets, walks and edits ask on every call.
     bool hasFn(MFn::Type type) const
     {
-        for (const NodeType* t = this; t; t = t->m_base)
-            if (t->m_apiType == type) return true;
-        return false;
+        const auto t = static_cast<unsigned>(type);
+        return t < kFnTypes && (m_fnTypes[t / 64] >> (t % 64) & 1);
     }
 
     // Plug-in types: the plug-in, the creator and registration details. Null for
@@ -83,6 +83,17 @@ public:
     {
         const std::vector<NamedSlot>& slots = layout().byName;
         return slots[slotFor(slots, nameHash(name), name)].attribute;
+    }
+    // True when no attribute of the type has the name: the table is built and no
+    // slot holds the name's hash. It compares no names and makes no call, for a
+    // caller's answer to the common miss that saves no registers; false means only
+    // "look it up".
+    bool surelyLacksAttribute(std::string_view name) const
+    {
+        if (!m_layout) return false;
+        const std::vector<NamedSlot>& slots = m_layout->byName;
+        const size_t hash = nameHash(name);
+        return !slots[probe(slots, hash, [hash](const NamedSlot& slot) { return slot.hash == hash; })].attribute;
     }
     bool hasAttribute(const Attribute* attribute) const;
 
@@ -126,6 +137,10 @@ private:
     std::string m_name;
     unsigned m_id;
     MFn::Type m_apiType;
+    // The function-set types hasFn answers true for, one bit each (every type is
+    // below kLast), made at construction from the base's.
+    static constexpr unsigned kFnTypes = MFn::kLast;
+    std::uint64_t m_fnTypes[(kFnTypes + 63) / 64] = {};
     const NodeType* m_base;
     bool m_dag;
     bool m_abstract = false;
@@ -169,9 +184,15 @@ private:
     // The slot holding the name, or the empty one where it would go.
     static size_t slotFor(const std::vector<NamedSlot>& slots, size_t hash, std::string_view name)
     {
+        return probe(slots, hash, [hash, name](const NamedSlot& slot) { return slot.hash == hash && slot.name == name; });
+    }
+    // The first slot from the hash's on that is empty or `found`.
+    template <class Found>
+    static size_t probe(const std::vector<NamedSlot>& slots, size_t hash, Found found)
+    {
         const size_t mask = slots.size() - 1;
         size_t i = hash & mask;
-        while (slots[i].attribute && !(slots[i].hash == hash && slots[i].name == name)) i = (i + 1) & mask;
+        while (slots[i].attribute && !found(slots[i])) i = (i + 1) & mask;
         return i;
     }
     // Built on first use; an open type rebuilds them when it gains an attribute.
