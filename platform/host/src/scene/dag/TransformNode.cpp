@@ -558,7 +558,8 @@ const MMatrix& TransformNode::local()
 
 const MQuaternion& TransformNode::buildRotation()
 {
-    m_rotation = getRotate(*this).asQuaternion();
+    m_rotate = getRotate(*this);
+    m_rotation = m_rotate.asQuaternion();
     m_rotationValid = true;
     return m_rotation;
 }

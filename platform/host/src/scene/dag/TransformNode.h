@@ -59,10 +59,18 @@ public:
     // The local matrix, the world matrix and its inverse (false when singular), each
     // built on first use after a change and kept.
     const MMatrix& local();
-    // rotate in its order as a quaternion, kept with the matrix before
+    // rotate with its order, and as a quaternion, kept with the matrix before
     // translation: the matrix, a turn and a read of the world rotation all start
-    // from it, and each conversion costs three sines and cosines.
+    // from them, and each conversion costs three sines and cosines.
+    const MEulerRotation& rotate()
+    {
+        if (!m_rotationValid) buildRotation();
+        return m_rotate;
+    }
     const MQuaternion& rotation() { return m_rotationValid ? m_rotation : buildRotation(); }
+    // True when the rotate axis is known to be zero without reading it (the
+    // summary of the terms besides scale and rotate is current and says so).
+    bool knownWithoutRotateAxis() const { return m_plainValid && m_plain; }
     const MMatrix& world() { return m_worldValid ? m_world : buildWorld(); }
     const MMatrix& worldInverse(bool* invertible)
     {
@@ -123,6 +131,7 @@ private:
     MMatrix m_local;
     MMatrix m_world;
     MMatrix m_worldInverse;
+    MEulerRotation m_rotate;
     MQuaternion m_rotation;
 };
 

@@ -118,16 +118,23 @@ void ChildList::takeOut(size_t slot)
 void ChildList::takeOut(const std::vector<size_t>& slots)
 {
     if (slots.empty()) return;
-    m_readIndex = SIZE_MAX;
-    const size_t before = m_holes.size();
-    for (size_t slot : slots) {
-        assert(slot < m_slots.size() && m_slots[slot]);
-        m_slots[slot] = nullptr;
-        m_holes.push_back(static_cast<uint32_t>(slot));
+    // A few go into the hole list one by one (a binary search and a memmove each);
+    // more are appended and merged in, a pass that reads every hole.
+    constexpr size_t kFew = 8;
+    if (slots.size() <= kFew) {
+        for (size_t slot : slots) leave(slot);
+    } else {
+        m_readIndex = SIZE_MAX;
+        const size_t before = m_holes.size();
+        for (size_t slot : slots) {
+            assert(slot < m_slots.size() && m_slots[slot]);
+            m_slots[slot] = nullptr;
+            m_holes.push_back(static_cast<uint32_t>(slot));
+        }
+        m_count -= slots.size();
+        std::inplace_merge(m_holes.begin(), m_holes.begin() + static_cast<std::ptrdiff_t>(before), m_holes.end());
+        dropTrailingHoles();
     }
-    m_count -= slots.size();
-    std::inplace_merge(m_holes.begin(), m_holes.begin() + static_cast<std::ptrdiff_t>(before), m_holes.end());
-    dropTrailingHoles();
     closeUpIfHalfEmpty();
 }
 

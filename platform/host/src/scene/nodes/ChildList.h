@@ -102,7 +102,7 @@ public:
     void append(Node& child);
     // Leaves a hole where the child was (or drops the trailing ones); may close up.
     void takeOut(size_t slot);
-    // Several at once, one pass over the holes; `slots` ascending.
+    // Several at once; `slots` ascending.
     void takeOut(const std::vector<size_t>& slots);
     // Moves a child to `index` among the others; answers the slots shifted.
     size_t move(Node& child, size_t index);
