@@ -439,6 +439,13 @@ TEST_F(SelectionListsTest, AddingAndTakingOutWholeObjectsUndoesToTheSamePlaces)
         {"select -d crv.cv[0] d a", {"b", "crv.cv[1]", "c"}},
         {"select -tgl a box.vtx[1] e crv.cv[1:2]", {"b", "crv.cv[0]", "crv.cv[2]", "c", "d", "box.vtx[1]", "e"}},
         {"select -d b crv.cv[1] c", {"a", "crv.cv[0]", "d"}},
+        // Components added first go there merged with their shape's item, which leaves its place.
+        {"select -af crv.cv[3]", {"crv.cv[0:1]", "crv.cv[3]", "a", "b", "c", "d"}},
+        {"select -af box.vtx[1]", {"box.vtx[1]", "a", "b", "crv.cv[0:1]", "c", "d"}},
+        {"select -af crv.cv[1]", {"crv.cv[0:1]", "a", "b", "c", "d"}},
+        {"select -af e crv.cv[2] d", {"e", "crv.cv[0:2]", "d", "a", "b", "c"}},
+        {"select -af box.vtx[2] a", {"box.vtx[2]", "a", "b", "crv.cv[0:1]", "c", "d"}},
+        {"select -af a b crv.cv[0]", before}, // first already, in that order, with those elements
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.mel);
@@ -465,6 +472,8 @@ TEST_F(SelectionListsTest, AddingAndTakingOutWholeObjectsUndoesToTheSamePlaces)
     EXPECT_EQ(active(), (Names{"crv.cv[0:1]", "d", "e", "b", "box"}));
     ASSERT_TRUE(MGlobal::setActiveSelectionList(listOf({"a", "c"}), MGlobal::kAddToHeadOfList));
     EXPECT_EQ(active(), (Names{"a", "c", "crv.cv[0:1]", "d", "e", "b", "box"}));
+    ASSERT_TRUE(MGlobal::setActiveSelectionList(listOf({"crv.cv[4]", "d"}), MGlobal::kAddToHeadOfList));
+    EXPECT_EQ(active(), (Names{"crv.cv[0:1]", "crv.cv[4]", "d", "a", "c", "e", "b", "box"}));
 }
 
 // Items taken out far from the end leave the rest in order, whatever is asked of

@@ -34,8 +34,12 @@ bool usable(const MQuaternion& q)
     return std::isfinite(q.x) && std::isfinite(q.y) && std::isfinite(q.z) && std::isfinite(q.w) && q.norm() > 0.0;
 }
 
+// The node is a transform: attached() lets nothing else through.
+sc::TransformNode& transformOf(Node& n) { return static_cast<sc::TransformNode&>(n); }
+
 MQuaternion rotateAxisOf(Node& n)
 {
+    if (transformOf(n).knownWithoutRotateAxis()) return MQuaternion::identity;
     const MVector axis = sc::getTriple(n, *sc::transformAttributes().rotateAxis);
     // Most nodes have none: the identity is what its turns would compose to.
     if (axis == MVector::zero) return MQuaternion::identity;
@@ -98,9 +102,6 @@ MQuaternion turnInParentSpace(Node& n, const MQuaternion& q)
     }
     return memo.turnInParentSpace;
 }
-
-// The node is a transform: attached() lets nothing else through.
-sc::TransformNode& transformOf(Node& n) { return static_cast<sc::TransformNode&>(n); }
 
 MQuaternion worldOrientation(Node& n) { return rotateAxisOf(n) * transformOf(n).rotation() * parentRotation(n); }
 
@@ -306,7 +307,7 @@ namespace {
 // Apart from the turn by nothing, which then needs none of its stack frame.
 [[gnu::noinline]] void turnBy(Node& n, const MQuaternion& quaternion, MSpace::Space space)
 {
-    const MEulerRotation current = sc::getRotate(n);
+    const MEulerRotation current = transformOf(n).rotate();
     const MQuaternion r = transformOf(n).rotation();
     MQuaternion turned;
     if (space == MSpace::kWorld) turned = r * turnInParentSpace(n, quaternion);
