@@ -10,6 +10,7 @@
 #include <malloc.h>
 #include <string>
 
+#include <maya/MFnDagNode.h>
 #include <maya/MFnDependencyNode.h>
 #include <maya/MFnMatrixData.h>
 #include <maya/MGlobal.h>
@@ -235,18 +236,24 @@ void BM_SelectEditOne(benchmark::State& state, const char* flag, Timed timed)
     perObject(state, 1);
 }
 
-// One vertex added to a selection of `count` whole objects by MEL, then
-// (untimed) undone.
-void BM_SelectOneVertex(benchmark::State& state)
+// One vertex added (`-add`, at the end; `-af`, first) to a selection of `count`
+// whole objects by MEL, then (untimed) undone.
+void BM_SelectOneVertex(benchmark::State& state, const char* flag)
 {
     const int64_t count = state.range(0);
     fill(count);
     mel("polyCube -n cube");
     selectFirst(count);
+    const std::string command = std::string("select ") + flag + " cube.vtx[3]";
+    const unsigned where = std::string(flag) == "-af" ? 0 : static_cast<unsigned>(count);
     for (auto _ : state) {
-        mel("select -add cube.vtx[3]");
+        mel(command);
         state.PauseTiming();
-        require(activeNow().length() == static_cast<unsigned>(count + 1), "the vertex was not selected");
+        MDagPath shape;
+        MObject vertex;
+        require(activeNow().length() == static_cast<unsigned>(count + 1) && activeNow().getDagPath(where, shape, vertex) &&
+                    !vertex.isNull(),
+                "the vertex was not selected where it goes");
         mel("undo");
         state.ResumeTiming();
     }
@@ -579,6 +586,55 @@ void BM_ParentToWorldOneOf(benchmark::State& state)
     perObject(state, 1);
 }
 
+// A new scene holding a group with `count` transform children.
+dvhost::scene::Node* fillGroup(int64_t count)
+{
+    mel("file -f -new");
+    Scene& scene = Scene::instance();
+    dvhost::scene::Node* group = scene.createNode("transform", "group").get();
+    for (int64_t i = 0; i < count; ++i) scene.createNode("transform", "", group);
+    return group;
+}
+
+// A tenth of `count` children of a group deleted one MEL `delete` each, spread
+// over the list and in a scrambled order; each leaves a hole among the siblings
+// that stay (the list closes up only past half).
+void BM_DeleteSpreadChildren(benchmark::State& state)
+{
+    const int64_t count = state.range(0);
+    const size_t deleted = static_cast<size_t>(count / 10);
+    for (auto _ : state) {
+        state.PauseTiming();
+        const dvhost::scene::Node* group = fillGroup(count);
+        std::vector<std::string> names;
+        // 7919 is prime, so k * 7919 runs over every place once.
+        for (size_t k = 0; k < deleted; ++k) names.push_back(group->children()[(k * 7919 % deleted) * 10 + 5]->name());
+        state.ResumeTiming();
+        for (const std::string& name : names) mel("delete " + name);
+        state.PauseTiming();
+        require(group->children().size() == static_cast<size_t>(count) - deleted, "not every named child was deleted");
+        state.ResumeTiming();
+    }
+    perObject(state, static_cast<int64_t>(deleted));
+}
+
+// Every child of a group of `count` read by index (MFnDagNode::child), with or
+// without every third child deleted before (holes left among the rest).
+void BM_ReadChildrenByIndex(benchmark::State& state, bool holes)
+{
+    const int64_t count = state.range(0);
+    dvhost::scene::Node* group = fillGroup(count);
+    std::vector<dvhost::scene::Node*> gone, kept;
+    for (dvhost::scene::Node* child : group->children()) (holes && gone.size() * 3 < kept.size() + gone.size() ? gone : kept).push_back(child);
+    Scene::instance().deleteNodes(gone);
+    const MFnDagNode fn(group->object());
+    const unsigned children = fn.childCount();
+    require(children == kept.size() && fn.child(children - 1) == kept.back()->object(), "the group's children are not the ones kept");
+    for (auto _ : state)
+        for (unsigned i = 0; i < children; ++i) benchmark::DoNotOptimize(fn.child(i));
+    perObject(state, children);
+}
+
 // An idle pass in a scene of `count` transforms where nothing changed.
 void BM_IdlePassUnchanged(benchmark::State& state)
 {
@@ -608,7 +664,8 @@ BENCHMARK_CAPTURE(BM_SelectEditOne, toggle, "-tgl", Timed::Edit)->Apply(sizes)->
 BENCHMARK_CAPTURE(BM_SelectEditOne, undo_deselect, "-d", Timed::Undo)->Apply(sizes)->Iterations(200);
 BENCHMARK_CAPTURE(BM_SelectEditOne, undo_toggle, "-tgl", Timed::Undo)->Apply(sizes)->Iterations(200);
 BENCHMARK_CAPTURE(BM_SelectEditOne, toggle_copy_held, "-tgl", Timed::EditWithCopyHeld)->Apply(sizes)->Iterations(200);
-BENCHMARK(BM_SelectOneVertex)->Apply(sizes)->Iterations(200);
+BENCHMARK_CAPTURE(BM_SelectOneVertex, add, "-add")->Apply(sizes)->Iterations(200);
+BENCHMARK_CAPTURE(BM_SelectOneVertex, add_first, "-af")->Apply(sizes)->Iterations(200);
 BENCHMARK(BM_SelectObjectAndVertex)->Apply(sizes)->Iterations(200);
 BENCHMARK(BM_AddFirstTheLastSelected)->Apply(sizes)->Iterations(200);
 BENCHMARK(BM_UndoDeselectAfterClose)->Apply(sizes)->Iterations(20);
@@ -626,6 +683,9 @@ BENCHMARK_CAPTURE(BM_DeleteThousandOf, undo, true)->Apply(sizes)->Iterations(3);
 BENCHMARK_CAPTURE(BM_DeleteOneOf, delete, Timed::Edit)->Apply(sizes)->Iterations(200);
 BENCHMARK_CAPTURE(BM_DeleteOneOf, undo, Timed::Undo)->Apply(sizes)->Iterations(200);
 BENCHMARK(BM_ParentToWorldOneOf)->Apply(sizes)->Iterations(200);
+BENCHMARK(BM_DeleteSpreadChildren)->Apply(sizes)->Iterations(2);
+BENCHMARK_CAPTURE(BM_ReadChildrenByIndex, no_holes, false)->Apply(sizes);
+BENCHMARK_CAPTURE(BM_ReadChildrenByIndex, a_third_holes, true)->Apply(sizes);
 BENCHMARK(BM_IdlePassUnchanged)->Apply(sizes);
 
 } // namespace

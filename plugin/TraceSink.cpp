@@ -10,11 +10,6 @@ std::atomic<TraceReceiver> receiver{nullptr};
 
 void setTraceReceiver(TraceReceiver receiver) { tracedetail::receiver.store(receiver, std::memory_order_release); }
 
-void TraceSink(const char* text)
-{
-    if (TraceReceiver receiver = tracedetail::receiver.load(std::memory_order_acquire)) receiver(text);
-}
-
 void trace(const char* format, ...)
 {
     if (!tracing()) return;

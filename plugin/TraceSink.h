@@ -21,7 +21,12 @@ void setTraceReceiver(TraceReceiver receiver);
 // Whether a text handed over now reaches a receiver.
 inline bool tracing() { return tracedetail::receiver.load(std::memory_order_acquire) != nullptr; }
 
-void TraceSink(const char* text);
+// Inline: fixed texts are handed over per selected item, and the answer is
+// nearly always that nobody listens.
+inline void TraceSink(const char* text)
+{
+    if (TraceReceiver receiver = tracedetail::receiver.load(std::memory_order_acquire)) receiver(text);
+}
 
 // printf-style: formatted (at whatever length) only while tracing.
 #if defined(__GNUC__)

@@ -105,8 +105,12 @@ void nextSurfaceCV(MItSurfaceCV& it)
 
 } // namespace
 
-SelectedObject::SelectedObject(const MDagPath& path, const MObject& component)
+void SelectedObject::take(const MDagPath& path, const MObject& component)
 {
+    m_kind = Kind::None;
+    m_curve.reset();
+    m_surface.reset();
+    m_geometry.reset();
     if (findChannels(path)) {
         m_kind = Kind::Channels;
         return;
@@ -145,8 +149,7 @@ bool SelectedObject::attach(std::unique_ptr<Iterator>& iterator, Iterator* made,
 // A manip node downstream of the item's node with all six channel plugs.
 bool SelectedObject::findChannels(const MDagPath& path)
 {
-    MFnDependencyNode manip;
-    return findDownstreamManip(path.node(), manip) && findManipChannels(manip, m_channels);
+    return findDownstreamManip(path.node(), m_manip) && findManipChannels(m_manip, m_channels);
 }
 
 void SelectedObject::save(UndoRecord& record)

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include <maya/MDagPath.h>
+#include <maya/MFnDependencyNode.h>
 #include <maya/MFnTransform.h>
 #include <maya/MItCurveCV.h>
 #include <maya/MItGeometry.h>
@@ -22,7 +23,13 @@ class SelectedObject {
 public:
     enum class Kind { None, Channels, Transform, CurveCVs, SurfaceCVs, MeshVertices, GeometryPoints };
 
-    SelectedObject(const MDagPath& path, const MObject& component);
+    SelectedObject() = default;
+    SelectedObject(const MDagPath& path, const MObject& component) { take(path, component); }
+
+    // Classifies the item anew, whatever this object held before: a walk over
+    // the selection keeps one object and re-attaches it to every item, instead
+    // of making and destroying its plugs and function sets per item.
+    void take(const MDagPath& path, const MObject& component);
 
     Kind kind() const { return m_kind; }
     bool accepted() const { return m_kind != Kind::None; }
@@ -37,8 +44,11 @@ private:
     template <class Iterator> bool attach(std::unique_ptr<Iterator>& iterator, Iterator* made, MStatus status);
 
     Kind m_kind = Kind::None;
-    // localTranslateX, Y, Z, localRotateX, Y, Z of the manip node.
+    // localTranslateX, Y, Z, localRotateX, Y, Z of the manip node. What they,
+    // the function sets and the iterators hold means something only for the
+    // kind that set them.
     MPlug m_channels[kManipChannelCount];
+    MFnDependencyNode m_manip;
     MFnTransform m_transform;
     std::unique_ptr<MItCurveCV> m_curve;
     std::unique_ptr<MItSurfaceCV> m_surface;

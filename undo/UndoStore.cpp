@@ -65,10 +65,11 @@ bool UndoStore::saveSelectionState()
 
     MDagPath path;
     MObject component;
+    SelectedObject object;
     for (; !items.isDone(); items.next()) {
         items.getDagPath(path, component);
         if (tracing()) trace("saving object (%s) data\n", path.fullPathName().asChar());
-        SelectedObject object(path, component);
+        object.take(path, component);
         if (object.accepted()) object.save(appendRecord());
     }
     return true;
@@ -111,7 +112,7 @@ void UndoStore::restoreSnapshot()
     // transform went back, the objects after it attach again.
     bool transformRestored = false;
     for (Placement& placement : placements) {
-        if (transformRestored) placement.object = SelectedObject(placement.path, placement.component);
+        if (transformRestored) placement.object.take(placement.path, placement.component);
         placement.object.restore(*placement.record);
         transformRestored = transformRestored || placement.object.kind() == SelectedObject::Kind::Transform;
     }

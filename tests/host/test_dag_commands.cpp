@@ -397,20 +397,28 @@ TEST_F(DagCommandsTest, EveryReaderSeesTheChildrenInOrderThroughEditsAndUndo)
     constexpr int kChildren = 40;
     Names model = makeChildren(kChildren);
     const auto nameOf = [](const MObject& node) { return std::string(MFnDependencyNode(node).name().asChar()); };
+    size_t resume = 0;
     const auto expectReaders = [&] {
         const dvhost::scene::Node* g = dvhost::scene::Scene::instance().find("g");
         const auto& children = g->children();
         ASSERT_EQ(children.size(), model.size());
-        Names forward, backward, byIndex, misplaced, fnChildren, pathChildren, walked;
+        Names forward, backward, byIndex, backwardByIndex, misplaced, fnChildren, pathChildren, walked;
         for (const dvhost::scene::Node* child : children) forward.push_back(child->name());
         for (auto it = children.rbegin(); it != children.rend(); ++it) backward.push_back((*it)->name());
-        for (size_t i = 0; i < children.size(); ++i) {
-            byIndex.push_back(children[i]->name());
+        // By index from where the last check left off (the list remembers the last
+        // child read by index, which the edit since must not leave stale), then
+        // from the head.
+        resume = std::min(resume, children.size());
+        for (size_t i = resume; i < children.size(); ++i) byIndex.push_back(children[i]->name());
+        for (size_t i = 0; i < resume; ++i) byIndex.push_back(children[i]->name());
+        std::rotate(byIndex.begin(), byIndex.end() - static_cast<std::ptrdiff_t>(resume), byIndex.end());
+        for (size_t i = 0; i < children.size(); ++i)
             if (children[i]->childIndex() != i) misplaced.push_back(children[i]->name());
-        }
+        for (size_t i = children.size(); i-- > 0;) backwardByIndex.push_back(children[i]->name());
         EXPECT_EQ(forward, model);
         EXPECT_EQ(backward, Names(model.rbegin(), model.rend()));
         EXPECT_EQ(byIndex, model);
+        EXPECT_EQ(backwardByIndex, backward);
         EXPECT_EQ(misplaced, Names{});
         MFnDagNode fn(pathOf("g"));
         EXPECT_EQ(fn.childCount(), model.size());
@@ -429,6 +437,10 @@ TEST_F(DagCommandsTest, EveryReaderSeesTheChildrenInOrderThroughEditsAndUndo)
         for (; !walk.isDone(); walk.next())
             if (walk.depth() == top + 1) walked.push_back(nameOf(walk.currentItem()));
         EXPECT_EQ(walked, model);
+        resume = model.size() / 2;
+        if (resume < model.size()) {
+            EXPECT_EQ(children[resume]->name(), model[resume]);
+        }
         if (dvhost::scene::Scene::instance().find("pair")) {
             EXPECT_EQ(melOk("listRelatives -c pair").asStringArray(), (Names{"c20", "c21"}));
         }
@@ -476,6 +488,11 @@ TEST_F(DagCommandsTest, EveryReaderSeesTheChildrenInOrderThroughEditsAndUndo)
         {"undo", {}, {}},
         {"redo", {}, {}},
         {"group -n pair c20 c21", {"c20", "c21"}, {"pair"}},
+        {"undo", {}, {}},
+        {"redo", {}, {}},
+        {"undo", {}, {}},
+        // Nine in one command, fewer than half the slots holes after it.
+        {"delete c22 c24 c26 c28 c30 c32 c34 c36 c38", {"c22", "c24", "c26", "c28", "c30", "c32", "c34", "c36", "c38"}, {}},
         {"undo", {}, {}},
         {"redo", {}, {}},
         {"undo", {}, {}},

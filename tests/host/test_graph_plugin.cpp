@@ -107,6 +107,19 @@ TEST_F(GraphPlugin, UnloadingIsRefusedWhileItsNodesExistAndNamesThem)
     EXPECT_TRUE(r.ok) << r.err;
 }
 
+// A selection replaced by MEL keeps the node it held in its undo entry; once the
+// node is deleted, unloading its plug-in takes that entry out with the others.
+TEST_F(GraphPlugin, UnloadingTakesOutTheSelectionEntriesThatHoldItsNodes)
+{
+    melValue("createNode transform -n t; createNode graphPlugNode -n p; select -r t; flushUndo");
+    melValue("select -r p; select -r t; delete p");
+    auto r = runMel("unloadPlugin graph_nodes");
+    ASSERT_TRUE(r.ok) << r.err;
+    r = runMel("undo");
+    EXPECT_TRUE(contains(r.err, "no more commands to undo")) << r.err;
+    EXPECT_EQ(melValue("ls -sl").asStringArray(), Names{"t"});
+}
+
 TEST_F(GraphPlugin, ScenesRequireThePlugInAndOpeningLoadsIt)
 {
     melValue("createNode graphPlugNode -n p; setAttr p.in 1.25");

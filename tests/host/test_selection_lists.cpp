@@ -2,8 +2,10 @@
 // MEL, and the "SelectionChanged" event: once per real change, never for a no-op.
 #include <algorithm>
 #include <functional>
+#include <memory>
 #include <sstream>
 
+#include <maya/MDGModifier.h>
 #include <maya/MFnDependencyNode.h>
 #include <maya/MGlobal.h>
 #include <maya/MEventMessage.h>
@@ -40,6 +42,27 @@ MSelectionList listOf(std::initializer_list<const char*> names)
 }
 
 using Names = std::vector<std::string>;
+
+// What `select <step>` of whole objects leaves of `now`: -d takes the names out,
+// -tgl takes out the selected ones and adds the others at the end, -af puts them
+// first in the order named (a selected one moves there).
+Names afterSelect(Names now, const std::string& step)
+{
+    std::istringstream words(step.substr(step.find(' ') + 1));
+    ptrdiff_t first = 0;
+    for (std::string name; words >> name;) {
+        const auto at = std::find(now.begin(), now.end(), name);
+        if (step[1] == 'a') {
+            if (at != now.end()) now.erase(at);
+            now.insert(now.begin() + first++, name);
+        } else if (at != now.end()) {
+            now.erase(at);
+        } else if (step[1] == 't') {
+            now.push_back(name);
+        }
+    }
+    return now;
+}
 
 class SelectionListsTest : public DagTest {
 protected:
@@ -336,6 +359,44 @@ TEST_F(SelectionListsTest, SelectIsUndoable)
 // Whole objects added or taken out (the edits made in place): each case starts
 // from the same selection, with a component item among whole objects; undo gives
 // that selection back exactly, item for item, and redo the edited one.
+// A replaced selection comes back, undone and redone, less the nodes deleted
+// meanwhile through the API (which records no undo of its own), each time it is
+// put back, and with them again once their deletion is taken back.
+TEST_F(SelectionListsTest, AReplacedSelectionComesBackLessNodesDeletedSince)
+{
+    const auto selected = [] {
+        MSelectionList list;
+        MGlobal::getActiveSelectionList(list);
+        Names names = strings(list);
+        EXPECT_EQ(list.length(), names.size()); // no item left of a deleted node
+        return names;
+    };
+    melOk("select -r box crv box2; select -r manip");
+    melOk("undo");
+    EXPECT_EQ(selected(), (Names{"box", "crv", "box2"}));
+    melOk("redo");
+    EXPECT_EQ(selected(), Names{"manip"});
+    MDGModifier crvGoes;
+    ASSERT_TRUE(crvGoes.deleteNode(pathOf("crv").node()));
+    ASSERT_TRUE(crvGoes.doIt());
+    for (int turn = 0; turn < 2; ++turn) {
+        melOk("undo");
+        EXPECT_EQ(selected(), (Names{"box", "box2"})) << turn;
+        melOk("redo");
+        EXPECT_EQ(selected(), Names{"manip"}) << turn;
+    }
+    ASSERT_TRUE(crvGoes.undoIt());
+    melOk("undo");
+    EXPECT_EQ(selected(), (Names{"box", "crv", "box2"}));
+    MObject manip;
+    ASSERT_TRUE(listOf({"manip"}).getDependNode(0, manip));
+    MDGModifier manipGone;
+    ASSERT_TRUE(manipGone.deleteNode(manip));
+    ASSERT_TRUE(manipGone.doIt());
+    melOk("redo");
+    EXPECT_TRUE(selected().empty());
+}
+
 TEST_F(SelectionListsTest, AddingAndTakingOutWholeObjectsUndoesToTheSamePlaces)
 {
     melOk("createNode transform -n a; createNode transform -n b; createNode transform -n c;"
@@ -378,6 +439,13 @@ TEST_F(SelectionListsTest, AddingAndTakingOutWholeObjectsUndoesToTheSamePlaces)
         {"select -d crv.cv[0] d a", {"b", "crv.cv[1]", "c"}},
         {"select -tgl a box.vtx[1] e crv.cv[1:2]", {"b", "crv.cv[0]", "crv.cv[2]", "c", "d", "box.vtx[1]", "e"}},
         {"select -d b crv.cv[1] c", {"a", "crv.cv[0]", "d"}},
+        // Components added first go there merged with their shape's item, which leaves its place.
+        {"select -af crv.cv[3]", {"crv.cv[0:1]", "crv.cv[3]", "a", "b", "c", "d"}},
+        {"select -af box.vtx[1]", {"box.vtx[1]", "a", "b", "crv.cv[0:1]", "c", "d"}},
+        {"select -af crv.cv[1]", {"crv.cv[0:1]", "a", "b", "c", "d"}},
+        {"select -af e crv.cv[2] d", {"e", "crv.cv[0:2]", "d", "a", "b", "c"}},
+        {"select -af box.vtx[2] a", {"box.vtx[2]", "a", "b", "crv.cv[0:1]", "c", "d"}},
+        {"select -af a b crv.cv[0]", before}, // first already, in that order, with those elements
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.mel);
@@ -404,6 +472,8 @@ TEST_F(SelectionListsTest, AddingAndTakingOutWholeObjectsUndoesToTheSamePlaces)
     EXPECT_EQ(active(), (Names{"crv.cv[0:1]", "d", "e", "b", "box"}));
     ASSERT_TRUE(MGlobal::setActiveSelectionList(listOf({"a", "c"}), MGlobal::kAddToHeadOfList));
     EXPECT_EQ(active(), (Names{"a", "c", "crv.cv[0:1]", "d", "e", "b", "box"}));
+    ASSERT_TRUE(MGlobal::setActiveSelectionList(listOf({"crv.cv[4]", "d"}), MGlobal::kAddToHeadOfList));
+    EXPECT_EQ(active(), (Names{"crv.cv[0:1]", "crv.cv[4]", "d", "a", "c", "e", "b", "box"}));
 }
 
 // Items taken out far from the end leave the rest in order, whatever is asked of
@@ -670,29 +740,13 @@ TEST_F(SelectionListsTest, UndoingDeselectionsAndTogglesPutsEachBackInTurn)
     };
     for (const auto& run : runs) {
         melOk("select -r n0 n1 n2 n3 n4 n5 n6 n7");
-        // What each command leaves: -d takes the names out, -tgl takes out the
-        // selected ones and adds the others at the end, -af puts them first (a
-        // selected one moves there).
         std::vector<Names> states = {start};
         std::vector<MSelectionList> copies;
         std::string trace;
         for (const std::string& step : run) {
             trace += step + "; ";
-            Names next = states.back();
-            std::istringstream words(step.substr(step.find(' ') + 1));
-            ptrdiff_t first = 0;
-            for (std::string name; words >> name;) {
-                const auto at = std::find(next.begin(), next.end(), name);
-                if (step[1] == 'a') {
-                    if (at != next.end()) next.erase(at);
-                    next.insert(next.begin() + first++, name);
-                } else if (at != next.end()) {
-                    next.erase(at);
-                }
-                else if (step[1] == 't') next.push_back(name);
-            }
             melOk("select " + step);
-            states.push_back(next);
+            states.push_back(afterSelect(states.back(), step));
             copies.emplace_back();
             MGlobal::getActiveSelectionList(copies.back());
         }
@@ -713,6 +767,95 @@ TEST_F(SelectionListsTest, UndoingDeselectionsAndTogglesPutsEachBackInTurn)
     ASSERT_TRUE(MGlobal::setActiveSelectionList(listOf({"n1"}), MGlobal::kRemoveFromList));
     melOk("undo");
     EXPECT_EQ(active(), (Names{"n0", "n2", "n3", "n5", "n4", "n6", "n7"}));
+}
+
+// A selection of thousands, edited far from its end by commands that move,
+// take out and put back objects by the hundred (more than half of it at once),
+// then undone and redone in turn: each step leaves the order a hand model gives,
+// every object is found where it stands, the list compares equal to the copy
+// taken at the same step and unequal to the next, and the copies and an
+// iterator taken along the way keep what they were given.
+TEST_F(SelectionListsTest, LongSelectionsKeepTheirOrderThroughEditsFarFromTheEnd)
+{
+    const int count = 3000;
+    melOk("for ($i = 0; $i < 3000; $i++) createNode transform -n (\"t\" + $i)");
+    Names start;
+    std::vector<MObject> nodes(count);
+    for (int i = 0; i < count; ++i) {
+        start.push_back("t" + std::to_string(i));
+        listOf({start.back().c_str()}).getDependNode(0, nodes[i]);
+    }
+    const auto names = [](const char* flag, const std::function<bool(int)>& named) {
+        std::string step = flag;
+        for (int i = 0; i < count; ++i)
+            if (named(i)) step += " t" + std::to_string(i);
+        return step;
+    };
+    const std::vector<std::string> steps = {
+        "-af t2990 t2991", // before the full head of the list
+        "-d t10",
+        "-af t200 t201 t202", // into the full head of the list, one after another
+        "-af t2999",
+        "-tgl t300 t0",
+        names("-d", [](int i) { return i % 4 == 1; }), // spread over the whole list
+        names("-d", [](int i) { return i % 4 != 0 || i % 8 == 4; }), // most of what is left
+        "-af t2000 t1000 t8",
+        "-tgl t3 t7 t2001 t16",
+        names("-af", [](int i) { return i % 64 == 0 && i > 1500; }),
+    };
+    melOk(names("select -r", [](int) { return true; }));
+    std::vector<Names> states = {start};
+    std::vector<MSelectionList> copies(1);
+    MGlobal::getActiveSelectionList(copies[0]);
+    std::unique_ptr<MItSelectionList> walk;
+    const auto check = [&](const Names& expected, const MSelectionList& same, const MSelectionList* next) {
+        MSelectionList now;
+        MGlobal::getActiveSelectionList(now);
+        ASSERT_EQ(strings(now), expected);
+        for (int i = 0; i < count; ++i)
+            ASSERT_EQ(now.hasItem(nodes[i]), std::count(expected.begin(), expected.end(), start[i]) == 1) << start[i];
+        for (unsigned k = 0; k < now.length(); k += 37) {
+            MObject node;
+            ASSERT_TRUE(now.getDependNode(k, node));
+            EXPECT_EQ(MFnDependencyNode(node).name().str(), expected[k]) << k;
+        }
+        EXPECT_TRUE(now == same);
+        if (next) {
+            EXPECT_FALSE(now == *next);
+        }
+    };
+    for (const std::string& step : steps) {
+        SCOPED_TRACE(step.substr(0, 40));
+        melOk("select " + step);
+        states.push_back(afterSelect(states.back(), step));
+        copies.emplace_back();
+        MGlobal::getActiveSelectionList(copies.back());
+        if (copies.size() == 4) walk = std::make_unique<MItSelectionList>(copies.back());
+        check(states.back(), copies.back(), nullptr);
+    }
+    for (size_t k = steps.size(); k-- > 0;) {
+        SCOPED_TRACE("undo " + steps[k].substr(0, 40));
+        melOk("undo");
+        check(states[k], copies[k], &copies[k + 1]);
+    }
+    for (size_t k = 0; k < steps.size(); ++k) {
+        SCOPED_TRACE("redo " + steps[k].substr(0, 40));
+        melOk("redo");
+        check(states[k + 1], copies[k + 1], &copies[k]);
+    }
+    for (size_t k = 0; k < copies.size(); ++k) {
+        EXPECT_EQ(strings(copies[k]), states[k]) << k;
+        for (int i = 0; i < count; ++i)
+            ASSERT_EQ(copies[k].hasItem(nodes[i]), std::count(states[k].begin(), states[k].end(), start[i]) == 1)
+                << k << " " << start[i];
+    }
+    Names walked;
+    for (; !walk->isDone(); walk->next()) {
+        MStringArray one;
+        walk->getStrings(one);
+        walked.push_back(one[0].str());
+    }
+    EXPECT_EQ(walked, states[3]);
 }
 
 // A callback that selects again a node being deleted, each time the deletion

@@ -194,6 +194,49 @@ TEST_F(StoreTest, AnItemNoKindAcceptsTakesNoRecordAndConsumesNone)
     EXPECT_TRUE(translationOf("A").isEquivalent(MPoint(2, 0, 0)));
 }
 
+// One walk over items of every kind, each after one of another kind (and an
+// item no kind accepts after an accepted one): each item is told and saved as
+// what it is now, never as what the item before it was, and each goes back.
+TEST_F(StoreTest, EachItemOfOneWalkIsSavedAsItsOwnKind)
+{
+    mel("createNode transform -n A; move -a 1 0 0 A;"
+        "createNode manip3D -n loose;"
+        "curve -d 1 -p 0 0 0 -p 1 0 0 -p 2 0 0 -n c;"
+        "createNode transform -n B; createNode manip3D -n m; connectAttr B.worldMatrix m.target;"
+        "setAttr m.localTranslateX 1.5;"
+        "polyCube -n box; move -a 0 0 5 box;"
+        "createNode transform -n D; move -a 0 2 0 D;"
+        "lattice -dv 2 2 2 -n cage;"
+        "select -r A loose c.cv[1] B boxShape D cage.pt[1][*][*] loose;");
+    const std::vector<MPoint> curve = pointsOf("cShape"), box = pointsOf("boxShape"), cage = pointsOf("cageShape");
+    ASSERT_EQ(curve.size(), 3u);
+    ASSERT_EQ(box.size(), 8u);
+    ASSERT_EQ(cage.size(), 8u);
+    save();
+    const std::vector<UndoRecord>& records = undoStore.current()->m_records;
+    // A, c.cv[1], B's manip channels, boxShape, D, the cage's points; neither loose.
+    const int kinds[] = {UndoRecord::kTransform,          UndoRecord::kComponentPoints, UndoRecord::kChannelsOrGeometry,
+                         UndoRecord::kComponentPoints,    UndoRecord::kTransform,       UndoRecord::kChannelsOrGeometry};
+    ASSERT_EQ(records.size(), std::size(kinds));
+    for (size_t i = 0; i < records.size(); ++i) EXPECT_EQ(records[i].m_nKind, kinds[i]) << "record " << i;
+    EXPECT_TRUE(records[2].holdsChannels());
+    EXPECT_FALSE(records[5].holdsChannels()); // the cage's points, not channels
+    ASSERT_TRUE(records[1].m_pComponentPoints);
+    EXPECT_EQ(records[1].m_pComponentPoints->positions.length(), 1u);     // one CV
+    EXPECT_EQ(records[3].m_pComponentPoints->positions.length(), 8u);     // the cube's 8 vertices
+    EXPECT_EQ(records[5].m_pGeometryPoints->positions.length(), 4u);      // 1 x 2 x 2 lattice points
+
+    mel("setAttr m.localTranslateX 9;");
+    moveSelection(MVector(0, 1, 0));
+    undoStore.restoreSnapshot();
+    EXPECT_TRUE(translationOf("A").isEquivalent(MPoint(1, 0, 0)));
+    EXPECT_TRUE(translationOf("D").isEquivalent(MPoint(0, 2, 0)));
+    EXPECT_FLOAT_EQ(static_cast<float>(undotest::melNumber("getAttr m.localTranslateX")), 1.5f);
+    expectPoints(pointsOf("cShape"), curve);
+    expectPoints(pointsOf("boxShape"), box);
+    expectPoints(pointsOf("cageShape"), cage);
+}
+
 TEST_F(StoreTest, ANewSaveAfterGoingBackReleasesOnlyTheRedoSide)
 {
     mel("createNode transform -n A; select -r A;");

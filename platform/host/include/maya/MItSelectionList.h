@@ -46,21 +46,28 @@ public:
 
 private:
     // To the first item from the current one on that passes the filter. Inline,
-    // so next() steps without a call.
+    // so next() steps without a call within a run.
     void skipToMatch()
     {
-        for (; m_slot < m_count; ++m_slot) {
-            const MSelectionList::Item& item = m_items[m_slot];
-            if (item.node.isNull()) continue; // a hole
-            if (m_filter == MFn::kInvalid || item.node.hasFn(m_filter) || item.component.hasFn(m_filter)) return;
+        for (;;) {
+            for (; m_slot < m_count; ++m_slot) {
+                const MSelectionList::Item& item = m_items[m_slot];
+                if (m_filter == MFn::kInvalid || item.node.hasFn(m_filter) || item.component.hasFn(m_filter)) return;
+            }
+            if (!nextRun()) return;
         }
     }
+    // To the first item of the next run; false (and still done) past the last.
+    bool nextRun();
+    // To the first item of the list.
+    void start();
 
     MSelectionList m_list;
-    // The items of m_list, taken once: no call edits the iterator's copy, so
-    // they stay where they are for the iterator's life.
+    // The items of the current run of m_list: no call edits the iterator's copy,
+    // so they stay where they are for the iterator's life.
     const MSelectionList::Item* m_items = nullptr;
-    size_t m_count = 0;
+    size_t m_count = 0; // items in the current run
     MFn::Type m_filter;
-    size_t m_slot = 0; // in the list's items, which may hold holes
+    size_t m_slot = 0; // in the current run
+    size_t m_run = 0;
 };

@@ -23,8 +23,9 @@
 // the only one below it), runs of indices folded into ranges.
 // Calls that read the scene are main-thread only.
 //
-// Copies are cheap: they share the items until one of them is edited, so taking
-// the active selection and walking it costs nothing per item before the walk.
+// Copies are cheap: they share the items, so taking the active selection and
+// walking it costs nothing per item before the walk, and an edit of a list
+// while a copy is held copies only the few items it touches.
 
 #include <memory>
 #include <vector>
@@ -77,62 +78,62 @@ private:
     friend class MItSelectionList;
     friend struct dvhost::SelectionListAccess;
     struct Item {
-        MObject node;      // the DAG node (last node of the path) or the dependency node; null: a hole
+        MObject node;      // the DAG node (last node of the path) or the dependency node
         MObject component; // null: the whole object
         bool operator==(const Item& other) const;
     };
+    // The items, in runs of at most kRunLength that copies share; where each
+    // node's items are (host side: api/selection/SelectionBody.h).
+    struct Run;
+    struct Body;
+    static constexpr unsigned kRunLength = 128;
     static constexpr unsigned kNoSlot = ~0u;
     // What an item is found by besides its node: kWhole, or 1 + its component's
     // kind (a shape has at most one item of each).
     static constexpr unsigned kWhole = 0;
     static constexpr unsigned kKinds = 5;
-    // Items in order. Taking one out leaves a hole, so a removal far from the
-    // end costs what it removes; the holes are closed (one pass) once they are
-    // half the slots. An index is found past the holes by a binary search.
-    // Where each node's items are, so adding a node not on the list and finding
-    // one of its items need no search: `index` is an open-addressing table of
-    // item slots keyed by (node, kind), at most half full, kNoSlot where empty.
-    // It holds plain numbers, so a copy of a body copies it in one block.
-    struct Body {
-        std::vector<Item> items;
-        std::vector<unsigned> holes; // slots of holes, ascending
-        std::vector<unsigned> index; // a power of two long, or empty
+    // Where an item is: its run's place among the runs and its own in the run.
+    struct Place {
+        unsigned run = kNoSlot; // kNoSlot: nowhere
+        unsigned at = 0;
+        bool found() const { return run != kNoSlot; }
     };
     // The body, or an empty one.
     const Body& body() const;
     // The body for an edit: the list's own, cloned first when copies share it.
     Body& own();
-    // The slot of the node's item of that kind, or kNoSlot.
-    unsigned find(const MObject& node, unsigned kind) const;
+    // The run at `place` for an edit, cloned first when copies share it.
+    static Run& ownRun(Body& body, size_t place);
+    // A new empty run at `place`.
+    static void addRun(Body& body, size_t place);
+    // The places of the runs from `from` on, after runs came or went before them.
+    static void renumber(Body& body, size_t from);
+    // Moves the second half of the full run at `place` into a new run after it.
+    static void split(Body& body, size_t place);
+    // Packs the items into full runs afresh and builds the index for them.
+    static void repack(Body& body);
+    const Item& itemAt(Place place) const;
+    // The place of the item at `index` (below length()).
+    Place locate(unsigned index) const;
+    unsigned indexOf(Place place) const;
+    // The node's item of that kind, if the list holds one.
+    Place find(const MObject& node, unsigned kind) const;
     // True when the list holds the node, whole or by components.
     bool holds(const MObject& node) const;
-    // The slot of the node's component item of the component's kind, or kNoSlot.
-    unsigned componentSlot(const MObject& node, const MObject& component) const;
-    // Enters the item now in `slot` into the index, or takes it out (before it goes).
-    static void enter(Body& body, unsigned slot);
-    static void leave(Body& body, unsigned slot);
-    // Builds the index afresh for the items there are.
-    static void reindex(Body& body);
-    // The index entries of the items now in slots [from, to), which were each one slot off (`moved`: -1 or +1).
-    static void reslot(Body& body, unsigned from, unsigned to, int moved);
+    // The node's component item of the component's kind, if the list holds one.
+    Place componentPlace(const MObject& node, const MObject& component) const;
+    // The component of the item there (null for a whole object, or nowhere).
+    const MObject& componentAt(Place place) const;
     void mergeItem(const Item& item, MergeStrategy strategy);
     void append(const Item& item);
-    // Puts the item in at `index` (at the end past it), moving the items between
-    // there and the nearest hole, or the end, by one slot.
+    // Puts the item in at `index` (at the end past it), moving the items after it in its run.
     void insertAt(unsigned index, const Item& item);
-    void erase(unsigned slot);
-    void closeHoles();
-    // The slot of the item at index `index`.
-    unsigned slotOf(unsigned index) const;
-    // The index the item in `slot` has (for a hole: the index an item put there would have).
-    unsigned indexOf(unsigned slot) const;
-    // What getDagPath, getDependNode and getSelectionStrings give for the item in a slot.
-    MStatus dagPathAt(unsigned slot, MDagPath& path, MObject& component) const;
-    MStatus dependNodeAt(unsigned slot, MObject& node) const;
-    MStatus stringsAt(unsigned slot, MStringArray& strings) const;
+    void erase(Place place);
+    // What getSelectionStrings gives for an item.
+    static MStatus stringsOf(const Item& item, MStringArray& strings);
 
-    // Shared by copies (null when empty). No call changes a shared body (the
-    // first edit of a list clones it), so any list that shares it may read it,
-    // and its count is atomic, should a copy cross threads.
+    // Shared by copies (null when empty). No call changes a shared body, run or
+    // index page (an edit clones what it touches first), so any list that shares
+    // them may read them, and their counts are atomic, should a copy cross threads.
     std::shared_ptr<Body> m_body;
 };

@@ -12,11 +12,11 @@
 #include <cmath>
 
 #include <maya/MApiExport.h>
+#include <maya/MMatrix.h>
 #include <maya/MStatus.h>
 
 class MPoint;
 class MFloatVector;
-class MMatrix;
 class MQuaternion;
 
 class DV_API MVector {
@@ -70,8 +70,14 @@ public:
     }
 
     // Row vector times the upper 3x3 of the matrix; translation does not apply.
-    MVector operator*(const MMatrix& m) const;
-    MVector& operator*=(const MMatrix& m);
+    // Inline: edits take every moved vector into a parent's space through it.
+    constexpr MVector operator*(const MMatrix& m) const
+    {
+        const auto& r = m.matrix;
+        return {x * r[0][0] + y * r[1][0] + z * r[2][0], x * r[0][1] + y * r[1][1] + z * r[2][1],
+                x * r[0][2] + y * r[1][2] + z * r[2][2]};
+    }
+    MVector& operator*=(const MMatrix& m) { return *this = *this * m; }
 
     constexpr bool operator==(const MVector& o) const { return x == o.x && y == o.y && z == o.z; }
     constexpr bool operator!=(const MVector& o) const { return !(*this == o); }

@@ -14,17 +14,6 @@ MVector::MVector(const MPoint& p) : x(p.x), y(p.y), z(p.z)
 
 MVector::MVector(const MFloatVector& v) : x(v.x), y(v.y), z(v.z) {}
 
-MVector MVector::operator*(const MMatrix& m) const
-{
-    return {x * m[0][0] + y * m[1][0] + z * m[2][0], x * m[0][1] + y * m[1][1] + z * m[2][1],
-            x * m[0][2] + y * m[1][2] + z * m[2][2]};
-}
-
-MVector& MVector::operator*=(const MMatrix& m)
-{
-    return *this = *this * m;
-}
-
 MVector MVector::normal() const
 {
     MVector unit = *this;

@@ -16,7 +16,8 @@ namespace {
 
 Node* attached(const MFnTransform& fn, MStatus* status)
 {
-    Node* n = sc::dagNodeOf(dvhost::attachedTo(fn));
+    // A transform is a DAG node: the type test says both.
+    Node* n = sc::nodeOf(dvhost::attachedTo(fn));
     if (n && !sc::isTransform(*n)) n = nullptr;
     dvSetStatus(status, n ? MStatus::kSuccess : MStatus::kFailure);
     return n;
@@ -33,8 +34,12 @@ bool usable(const MQuaternion& q)
     return std::isfinite(q.x) && std::isfinite(q.y) && std::isfinite(q.z) && std::isfinite(q.w) && q.norm() > 0.0;
 }
 
+// The node is a transform: attached() lets nothing else through.
+sc::TransformNode& transformOf(Node& n) { return static_cast<sc::TransformNode&>(n); }
+
 MQuaternion rotateAxisOf(Node& n)
 {
+    if (transformOf(n).knownWithoutRotateAxis()) return MQuaternion::identity;
     const MVector axis = sc::getTriple(n, *sc::transformAttributes().rotateAxis);
     // Most nodes have none: the identity is what its turns would compose to.
     if (axis == MVector::zero) return MQuaternion::identity;
@@ -97,9 +102,6 @@ MQuaternion turnInParentSpace(Node& n, const MQuaternion& q)
     }
     return memo.turnInParentSpace;
 }
-
-// The node is a transform: attached() lets nothing else through.
-sc::TransformNode& transformOf(Node& n) { return static_cast<sc::TransformNode&>(n); }
 
 MQuaternion worldOrientation(Node& n) { return rotateAxisOf(n) * transformOf(n).rotation() * parentRotation(n); }
 
@@ -214,6 +216,19 @@ MStatus MFnTransform::setTranslation(const MVector& vector, MSpace::Space space)
     });
 }
 
+namespace {
+
+// Apart from translateBy, so that the world and parent-space moves every
+// selected object makes carry none of its frame.
+[[gnu::noinline]] void translateInObjectSpace(Node& n, const MVector& vector)
+{
+    MTransformationMatrix x = sc::readTransformation(n);
+    x.addTranslation(vector, MSpace::kObject);
+    sc::setTriple(n, *sc::transformAttributes().translate, x.translation(MSpace::kTransform));
+}
+
+} // namespace
+
 MStatus MFnTransform::translateBy(const MVector& vector, MSpace::Space space)
 {
     DV_MAIN_THREAD_ONLY("MFnTransform::translateBy", MStatus::kFailure);
@@ -221,13 +236,8 @@ MStatus MFnTransform::translateBy(const MVector& vector, MSpace::Space space)
         // attached() answers transforms only.
         auto& transform = static_cast<sc::TransformNode&>(n);
         if (space == MSpace::kWorld) return MStatus(transform.translateByInWorld(vector) ? MStatus::kSuccess : MStatus::kFailure);
-        if (space == MSpace::kObject) {
-            MTransformationMatrix x = sc::readTransformation(n);
-            x.addTranslation(vector, MSpace::kObject);
-            sc::setTriple(n, *sc::transformAttributes().translate, x.translation(MSpace::kTransform));
-        } else {
-            transform.translateBy(vector);
-        }
+        if (space == MSpace::kObject) translateInObjectSpace(n, vector);
+        else transform.translateBy(vector);
         return MStatus(MStatus::kSuccess);
     });
 }
@@ -297,7 +307,7 @@ namespace {
 // Apart from the turn by nothing, which then needs none of its stack frame.
 [[gnu::noinline]] void turnBy(Node& n, const MQuaternion& quaternion, MSpace::Space space)
 {
-    const MEulerRotation current = sc::getRotate(n);
+    const MEulerRotation current = transformOf(n).rotate();
     const MQuaternion r = transformOf(n).rotation();
     MQuaternion turned;
     if (space == MSpace::kWorld) turned = r * turnInParentSpace(n, quaternion);

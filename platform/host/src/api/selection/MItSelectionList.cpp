@@ -1,15 +1,36 @@
 #include <maya/MItSelectionList.h>
 
-#include "api/HandleAccess.h"
+#include "api/selection/SelectionBody.h"
+#include "api/selection/SelectionReaders.h"
 #include "core/MainThread.h"
-#include "scene/dag/DagAccess.h"
 
 MItSelectionList::MItSelectionList(const MSelectionList& list, MFn::Type filter, MStatus* status)
-    : m_list(list), m_items(m_list.body().items.data()), m_count(m_list.body().items.size()), m_filter(filter)
+    : m_list(list), m_filter(filter)
 {
     DV_MAIN_THREAD_ONLY_STATUS("MItSelectionList::MItSelectionList", status, );
-    skipToMatch();
+    start();
     dvSetStatus(status, MStatus::kSuccess);
+}
+
+void MItSelectionList::start()
+{
+    const auto& runs = m_list.body().runs;
+    m_run = 0;
+    m_slot = 0;
+    m_items = runs.empty() ? nullptr : runs.front()->items.data();
+    m_count = runs.empty() ? 0 : runs.front()->items.size();
+    skipToMatch();
+}
+
+bool MItSelectionList::nextRun()
+{
+    const auto& runs = m_list.body().runs;
+    if (m_run + 1 >= runs.size()) return false;
+    ++m_run;
+    m_items = runs[m_run]->items.data();
+    m_count = runs[m_run]->items.size();
+    m_slot = 0;
+    return true;
 }
 
 MStatus MItSelectionList::next()
@@ -24,8 +45,7 @@ MStatus MItSelectionList::next()
 MStatus MItSelectionList::reset()
 {
     DV_MAIN_THREAD_ONLY("MItSelectionList::reset", MStatus::kFailure);
-    m_slot = 0;
-    skipToMatch();
+    start();
     return MStatus::kSuccess;
 }
 
@@ -36,38 +56,12 @@ MStatus MItSelectionList::setFilter(MFn::Type filter)
     return reset();
 }
 
-namespace {
-
-// The current item of a walk, for an entry that reads it; null when the walk is
-// done, or off the main thread (refused, with its message). A template so that
-// the list's private item type need not be named here.
-template <class Item>
-const Item* currentItem(const Item* items, size_t count, size_t slot, const char* entry)
-{
-    if (slot >= count) return nullptr;
-    if (!dvhost::onMainThread()) [[unlikely]] {
-        dvhost::reportOffMainThread(entry);
-        return nullptr;
-    }
-    return &items[slot];
-}
-
-} // namespace
-
-// A walk asks for every item's path, component and node: each is read from the
-// item and assigned over what the caller's handles held, with no call between.
+// A walk asks for every item's path, component and node: read as the list's
+// calls by index read them.
 MStatus MItSelectionList::getDagPath(MDagPath& path, MObject& component) const
 {
-    const auto* item = currentItem(m_items, m_count, m_slot, "MItSelectionList::getDagPath");
-    if (item && dvhost::scene::dagNodeOf(item->node)) {
-        dvhost::tipOf(path) = item->node;
-        component = item->component;
-        return MStatus::kSuccess;
-    }
-    // Done, refused, a dependency node, or deleted: an empty path.
-    path = MDagPath();
-    component = MObject();
-    return MStatus::kFailure;
+    return dvhost::selection::readDagPath(
+        dvhost::selection::readable(isDone() ? nullptr : &m_items[m_slot], "MItSelectionList::getDagPath"), path, component);
 }
 
 MStatus MItSelectionList::getDagPath(MDagPath& path) const
@@ -78,20 +72,15 @@ MStatus MItSelectionList::getDagPath(MDagPath& path) const
 
 MStatus MItSelectionList::getDependNode(MObject& node) const
 {
-    const auto* item = currentItem(m_items, m_count, m_slot, "MItSelectionList::getDependNode");
-    if (item && dvhost::scene::nodeOf(item->node)) {
-        node = item->node;
-        return MStatus::kSuccess;
-    }
-    node = MObject();
-    return MStatus::kFailure;
+    return dvhost::selection::readDependNode(
+        dvhost::selection::readable(isDone() ? nullptr : &m_items[m_slot], "MItSelectionList::getDependNode"), node);
 }
 
 MStatus MItSelectionList::getStrings(MStringArray& strings) const
 {
     strings.clear();
     if (isDone()) return MStatus::kFailure;
-    return m_list.stringsAt(static_cast<unsigned>(m_slot), strings);
+    return MSelectionList::stringsOf(m_items[m_slot], strings);
 }
 
 MItSelectionList::selItemType MItSelectionList::itemType(MStatus* status) const

@@ -1,11 +1,12 @@
 #include <maya/MSelectionList.h>
 
 #include <algorithm>
-#include <bit>
-#include <cstdint>
+#include <cassert>
 
 #include "api/HandleAccess.h"
+#include "api/selection/SelectionBody.h"
 #include "api/selection/SelectionListAccess.h"
+#include "api/selection/SelectionReaders.h"
 #include "core/MainThread.h"
 #include "scene/dag/DagAccess.h"
 #include "scene/geometry/Component.h"
@@ -38,14 +39,8 @@ unsigned kindOf(const MObject& component)
     return c ? 1 + static_cast<unsigned>(c->kind()) : 0;
 }
 
-// Where a search for the node's items starts in an index `mask` + 1 long (all
-// its items start at one place: a few at most).
-size_t homeOf(const MObject& node, size_t mask)
-{
-    uint64_t h = reinterpret_cast<uintptr_t>(dvhost::objectOf(node).get()) * 0x9E3779B97F4A7C15ull;
-    h ^= h >> 29;
-    return static_cast<size_t>(h) & mask;
-}
+// The index's key of a node: its object (the items hold the handles).
+const void* keyOf(const MObject& node) { return dvhost::objectOf(node).get(); }
 
 } // namespace
 
@@ -70,101 +65,98 @@ const MSelectionList::Body& MSelectionList::body() const
 
 MSelectionList::Body& MSelectionList::own()
 {
+    // The clone shares the runs and the index's pages: it copies a pointer each.
     if (!m_body) m_body = std::make_shared<Body>();
     else if (m_body.use_count() > 1) m_body = std::make_shared<Body>(*m_body);
     return *m_body;
 }
 
-unsigned MSelectionList::find(const MObject& node, unsigned kind) const
+MSelectionList::Run& MSelectionList::ownRun(Body& b, size_t place)
+{
+    std::shared_ptr<Run>& run = b.runs[place];
+    if (run.use_count() > 1) run = std::make_shared<Run>(*run);
+    return *run;
+}
+
+void MSelectionList::addRun(Body& b, size_t place)
+{
+    const auto at = static_cast<std::ptrdiff_t>(place);
+    b.runs.insert(b.runs.begin() + at, std::make_shared<Run>());
+    b.ends.insert(b.ends.begin() + at, place == 0 ? 0 : b.ends[place - 1]);
+    b.ids.insert(b.ids.begin() + at, static_cast<unsigned>(b.placeOf.size()));
+    b.placeOf.push_back(kNoSlot);
+    renumber(b, place);
+}
+
+void MSelectionList::renumber(Body& b, size_t from)
+{
+    for (size_t r = from; r < b.ids.size(); ++r) b.placeOf[b.ids[r]] = static_cast<unsigned>(r);
+}
+
+void MSelectionList::split(Body& b, size_t place)
+{
+    addRun(b, place + 1);
+    Run& left = ownRun(b, place);
+    Run& right = *b.runs[place + 1];
+    const auto half = left.items.begin() + kRunLength / 2;
+    right.items.assign(std::make_move_iterator(half), std::make_move_iterator(left.items.end()));
+    left.items.erase(half, left.items.end());
+    b.ends[place] -= static_cast<unsigned>(right.items.size());
+    for (const Item& item : right.items) b.index.move(keyOf(item.node), kindOf(item.component), b.ids[place + 1]);
+}
+
+void MSelectionList::repack(Body& b)
+{
+    std::vector<Item> items;
+    items.reserve(b.ends.empty() ? 0 : b.ends.back());
+    for (const std::shared_ptr<Run>& run : b.runs) items.insert(items.end(), run->items.begin(), run->items.end());
+    b = Body();
+    b.index.reset(items.size());
+    for (size_t from = 0; from < items.size(); from += kRunLength) {
+        addRun(b, b.runs.size());
+        Run& run = *b.runs.back();
+        const auto first = items.begin() + static_cast<std::ptrdiff_t>(from);
+        run.items.assign(std::make_move_iterator(first),
+                         std::make_move_iterator(first + static_cast<std::ptrdiff_t>(std::min<size_t>(kRunLength, items.size() - from))));
+        b.ends.back() = static_cast<unsigned>(from + run.items.size());
+        for (const Item& item : run.items) b.index.enter(keyOf(item.node), kindOf(item.component), b.ids.back());
+    }
+}
+
+const MSelectionList::Item& MSelectionList::itemAt(Place place) const { return body().runs[place.run]->items[place.at]; }
+
+MSelectionList::Place MSelectionList::locate(unsigned index) const
+{
+    const std::vector<unsigned>& ends = body().ends;
+    // No run holds more than kRunLength, so the item is in this run or a later
+    // one; runs are mostly full, so mostly in this one.
+    size_t r = index / kRunLength;
+    if (ends[r] <= index)
+        r = static_cast<size_t>(std::upper_bound(ends.begin() + static_cast<std::ptrdiff_t>(r), ends.end(), index) - ends.begin());
+    return {static_cast<unsigned>(r), index - (r == 0 ? 0 : ends[r - 1])};
+}
+
+unsigned MSelectionList::indexOf(Place place) const { return (place.run == 0 ? 0 : body().ends[place.run - 1]) + place.at; }
+
+MSelectionList::Place MSelectionList::find(const MObject& node, unsigned kind) const
 {
     const Body& b = body();
-    if (b.index.empty()) return kNoSlot;
-    const size_t mask = b.index.size() - 1;
-    for (size_t at = homeOf(node, mask);; at = (at + 1) & mask) { // ends: the table is at most half full
-        const unsigned slot = b.index[at];
-        if (slot == kNoSlot) return kNoSlot;
-        const Item& item = b.items[slot];
-        if (item.node == node && kindOf(item.component) == kind) return slot;
-    }
+    const unsigned id = b.index.find(keyOf(node), kind);
+    if (id == dvhost::SelectionIndex::kNone) return {};
+    // The index knows the run; within it, a short scan.
+    const unsigned r = b.placeOf[id];
+    const std::vector<Item>& items = b.runs[r]->items;
+    for (unsigned at = 0; at < items.size(); ++at)
+        if (items[at].node == node && kindOf(items[at].component) == kind) return {r, at};
+    assert(!"the index names a run that does not hold the item");
+    return {};
 }
 
 bool MSelectionList::holds(const MObject& node) const
 {
     for (unsigned kind = 0; kind < kKinds; ++kind)
-        if (find(node, kind) != kNoSlot) return true;
+        if (body().index.find(keyOf(node), kind) != dvhost::SelectionIndex::kNone) return true;
     return false;
-}
-
-void MSelectionList::enter(Body& b, unsigned slot)
-{
-    const size_t entries = b.items.size() - b.holes.size(); // the new item among them
-    if (entries * 2 > b.index.size()) {
-        reindex(b);
-        return;
-    }
-    const Item& item = b.items[slot];
-    const size_t mask = b.index.size() - 1;
-    size_t at = homeOf(item.node, mask);
-    while (b.index[at] != kNoSlot) at = (at + 1) & mask;
-    b.index[at] = slot;
-}
-
-void MSelectionList::leave(Body& b, unsigned slot)
-{
-    const size_t mask = b.index.size() - 1;
-    const Item& item = b.items[slot];
-    size_t gap = homeOf(item.node, mask);
-    while (b.index[gap] != slot) gap = (gap + 1) & mask;
-    // Later entries of the same run move up into the gap when their search
-    // starts at or before it, so no search stops short at an empty entry.
-    for (size_t at = (gap + 1) & mask; b.index[at] != kNoSlot; at = (at + 1) & mask) {
-        const Item& later = b.items[b.index[at]];
-        const size_t home = homeOf(later.node, mask);
-        if (((at - home) & mask) >= ((at - gap) & mask)) {
-            b.index[gap] = b.index[at];
-            gap = at;
-        }
-    }
-    b.index[gap] = kNoSlot;
-}
-
-void MSelectionList::reslot(Body& b, unsigned from, unsigned to, int moved)
-{
-    const auto was = [moved](unsigned slot) { return static_cast<unsigned>(static_cast<int>(slot) - moved); };
-    const size_t mask = b.index.size() - 1;
-    if ((to - from) * size_t{16} < b.index.size()) {
-        // Few: each is looked up where its search starts, in the order that
-        // never gives an entry a number one still to be looked up has.
-        for (unsigned k = 0; k < to - from; ++k) {
-            const unsigned slot = moved < 0 ? from + k : to - 1 - k;
-            size_t at = homeOf(b.items[slot].node, mask);
-            while (b.index[at] != was(slot)) at = (at + 1) & mask;
-            b.index[at] = slot;
-        }
-        return;
-    }
-    // Many: one pass over the table, which reads no node. Without a branch (an
-    // empty entry, kNoSlot, lies past any range): entries in and out of the range
-    // alternate at random, which a branch would mispredict half the time.
-    const unsigned low = was(from);
-    const unsigned width = to - from;
-    const auto step = static_cast<unsigned>(moved);
-    for (unsigned& entry : b.index) entry += (entry - low < width) ? step : 0u;
-}
-
-void MSelectionList::reindex(Body& b)
-{
-    const size_t entries = b.items.size() - b.holes.size();
-    b.index.assign(entries == 0 ? 0 : std::bit_ceil(std::max<size_t>(16, entries * 4)), kNoSlot);
-    if (b.index.empty()) return;
-    const size_t mask = b.index.size() - 1;
-    for (unsigned slot = 0; slot < b.items.size(); ++slot) {
-        const Item& item = b.items[slot];
-        if (item.node.isNull()) continue;
-        size_t at = homeOf(item.node, mask);
-        while (b.index[at] != kNoSlot) at = (at + 1) & mask;
-        b.index[at] = slot;
-    }
 }
 
 MStatus MSelectionList::clear()
@@ -176,8 +168,10 @@ MStatus MSelectionList::clear()
 void MSelectionList::append(const Item& item)
 {
     Body& b = own();
-    b.items.push_back(item);
-    enter(b, static_cast<unsigned>(b.items.size() - 1));
+    if (b.runs.empty() || b.runs.back()->items.size() >= kRunLength) addRun(b, b.runs.size());
+    ownRun(b, b.runs.size() - 1).items.push_back(item);
+    ++b.ends.back();
+    b.index.enter(keyOf(item.node), kindOf(item.component), b.ids.back());
 }
 
 void MSelectionList::insertAt(unsigned index, const Item& item)
@@ -187,97 +181,55 @@ void MSelectionList::insertAt(unsigned index, const Item& item)
         return;
     }
     Body& b = own();
-    const unsigned slot = slotOf(index); // the item there now: the new one goes before it
-    const auto next = std::lower_bound(b.holes.begin(), b.holes.end(), slot);
-    const size_t after = (next != b.holes.end() ? *next : b.items.size()) - slot;
-    if (next != b.holes.begin() && slot - *(next - 1) < after) {
-        // The items between the hole before it and it move down into that hole.
-        const unsigned hole = *(next - 1);
-        std::move(b.items.begin() + hole + 1, b.items.begin() + slot, b.items.begin() + hole);
-        b.holes.erase(next - 1);
-        reslot(b, hole, slot - 1, -1);
-        b.items[slot - 1] = item;
-        enter(b, slot - 1);
-        return;
+    Place place = locate(index);
+    const auto full = [&b](size_t r) { return b.runs[r]->items.size() >= kRunLength; };
+    if (place.at == 0 && full(place.run)) {
+        // First in a full run: at the end of the run before, or in a new one
+        // before it, so that putting items first never moves a run's items.
+        if (place.run == 0 || full(place.run - 1)) addRun(b, place.run);
+        else place = {place.run - 1, static_cast<unsigned>(b.runs[place.run - 1]->items.size())};
+    } else if (full(place.run)) {
+        split(b, place.run);
+        if (place.at > kRunLength / 2) place = {place.run + 1, place.at - kRunLength / 2};
     }
-    // It and the items up to the next hole (or the end) move up one.
-    unsigned end;
-    if (next != b.holes.end()) {
-        end = *next;
-        b.holes.erase(next);
-    } else {
-        end = static_cast<unsigned>(b.items.size());
-        b.items.emplace_back();
-    }
-    std::move_backward(b.items.begin() + slot, b.items.begin() + end, b.items.begin() + end + 1);
-    reslot(b, slot + 1, end + 1, +1);
-    b.items[slot] = item;
-    enter(b, slot);
+    Run& run = ownRun(b, place.run);
+    run.items.insert(run.items.begin() + place.at, item);
+    for (size_t r = place.run; r < b.ends.size(); ++r) ++b.ends[r];
+    b.index.enter(keyOf(item.node), kindOf(item.component), b.ids[place.run]);
 }
 
-void MSelectionList::erase(unsigned slot)
+void MSelectionList::erase(Place place)
 {
     Body& b = own();
-    leave(b, slot);
-    Item& item = b.items[slot];
-    // The last item goes; holes before it stay, so that each removal's hole is
-    // still where its undo looks for it.
-    if (slot + 1 == b.items.size()) {
-        b.items.pop_back();
-        return;
+    Run& run = ownRun(b, place.run);
+    const Item& item = run.items[place.at];
+    b.index.leave(keyOf(item.node), kindOf(item.component));
+    run.items.erase(run.items.begin() + place.at);
+    for (size_t r = place.run; r < b.ends.size(); ++r) --b.ends[r];
+    if (run.items.empty()) {
+        b.placeOf[b.ids[place.run]] = kNoSlot;
+        b.runs.erase(b.runs.begin() + place.run);
+        b.ends.erase(b.ends.begin() + place.run);
+        b.ids.erase(b.ids.begin() + place.run);
+        renumber(b, place.run);
     }
-    item = Item{};
-    b.holes.insert(std::lower_bound(b.holes.begin(), b.holes.end(), slot), slot);
-    if (b.holes.size() * 2 > b.items.size()) closeHoles();
-}
-
-unsigned MSelectionList::slotOf(unsigned index) const
-{
-    // Each hole h[j] has h[j] - j items before it; the item at `index` lies past
-    // every hole with at most `index` items before it.
-    const std::vector<unsigned>& holes = body().holes;
-    size_t low = 0;
-    size_t high = holes.size();
-    while (low < high) {
-        const size_t mid = (low + high) / 2;
-        if (holes[mid] - mid <= index) low = mid + 1;
-        else high = mid;
-    }
-    return index + static_cast<unsigned>(low);
-}
-
-unsigned MSelectionList::indexOf(unsigned slot) const
-{
-    const std::vector<unsigned>& holes = body().holes;
-    return slot - static_cast<unsigned>(std::lower_bound(holes.begin(), holes.end(), slot) - holes.begin());
-}
-
-void MSelectionList::closeHoles()
-{
-    Body& b = own();
-    if (b.holes.empty()) return;
-    unsigned to = b.holes.front();
-    for (unsigned from = to; from < b.items.size(); ++from) {
-        Item& item = b.items[from];
-        if (item.node.isNull()) continue;
-        if (from != to) b.items[to] = std::move(item);
-        ++to;
-    }
-    b.items.resize(to);
-    b.holes.clear();
-    reindex(b);
+    // Removals leave runs part empty, and gone runs' ids unused: once the runs
+    // average under a quarter full or most ids are unused, packed afresh (one
+    // pass, after at least as many removals as it moves).
+    const size_t length = b.ends.empty() ? 0 : b.ends.back();
+    if (b.runs.size() * kRunLength > 4 * (length + kRunLength) || b.placeOf.size() > 2 * b.runs.size() + 16) repack(b);
 }
 
 bool MSelectionList::isEmpty(MStatus* status) const
 {
     dvSetStatus(status, MStatus::kSuccess);
-    return body().items.size() == body().holes.size();
+    return body().ends.empty();
 }
 
 unsigned int MSelectionList::length(MStatus* status) const
 {
     dvSetStatus(status, MStatus::kSuccess);
-    return static_cast<unsigned int>(body().items.size() - body().holes.size());
+    return body().ends.empty() ? 0 : body().ends.back();
 }
 
 MStatus MSelectionList::add(const MString& matchString, bool)
@@ -309,7 +261,7 @@ MStatus MSelectionList::add(const MDagPath& path, const MObject& component, bool
 MStatus MSelectionList::remove(unsigned int index)
 {
     if (index >= length()) return MStatus::kInvalidParameter;
-    erase(slotOf(index));
+    erase(locate(index));
     return MStatus::kSuccess;
 }
 
@@ -317,17 +269,8 @@ MStatus MSelectionList::getDependNode(unsigned int index, MObject& node) const
 {
     node = MObject();
     if (index >= length()) return MStatus::kInvalidParameter;
-    return dependNodeAt(slotOf(index), node);
-}
-
-MStatus MSelectionList::dependNodeAt(unsigned slot, MObject& node) const
-{
-    DV_MAIN_THREAD_ONLY("MSelectionList::getDependNode", MStatus::kFailure);
-    node = MObject();
-    const Item& item = body().items[slot];
-    if (!sc::nodeOf(item.node)) return MStatus::kFailure;
-    node = item.node;
-    return MStatus::kSuccess;
+    return dvhost::selection::readDependNode(dvhost::selection::readable(&itemAt(locate(index)), "MSelectionList::getDependNode"),
+                                             node);
 }
 
 MStatus MSelectionList::getDagPath(unsigned int index, MDagPath& path) const
@@ -341,44 +284,27 @@ MStatus MSelectionList::getDagPath(unsigned int index, MDagPath& path, MObject& 
     path = MDagPath();
     component = MObject();
     if (index >= length()) return MStatus::kInvalidParameter;
-    return dagPathAt(slotOf(index), path, component);
+    return dvhost::selection::readDagPath(dvhost::selection::readable(&itemAt(locate(index)), "MSelectionList::getDagPath"),
+                                          path, component);
 }
 
-MStatus MSelectionList::dagPathAt(unsigned slot, MDagPath& path, MObject& component) const
+const MObject& MSelectionList::componentAt(Place place) const
 {
-    DV_MAIN_THREAD_ONLY("MSelectionList::getDagPath", MStatus::kFailure);
-    path = MDagPath();
-    component = MObject();
-    const Item& item = body().items[slot];
-    if (!sc::dagNodeOf(item.node)) return MStatus::kFailure; // a dependency node, or deleted
-    MDagPath::getAPathTo(item.node, path);
-    component = item.component;
-    return MStatus::kSuccess;
+    return place.found() ? itemAt(place).component : MObject::kNullObj;
 }
 
-namespace {
-
-// The component of the item in `slot`; null for none (or no slot).
-template <class Items>
-const sc::Component* componentAt(const Items& items, unsigned slot)
-{
-    return slot < items.size() ? componentOf(items[slot].component) : nullptr;
-}
-
-} // namespace
-
-unsigned MSelectionList::componentSlot(const MObject& node, const MObject& component) const
+MSelectionList::Place MSelectionList::componentPlace(const MObject& node, const MObject& component) const
 {
     const unsigned kind = kindOf(component);
-    return kind == kWhole ? kNoSlot : find(node, kind);
+    return kind == kWhole ? Place{} : find(node, kind);
 }
 
 void MSelectionList::mergeItem(const Item& item, MergeStrategy strategy)
 {
     const sc::Component* incoming = componentOf(item.component);
     if (!incoming) {
-        const unsigned whole = find(item.node, kWhole);
-        if (whole != kNoSlot) {
+        const Place whole = find(item.node, kWhole);
+        if (whole.found()) {
             if (strategy != kMergeNormal) erase(whole);
         } else if (strategy != kRemoveFromList) {
             append(item);
@@ -386,8 +312,8 @@ void MSelectionList::mergeItem(const Item& item, MergeStrategy strategy)
         return;
     }
     if (incoming->empty()) return;
-    const unsigned slot = componentSlot(item.node, item.component);
-    const sc::Component* existing = componentAt(body().items, slot);
+    const Place place = componentPlace(item.node, item.component);
+    const sc::Component* existing = componentOf(componentAt(place));
     if (!existing) {
         if (strategy != kRemoveFromList) append(item);
         return;
@@ -396,8 +322,8 @@ void MSelectionList::mergeItem(const Item& item, MergeStrategy strategy)
     const sc::ComponentPtr combined = strategy == kXORWithList    ? sc::symmetricDifference(current, *incoming)
                                       : strategy == kRemoveFromList ? sc::subtract(current, *incoming)
                                                                     : sc::unite(current, *incoming);
-    if (combined->empty()) erase(slot);
-    else own().items[slot].component = dvhost::handleOf(combined);
+    if (combined->empty()) erase(place);
+    else ownRun(own(), place.run).items[place.at].component = dvhost::handleOf(combined);
 }
 
 MStatus MSelectionList::merge(const MSelectionList& other, MergeStrategy strategy)
@@ -408,8 +334,8 @@ MStatus MSelectionList::merge(const MSelectionList& other, MergeStrategy strateg
         const MSelectionList copy = other;
         return merge(copy, strategy);
     }
-    for (const Item& item : other.body().items)
-        if (!item.node.isNull()) mergeItem(item, strategy);
+    for (const std::shared_ptr<Run>& run : other.body().runs)
+        for (const Item& item : run->items) mergeItem(item, strategy);
     return MStatus::kSuccess;
 }
 
@@ -440,7 +366,7 @@ MStatus MSelectionList::toggle(const MDagPath& path, const MObject& component)
 bool MSelectionList::hasItem(const MObject& item, MStatus* status) const
 {
     dvSetStatus(status, MStatus::kSuccess);
-    return find(item, kWhole) != kNoSlot;
+    return body().index.find(keyOf(item), kWhole) != dvhost::SelectionIndex::kNone;
 }
 
 bool MSelectionList::hasItem(const MDagPath& path, const MObject& component, MStatus* status) const
@@ -448,8 +374,7 @@ bool MSelectionList::hasItem(const MDagPath& path, const MObject& component, MSt
     dvSetStatus(status, MStatus::kSuccess);
     const sc::Component* wanted = componentOf(component);
     if (!wanted) return hasItem(path.node());
-    const unsigned slot = componentSlot(path.node(), component);
-    const sc::Component* have = componentAt(body().items, slot);
+    const sc::Component* have = componentOf(componentAt(componentPlace(path.node(), component)));
     return have && std::includes(have->elements().begin(), have->elements().end(), wanted->elements().begin(),
                                  wanted->elements().end());
 }
@@ -459,8 +384,7 @@ bool MSelectionList::hasItemPartly(const MDagPath& path, const MObject& componen
     dvSetStatus(status, MStatus::kSuccess);
     const sc::Component* wanted = componentOf(component);
     if (!wanted) return holds(path.node());
-    const unsigned slot = componentSlot(path.node(), component);
-    const sc::Component* have = componentAt(body().items, slot);
+    const sc::Component* have = componentOf(componentAt(componentPlace(path.node(), component)));
     return have && std::any_of(wanted->elements().begin(), wanted->elements().end(),
                                [&](const sc::Element& e) { return have->contains(e); });
 }
@@ -469,12 +393,12 @@ MStatus MSelectionList::getSelectionStrings(MStringArray& strings) const
 {
     DV_MAIN_THREAD_ONLY("MSelectionList::getSelectionStrings", MStatus::kFailure);
     strings.clear();
-    for (unsigned slot = 0; slot < body().items.size(); ++slot) {
-        if (body().items[slot].node.isNull()) continue;
-        MStringArray one;
-        stringsAt(slot, one);
-        for (unsigned int k = 0; k < one.length(); ++k) strings.append(one[k]);
-    }
+    for (const std::shared_ptr<Run>& run : body().runs)
+        for (const Item& item : run->items) {
+            MStringArray one;
+            stringsOf(item, one);
+            for (unsigned int k = 0; k < one.length(); ++k) strings.append(one[k]);
+        }
     return MStatus::kSuccess;
 }
 
@@ -482,14 +406,13 @@ MStatus MSelectionList::getSelectionStrings(unsigned int index, MStringArray& st
 {
     strings.clear();
     if (index >= length()) return MStatus::kInvalidParameter;
-    return stringsAt(slotOf(index), strings);
+    return stringsOf(itemAt(locate(index)), strings);
 }
 
-MStatus MSelectionList::stringsAt(unsigned slot, MStringArray& strings) const
+MStatus MSelectionList::stringsOf(const Item& item, MStringArray& strings)
 {
     DV_MAIN_THREAD_ONLY("MSelectionList::getSelectionStrings", MStatus::kFailure);
     strings.clear();
-    const Item& item = body().items[slot];
     sc::Node* node = sc::nodeOf(item.node);
     if (!node) return MStatus::kFailure;
     const sc::Component* component = componentOf(item.component);
@@ -506,14 +429,29 @@ bool MSelectionList::operator==(const MSelectionList& other) const
 {
     if (m_body == other.m_body) return true;
     if (length() != other.length()) return false;
-    // Item by item, past the holes of either.
-    const std::vector<Item>& mine = body().items;
-    const std::vector<Item>& theirs = other.body().items;
-    size_t j = 0;
-    for (const Item& item : mine) {
-        if (item.node.isNull()) continue;
-        while (theirs[j].node.isNull()) ++j;
-        if (!(item == theirs[j++])) return false;
+    // Item by item; a run both share from the same index on holds the same
+    // items, so it is passed over whole (a list edited after a copy shares all
+    // but the runs it touched).
+    const std::vector<std::shared_ptr<Run>>& mine = body().runs;
+    const std::vector<std::shared_ptr<Run>>& theirs = other.body().runs;
+    size_t r = 0, at = 0, s = 0, sat = 0;
+    for (unsigned left = length(); left > 0;) {
+        if (at == 0 && sat == 0 && mine[r] == theirs[s]) {
+            left -= static_cast<unsigned>(mine[r]->items.size());
+            ++r;
+            ++s;
+            continue;
+        }
+        if (!(mine[r]->items[at] == theirs[s]->items[sat])) return false;
+        --left;
+        if (++at == mine[r]->items.size()) {
+            ++r;
+            at = 0;
+        }
+        if (++sat == theirs[s]->items.size()) {
+            ++s;
+            sat = 0;
+        }
     }
     return true;
 }

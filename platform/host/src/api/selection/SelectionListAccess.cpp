@@ -1,7 +1,6 @@
 #include "api/selection/SelectionListAccess.h"
 
-#include <algorithm>
-
+#include "api/selection/SelectionBody.h"
 
 namespace dvhost {
 
@@ -10,11 +9,19 @@ bool SelectionListAccess::lists(const MSelectionList& list, const MObject& node)
     return list.holds(node);
 }
 
+bool SelectionListAccess::anyNode(const MSelectionList& list, const std::function<bool(const MObject&)>& test)
+{
+    for (const auto& run : list.body().runs)
+        for (const MSelectionList::Item& item : run->items)
+            if (test(item.node)) return true;
+    return false;
+}
+
 std::optional<ItemPlace> SelectionListAccess::placeOfWhole(const MSelectionList& list, const MObject& node)
 {
-    const unsigned slot = list.find(node, MSelectionList::kWhole);
-    if (slot == MSelectionList::kNoSlot) return std::nullopt;
-    return ItemPlace{list.indexOf(slot), slot};
+    const MSelectionList::Place place = list.find(node, MSelectionList::kWhole);
+    if (!place.found()) return std::nullopt;
+    return ItemPlace{list.indexOf(place)};
 }
 
 void SelectionListAccess::takeOutWhole(MSelectionList& list, const MObject& node)
@@ -24,9 +31,9 @@ void SelectionListAccess::takeOutWhole(MSelectionList& list, const MObject& node
 
 void SelectionListAccess::takeOutAll(MSelectionList& list, const MObject& node)
 {
-    // Found again after each removal: closing the holes may have moved the rest.
+    // Found again after each removal: packing the runs afresh may have moved the rest.
     for (unsigned kind = 0; kind < MSelectionList::kKinds; ++kind)
-        if (const unsigned slot = list.find(node, kind); slot != MSelectionList::kNoSlot) list.erase(slot);
+        if (const MSelectionList::Place place = list.find(node, kind); place.found()) list.erase(place);
 }
 
 void SelectionListAccess::putBackWhole(MSelectionList& list, const std::vector<MObject>& nodes,
@@ -40,27 +47,27 @@ void SelectionListAccess::putBackWhole(MSelectionList& list, const std::vector<M
 std::optional<SelectionListAccess::ComponentItem>
 SelectionListAccess::componentItem(const MSelectionList& list, const MObject& node, const MObject& component)
 {
-    const unsigned slot = list.componentSlot(node, component);
-    if (slot == MSelectionList::kNoSlot) return std::nullopt;
-    return ComponentItem{{list.indexOf(slot), slot}, list.body().items[slot].component};
+    const MSelectionList::Place place = list.componentPlace(node, component);
+    if (!place.found()) return std::nullopt;
+    return ComponentItem{{list.indexOf(place)}, list.itemAt(place).component};
 }
 
 void SelectionListAccess::setComponent(MSelectionList& list, const MObject& node, const MObject& component)
 {
-    const unsigned slot = list.componentSlot(node, component);
-    if (slot != MSelectionList::kNoSlot) list.own().items[slot].component = component;
+    const MSelectionList::Place place = list.componentPlace(node, component);
+    if (place.found()) MSelectionList::ownRun(list.own(), place.run).items[place.at].component = component;
 }
 
 void SelectionListAccess::takeOutComponent(MSelectionList& list, const MObject& node, const MObject& component)
 {
-    const unsigned slot = list.componentSlot(node, component);
-    if (slot != MSelectionList::kNoSlot) list.erase(slot);
+    const MSelectionList::Place place = list.componentPlace(node, component);
+    if (place.found()) list.erase(place);
 }
 
 void SelectionListAccess::putBackComponent(MSelectionList& list, const MObject& node, const MObject& component,
                                            const ItemPlace& place)
 {
-    if (list.componentSlot(node, component) != MSelectionList::kNoSlot) {
+    if (list.componentPlace(node, component).found()) {
         list.mergeItem({node, component}, MSelectionList::kMergeNormal); // one came meanwhile: they go together
         return;
     }
@@ -74,16 +81,7 @@ void SelectionListAccess::putBack(MSelectionList& list, const std::vector<MSelec
     for (size_t i = 0; i < items.size(); ++i) {
         const MSelectionList::Item& item = items[i];
         if (item.component.isNull() && list.hasItem(item.node)) continue;
-        const unsigned at = places[i].index;
-        const unsigned slot = places[i].slot;
-        MSelectionList::Body& body = list.own();
-        if (slot < body.items.size() && body.items[slot].node.isNull() && list.indexOf(slot) == at) {
-            body.items[slot] = item;
-            body.holes.erase(std::lower_bound(body.holes.begin(), body.holes.end(), slot));
-            MSelectionList::enter(body, slot);
-        } else {
-            list.insertAt(at, item); // its hole is gone: the nearest one, or the end, moves
-        }
+        list.insertAt(places[i].index, item);
     }
 }
 

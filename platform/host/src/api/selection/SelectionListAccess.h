@@ -4,6 +4,7 @@
 // without a search of the list. The public header has no such door (a plug-in
 // compiled here must compile against the real SDK too).
 
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -11,11 +12,9 @@
 
 namespace dvhost {
 
-// Where an item stood: its index, and the slot the list kept it in (the hole it
-// leaves there is where it goes back, while that hole lasts).
+// Where an item stood: its index in the list.
 struct ItemPlace {
     unsigned index = 0;
-    unsigned slot = 0;
 };
 
 // Both null, or components of the same kind and elements.
@@ -24,6 +23,9 @@ bool sameComponents(const MObject& a, const MObject& b);
 struct SelectionListAccess {
     // True when the list holds the node, whole or by components.
     static bool lists(const MSelectionList& list, const MObject& node);
+    // True when `test` holds for the node of one of the list's items, deleted ones
+    // included (which the list's public calls no longer give).
+    static bool anyNode(const MSelectionList& list, const std::function<bool(const MObject&)>& test);
     // Where the object's whole-object item is, if the list holds one.
     static std::optional<ItemPlace> placeOfWhole(const MSelectionList& list, const MObject& node);
     // Takes the object's whole-object item out; the items after it keep their order.
@@ -31,9 +33,8 @@ struct SelectionListAccess {
     // Takes every item of the node out.
     static void takeOutAll(MSelectionList& list, const MObject& node);
     // Puts whole objects back where they were taken out (`places` ascending, each
-    // as the list stood when it left): into their holes while those last, else at
-    // their index, moving the items between it and the nearest hole (or the end) by
-    // one. Objects the list holds again are left where they are.
+    // as the list stood when it left): at their index, the items after them one
+    // further on. Objects the list holds again are left where they are.
     static void putBackWhole(MSelectionList& list, const std::vector<MObject>& nodes,
                              const std::vector<ItemPlace>& places);
 

@@ -134,8 +134,8 @@ namespace {
 // destination), and a transform computes none of its inputs: a clean channel
 // holds exactly the value a pull would hand back. Its leaves are plain numbers
 // of the attribute's kind.
-template <class T>
-const T* storedLeaf(const DataSlot& leaf)
+template <class T, class Slot>
+auto storedLeaf(Slot& leaf)
 {
     return leaf.dirty ? nullptr : std::get_if<T>(&leaf.value);
 }
@@ -189,6 +189,15 @@ bool holdsDoubles(const DataSlot& slot)
 }
 
 bool takesDoubles(const Attribute& triple, const DataSlot& slot) { return leavesTakeAnyDouble(triple) && holdsDoubles(slot); }
+
+// The values of three leaves of a triple when each is a clean double, holding
+// what a pull would give (see storedTriple); false otherwise.
+bool cleanDoubles(DataSlot* leaves, double* values[3])
+{
+    for (unsigned i = 0; i < 3; ++i)
+        if (!(values[i] = storedLeaf<double>(leaves[i]))) return false;
+    return true;
+}
 
 // The node is a transform: callers reach these helpers through MFnTransform,
 // which attaches to transforms only.
@@ -253,11 +262,6 @@ void setTriple(Node& transform, const Attribute& triple, const MVector& value, c
     if (storeTriple(transform, triple, value)) return;
     const DataValue values[3] = {value.x, value.y, value.z};
     setValues(plug, values);
-}
-
-void checkTripleEditable(Node& transform, const Attribute& triple)
-{
-    if (!takesEveryEdit(transform)) checkEditable(transform.plug(triple));
 }
 
 MEulerRotation getRotate(Node& transform)
@@ -374,7 +378,7 @@ const MMatrix* worldInverseAbove(Node& node)
 
 } // namespace
 
-void TransformNode::channelChanged(const Attribute& top)
+inline void TransformNode::channelChanged(const Attribute& top)
 {
     const TransformAttributes& a = g_attrs;
     if (&top == a.translate) {
@@ -421,7 +425,7 @@ bool outputsAreDirty(Node& transform)
 
 } // namespace
 
-void TransformNode::channelStored(const Attribute& channel)
+inline void TransformNode::channelStored(const Attribute& channel)
 {
     if (!m_outputsDirty) m_outputsDirty = outputsAreDirty(*this);
     // The outputs are dirty: what the walk would still do is tell this node of the
@@ -442,29 +446,46 @@ void TransformNode::channelStored(const Attribute& channel)
     valuesStored(*this, channel);
 }
 
-inline DataSlot* TransformNode::translateSlot()
+inline DataSlot* TransformNode::translateLeaves()
 {
-    if (!m_translateSlot) m_translateSlot = data().slot(*g_attrs.translate);
-    return m_translateSlot;
+    if (!m_translateLeaves) {
+        DataSlot* slot = data().slot(*g_attrs.translate);
+        if (slot && slot->children.size() == 3) m_translateLeaves = slot->children.data();
+    }
+    return m_translateLeaves;
 }
+
+namespace {
+
+// A move the graph makes: the leaves are not clean doubles, or something on the
+// node is locked or connected. Apart, so that the move in place needs no frame.
+[[gnu::noinline]] void moveThroughGraph(Node& transform, const MVector& offset)
+{
+    const Attribute& translate = *g_attrs.translate;
+    const MVector current = getTriple(transform, translate);
+    setTriple(transform, translate, current + offset, current);
+}
+
+} // namespace
 
 inline void TransformNode::moveTranslation(const MVector& offset)
 {
     const Attribute& translate = *g_attrs.translate;
-    DataSlot* slot = translateSlot();
-    if (slot && g_translateTakesAnyDouble && holdsDoubles(*slot) && takesEveryEdit(*this)) {
-        // Clean leaves hold what a pull would give (see storedTriple).
-        const auto& leaves = slot->children;
-        if (!leaves[0].dirty && !leaves[1].dirty && !leaves[2].dirty) {
-            const MVector current(std::get<double>(leaves[0].value), std::get<double>(leaves[1].value),
-                                  std::get<double>(leaves[2].value));
-            const MVector moved = current + offset;
-            if (moved != current) writeDoubles(*this, translate, *slot, moved);
-            return;
+    DataSlot* leaves = translateLeaves();
+    double* values[3];
+    if (leaves && g_translateTakesAnyDouble && cleanDoubles(leaves, values) && takesEveryEdit(*this)) {
+        const MVector current(*values[0], *values[1], *values[2]);
+        const MVector moved = current + offset;
+        if (moved != current) {
+            // They stay clean doubles: written where they are.
+            *values[0] = moved.x;
+            *values[1] = moved.y;
+            *values[2] = moved.z;
+            channelStored(translate);
         }
+        return;
     }
-    const MVector current = getTriple(*this, translate);
-    setTriple(*this, translate, current + offset, current);
+    moveThroughGraph(*this, offset);
 }
 
 void TransformNode::translateBy(const MVector& offset) { moveTranslation(offset); }
@@ -537,7 +558,8 @@ const MMatrix& TransformNode::local()
 
 const MQuaternion& TransformNode::buildRotation()
 {
-    m_rotation = getRotate(*this).asQuaternion();
+    m_rotate = getRotate(*this);
+    m_rotation = m_rotate.asQuaternion();
     m_rotationValid = true;
     return m_rotation;
 }
@@ -557,23 +579,35 @@ const MMatrix& TransformNode::buildWorld()
     return m_world;
 }
 
+namespace {
+
+// The local matrix's last row from the whole matrix: wanted after a change other
+// than a move, or when the translate leaves are not clean doubles (the graph then
+// gives their values). Apart, so that the row read after a move needs no frame.
+[[gnu::noinline]] void lastRowOfLocal(TransformNode& transform, double row[4])
+{
+    const MMatrix& m = transform.local();
+    for (int k = 0; k < 4; ++k) row[k] = m.matrix[3][k];
+}
+
+} // namespace
+
 MVector TransformNode::worldTranslation()
 {
     if (m_worldValid) return {m_world.matrix[3][0], m_world.matrix[3][1], m_world.matrix[3][2]};
     // The local matrix's last row, as local() builds it (T adds to that row only),
     // without building the rest after every move.
     double l[4];
-    if (m_localValid || !m_beforeTranslateValid) {
-        const MMatrix& m = local();
-        for (int k = 0; k < 4; ++k) l[k] = m.matrix[3][k];
-    } else {
-        double t[3];
-        if (!storedTriple(*g_attrs.translate, translateSlot(), t)) getTriple(*this, *g_attrs.translate).get(t);
+    DataSlot* leaves = translateLeaves();
+    double* t[3];
+    if (!m_localValid && m_beforeTranslateValid && leaves && cleanDoubles(leaves, t)) {
         const double* before = m_beforeTranslate.matrix[3];
-        l[0] = before[0] + t[0];
-        l[1] = before[1] + t[1];
-        l[2] = before[2] + t[2];
+        l[0] = before[0] + *t[0];
+        l[1] = before[1] + *t[1];
+        l[2] = before[2] + *t[2];
         l[3] = before[3];
+    } else {
+        lastRowOfLocal(*this, l);
     }
     TransformNode* above = transformAbove(*this);
     if (!above) return {l[0], l[1], l[2]};

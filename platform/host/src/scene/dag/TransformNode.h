@@ -23,6 +23,7 @@
 #include <maya/MTransformationMatrix.h>
 #include <maya/MVector.h>
 
+#include "scene/graph/Graph.h"
 #include "scene/nodes/Node.h"
 
 namespace dvhost::scene {
@@ -58,10 +59,18 @@ public:
     // The local matrix, the world matrix and its inverse (false when singular), each
     // built on first use after a change and kept.
     const MMatrix& local();
-    // rotate in its order as a quaternion, kept with the matrix before
+    // rotate with its order, and as a quaternion, kept with the matrix before
     // translation: the matrix, a turn and a read of the world rotation all start
-    // from it, and each conversion costs three sines and cosines.
+    // from them, and each conversion costs three sines and cosines.
+    const MEulerRotation& rotate()
+    {
+        if (!m_rotationValid) buildRotation();
+        return m_rotate;
+    }
     const MQuaternion& rotation() { return m_rotationValid ? m_rotation : buildRotation(); }
+    // True when the rotate axis is known to be zero without reading it (the
+    // summary of the terms besides scale and rotate is current and says so).
+    bool knownWithoutRotateAxis() const { return m_plainValid && m_plain; }
     const MMatrix& world() { return m_worldValid ? m_world : buildWorld(); }
     const MMatrix& worldInverse(bool* invertible)
     {
@@ -79,8 +88,9 @@ public:
     void translateBy(const MVector& offset);
     bool translateByInWorld(const MVector& offset);
     // Everything a change of one of the node's channels dirties, once it is in the
-    // data block (what valuesStored does).
-    void channelStored(const Attribute& channel);
+    // data block (what valuesStored does). Inline in TransformNode.cpp, where every
+    // in-place write is: each move ends with it.
+    inline void channelStored(const Attribute& channel);
 
 private:
     const MMatrix& buildWorld();
@@ -88,19 +98,15 @@ private:
     void buildWorldInverse();
     // translateBy, for both spaces.
     void moveTranslation(const MVector& offset);
-    // The translate slot, null until made (it then holds the defaults).
-    DataSlot* translateSlot();
+    // The translate slot's three leaves, null until it is made (it then holds the
+    // defaults).
+    DataSlot* translateLeaves();
     // Forgets the local matrix, or only its translation, after a channel changed.
     void channelChanged(const Attribute& top);
 
-    // The local matrix without its last term, the translation (which moves only its
-    // last row), so that a move rebuilds nothing but that row.
-    MMatrix m_beforeTranslate;
-    MMatrix m_local;
-    MMatrix m_world;
-    MMatrix m_worldInverse;
+    // The flags and the slot first: every move and world read asks them, and so
+    // they share a line with the node's own last members (which a move reads too).
     bool m_beforeTranslateValid = false;
-    MQuaternion m_rotation;
     bool m_rotationValid = false;
     // Whether shear, the pivots, their translations and the rotate axis are all
     // zero (m_plain), worked out again only after one of them changed: a turn
@@ -116,8 +122,17 @@ private:
     // matrices to forget and, if its world matrix was current, the nodes below to
     // tell. Set by an edit's dirty walk; cleared when an output becomes clean.
     bool m_outputsDirty = false;
-    // Read and written on every move; a slot never moves once made (DataBlock.h).
-    DataSlot* m_translateSlot = nullptr;
+    // Read and written on every move; a slot never moves once made, nor do the
+    // leaves of a compound's slot (DataBlock.h).
+    DataSlot* m_translateLeaves = nullptr;
+    // The local matrix without its last term, the translation (which moves only its
+    // last row), so that a move rebuilds nothing but that row.
+    MMatrix m_beforeTranslate;
+    MMatrix m_local;
+    MMatrix m_world;
+    MMatrix m_worldInverse;
+    MEulerRotation m_rotate;
+    MQuaternion m_rotation;
 };
 
 inline bool isTransform(const Node& node) { return node.alive() && node.type().hasFn(MFn::kTransform); }
@@ -130,8 +145,12 @@ void setTriple(Node& transform, const Attribute& triple, const MVector& value);
 // The same when the caller has just read the current value.
 void setTriple(Node& transform, const Attribute& triple, const MVector& value, const MVector& current);
 // Throws SceneError, as setTriple would, when the triple (or one of its leaves)
-// is locked or fed by a connection; writes nothing.
-void checkTripleEditable(Node& transform, const Attribute& triple);
+// is locked or fed by a connection; writes nothing. Inline: a turn by nothing,
+// which every report without a turn makes on each selected transform, asks this alone.
+inline void checkTripleEditable(Node& transform, const Attribute& triple)
+{
+    if (!takesEveryEdit(transform)) checkEditable(transform.plug(triple));
+}
 // rotate with rotateOrder.
 MEulerRotation getRotate(Node& transform);
 // Sets rotate and rotateOrder (the euler's order).

@@ -14,12 +14,6 @@
 
 namespace dvhost::scene {
 
-struct GraphAccess {
-    static std::vector<std::shared_ptr<Connection>>& list(Node& node) { return node.m_connections; }
-    static auto& locks(Node& node) { return node.m_locks; }
-    static bool& awaitsRefresh(Node& node) { return node.m_awaitsRefresh; }
-};
-
 namespace {
 
 // DAG nodes with a connected input dirtied since the last refresh, each once, so
@@ -718,11 +712,6 @@ void checkEditable(const PlugRef& plug)
     for (const PlugRef& leaf : expandedLeaves(plug))
         if (PlugRef source = sourceOf(leaf); !source.isNull())
             throw SceneError("\"" + leaf.name() + "\" is connected from \"" + source.name() + "\" and cannot be set");
-}
-
-bool takesEveryEdit(Node& node)
-{
-    return node.alive() && GraphAccess::locks(node).empty() && GraphAccess::list(node).empty();
 }
 
 void placementChanged(Node& node)

@@ -66,8 +66,9 @@ void checkUnlocked(const PlugRef& plug, const char* refused);
 // it is not unlocked (checkUnlocked), or a connection feeds one of its leaves.
 void checkEditable(const PlugRef& plug);
 // True when checkEditable passes for every plug of the node without asking: it is
-// alive, and nothing on it is locked or fed by a connection (most nodes).
-bool takesEveryEdit(Node& node);
+// alive, and nothing on it is locked or fed by a connection (most nodes). Inline:
+// every edit of a channel asks it first.
+inline bool takesEveryEdit(Node& node);
 
 // The node's place in the world changed (it moved under another parent): its
 // world-space outputs and those of every DAG node below it are dirty.
@@ -109,5 +110,18 @@ std::vector<PlugRef> destinationsOf(const PlugRef& plug);
 
 // Evaluates what a viewport would draw: the connected inputs of DAG nodes.
 void refresh();
+
+// The graph's own state kept in each node: its connection lists, its locks and
+// whether it waits for a refresh. Only the graph writes them.
+struct GraphAccess {
+    static std::vector<std::shared_ptr<Connection>>& list(Node& node) { return node.m_connections; }
+    static auto& locks(Node& node) { return node.m_locks; }
+    static bool& awaitsRefresh(Node& node) { return node.m_awaitsRefresh; }
+};
+
+inline bool takesEveryEdit(Node& node)
+{
+    return node.alive() && GraphAccess::locks(node).empty() && GraphAccess::list(node).empty();
+}
 
 } // namespace dvhost::scene

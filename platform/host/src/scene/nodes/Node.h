@@ -102,7 +102,7 @@ public:
     const std::vector<AttributePtr>& dynamicAttributes() const { return m_dynamic; }
     // True for such an attribute and for the children of one.
     bool isDynamic(const Attribute& attribute) const;
-    // A top-level attribute made for this node, its names free on it.
+    // A top-level attribute made for this node, on no node yet, its names free on it.
     void addDynamicAttribute(const AttributePtr& attribute);
     // Takes one away with its value; its connections must be broken first.
     void removeDynamicAttribute(const Attribute& attribute);

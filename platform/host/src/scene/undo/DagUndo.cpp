@@ -36,11 +36,35 @@ MSelectionList withoutDeleted(const MSelectionList& list)
 
 } // namespace
 
+// Both lists hold only live nodes: the active selection drops a node as it leaves
+// the scene, and a command selects only nodes it found.
 SelectionUndo::SelectionUndo(MSelectionList before, MSelectionList after)
-    : m_before(std::move(before)), m_after(std::move(after))
+    : m_before{std::move(before), Scene::instance().layoutChanges()},
+      m_after{std::move(after), Scene::instance().layoutChanges()}
 {
-    for (const MSelectionList* list : {&m_before, &m_after})
-        for (unsigned int i = 0; i < list->length(); ++i) hold(nodeOfItem(*list, i));
+}
+
+bool SelectionUndo::dependsOn(const Plugin& plugin) const
+{
+    // Asked only when a plug-in unloads: a pass over both lists then, none per record.
+    const auto made = [&plugin](const MObject& item) {
+        const NodePtr node = heldNode(item);
+        return node && node->type().plugin() == &plugin;
+    };
+    return SelectionListAccess::anyNode(m_before.list, made) || SelectionListAccess::anyNode(m_after.list, made);
+}
+
+void SelectionUndo::putBack(Kept& kept)
+{
+    // No node leaves the scene without a change of its layout.
+    const unsigned long now = Scene::instance().layoutChanges();
+    if (now == kept.allAlive) {
+        setActiveSelection(kept.list);
+        return;
+    }
+    const MSelectionList alive = withoutDeleted(kept.list);
+    if (alive.length() == kept.list.length()) kept.allAlive = now;
+    setActiveSelection(alive);
 }
 
 TransformUndo::TransformUndo(std::vector<Change> changes) : m_changes(std::move(changes))
@@ -62,8 +86,6 @@ ParentUndo::ParentUndo(std::vector<Change> changes) : m_changes(std::move(change
     }
 }
 
-void SelectionUndo::undo() { setActiveSelection(withoutDeleted(m_before)); }
-void SelectionUndo::redo() { setActiveSelection(withoutDeleted(m_after)); }
 
 SelectionEditUndo::SelectionEditUndo(SelectionEdit edit) : m_edit(std::move(edit))
 {

@@ -18,16 +18,25 @@
 namespace dvhost::scene {
 
 // The active selection before and after; items of nodes deleted since are left
-// out when it is put back, the rest of the selection still comes back.
-class SelectionUndo : public NodeEntry {
+// out when it is put back, the rest of the selection still comes back. The lists
+// are copies that share the selection's items, so recording one costs nothing
+// per item; putting one back looks for deleted nodes only when a node may have
+// left the scene since it last held none.
+class SelectionUndo : public UndoEntry {
 public:
     SelectionUndo(MSelectionList before, MSelectionList after);
-    void undo() override;
-    void redo() override;
+    void undo() override { putBack(m_before); }
+    void redo() override { putBack(m_after); }
     std::string label() const override { return "select"; }
+    bool dependsOn(const Plugin& plugin) const override;
 
 private:
-    MSelectionList m_before, m_after;
+    struct Kept {
+        MSelectionList list;
+        unsigned long allAlive; // the scene's layoutChanges() when every node of the list was last seen alive
+    };
+    void putBack(Kept& kept);
+    Kept m_before, m_after;
 };
 
 // An in-place edit of the selection (whole objects added, taken out or toggled):
