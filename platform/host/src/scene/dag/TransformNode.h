@@ -101,8 +101,9 @@ private:
     void buildWorldInverse();
     // translateBy, for both spaces.
     void moveTranslation(const MVector& offset);
-    // The translate slot, null until made (it then holds the defaults).
-    DataSlot* translateSlot();
+    // The translate slot's three leaves, null until it is made (it then holds the
+    // defaults).
+    DataSlot* translateLeaves();
     // Forgets the local matrix, or only its translation, after a channel changed.
     void channelChanged(const Attribute& top);
 
@@ -125,8 +126,9 @@ private:
     // matrices to forget and, if its world matrix was current, the nodes below to
     // tell. Set by an edit's dirty walk; cleared when an output becomes clean.
     bool m_outputsDirty = false;
-    // Read and written on every move; a slot never moves once made (DataBlock.h).
-    DataSlot* m_translateSlot = nullptr;
+    // Read and written on every move; a slot never moves once made, nor do the
+    // leaves of a compound's slot (DataBlock.h).
+    DataSlot* m_translateLeaves = nullptr;
     // The local matrix without its last term, the translation (which moves only its
     // last row), so that a move rebuilds nothing but that row.
     MMatrix m_beforeTranslate;
