@@ -261,6 +261,56 @@ TEST_F(ModifierTest, UndoItOfARemovedAttributeKeepsALinkMadeSince)
     EXPECT_EQ(melValue("listConnections -s 1 -d 0 -p 1 g.tx").asStringArray(), Names{"rig.weight"});
 }
 
+// The modifier's steps meet the attribute where the API (not undoable) left it:
+// put back since, undoIt keeps what the user gave it and says so; taken off
+// since, doIt has nothing to take, and the next undoIt still gives back what the
+// modifier took before.
+TEST_F(ModifierTest, AttributeStepsMeetTheAttributeWhereTheApiLeftIt)
+{
+    melValue("createNode transform -n rig; createNode transform -n f; addAttr -ln weight -sn wt -at double rig;"
+             "setAttr rig.weight 5; connectAttr rig.weight f.tx");
+    MFnDependencyNode fn(nodeNamed("rig"));
+    const MObject weight = fn.attribute("weight");
+    const unsigned withWeight = fn.attributeCount();
+    using Names = std::vector<std::string>;
+    auto expectWeight = [&](const char* when, const char* shown, const char* feedsF) {
+        EXPECT_EQ(fn.attributeCount(), withWeight) << when;
+        EXPECT_EQ(melValue("getAttr rig.weight").display(), shown) << when;
+        EXPECT_EQ(melValue("listConnections -s 1 -d 0 -p 1 f.tx").asStringArray(),
+                  feedsF ? Names{feedsF} : Names{}) << when;
+    };
+
+    MDGModifier remove;
+    ASSERT_EQ(remove.removeAttribute(nodeNamed("rig"), weight), MStatus::kSuccess);
+    ASSERT_EQ(remove.doIt(), MStatus::kSuccess);
+    ASSERT_EQ(fn.addAttribute(weight), MStatus::kSuccess);
+    melValue("setAttr rig.weight 7");
+    {
+        dvhost::messages::Capture capture;
+        EXPECT_EQ(remove.undoIt(), MStatus::kSuccess);
+        EXPECT_EQ(capture.err(), "// Warning: remove rig.weight: \"rig.weight\" is on the node again; its values and "
+                                 "links stay as they are //\n");
+    }
+    expectWeight("put back by the API", "7", nullptr);
+    ASSERT_EQ(remove.doIt(), MStatus::kSuccess);
+    EXPECT_EQ(fn.attributeCount(), withWeight - 1);
+    ASSERT_EQ(remove.undoIt(), MStatus::kSuccess);
+    expectWeight("given back", "7", nullptr);
+
+    melValue("connectAttr rig.weight f.tx");
+    ASSERT_EQ(remove.doIt(), MStatus::kSuccess);
+    ASSERT_EQ(remove.undoIt(), MStatus::kSuccess);
+    ASSERT_EQ(fn.removeAttribute(weight), MStatus::kSuccess);
+    {
+        dvhost::messages::Capture capture;
+        EXPECT_EQ(remove.doIt(), MStatus::kSuccess);
+        EXPECT_EQ(fn.attributeCount(), withWeight - 1);
+        EXPECT_EQ(remove.undoIt(), MStatus::kSuccess);
+        EXPECT_EQ(capture.err(), "");
+    }
+    expectWeight("taken off by the API", "7", "rig.weight");
+}
+
 TEST_F(ModifierTest, AttributeEditsThatCannotBeDoneFailAtDoItAndChangeNothing)
 {
     melValue("createNode transform -n rig; addAttr -ln extra rig; setAttr rig.extra 4");

@@ -1,14 +1,19 @@
 // Every undo entry holds the nodes it edits: a node renamed behind the queue's
 // back (MEL run with undo off) is still the node its entries undo and redo, and
 // a node made again by redo is the same node, so the entries after it still apply.
-// The links an undone deletion makes again meet what was changed behind its back.
+// The links an undone deletion makes again meet what was changed behind its back,
+// and so does an attribute given back to its node.
 #include <gtest/gtest.h>
 
+#include <maya/MFnDependencyNode.h>
+
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "dag_test_support.h"
+#include "scene/files/SceneFile.h"
 
 namespace {
 
@@ -135,6 +140,103 @@ TEST_F(DagTest, UndoingADeletionLinksWhatItCanAndReportsTheRest)
             EXPECT_TRUE(again.ok) << again.err;
             EXPECT_EQ(again.err.find("// Error"), std::string::npos) << again.err;
             for (const auto& [plug, feeder] : c.feeds) EXPECT_EQ(feederOf(plug), feeder) << "again: " << plug;
+        }
+}
+
+// An attribute taken off its node (deleteAttr, the undo of addAttr) can be put
+// back behind the queue's back before the step that gives it back: the API's
+// addAttribute is not undoable, and MEL run with undo off can add another of its
+// name. Giving it then would leave the node holding it twice, two attributes of
+// one name or one attribute on two nodes, a scene whose own file does not reopen.
+// What the user put there since stays, and the step says what it did not do.
+struct GiveBackCase {
+    const char* name;
+    // Between the take and the give; a and b are the nodes, w the attribute taken.
+    std::function<void(MFnDependencyNode& a, MFnDependencyNode& b, const MObject& w)> since;
+    const char* warning; // the give's one warning, after its label; null: none
+    const char* aw;      // getAttr a.w after the give; null: a has no w
+    std::vector<std::pair<const char*, const char*>> feeds; // as in RelinkCase
+    Names onB;                                              // listAttr -ud b
+};
+
+struct Taking {
+    const char* label; // the entry's
+    bool recordAdd;    // addAttr recorded: its undo takes and its redo gives
+    const char* take;
+    const char* give;
+    const char* again; // takes and gives once more
+};
+
+// The scene written to file text and read back: its warnings (none expected) and
+// whether it reads back as the same scene.
+std::pair<std::string, bool> reread()
+{
+    namespace files = dvhost::scene::files;
+    const std::string text = files::sceneText("s.ma");
+    dvhost::messages::Capture capture;
+    files::applyScene(files::parseScene(text, "s.ma"), "s.ma");
+    return {capture.err(), files::sceneText("s.ma") == text};
+}
+
+TEST_F(DagTest, AnAttributePutBackSinceKeepsWhatTheUserGaveItAndIsNotGivenTwice)
+{
+    const GiveBackCase cases[] = {
+        {"nothing", [](MFnDependencyNode&, MFnDependencyNode&, const MObject&) {}, nullptr, "5",
+         {{"b.tx", "a.w"}, {"b.ty", ""}}, {}},
+        {"the same attribute through the API",
+         [](MFnDependencyNode& a, MFnDependencyNode&, const MObject& w) {
+             ASSERT_EQ(a.addAttribute(w), MStatus::kSuccess);
+             unrecorded("setAttr a.w 7; connectAttr a.w b.ty");
+         },
+         "\"a.w\" is on the node again; its values and links stay as they are", "7", {{"b.tx", ""}, {"b.ty", "a.w"}}, {}},
+        {"another of its name through MEL",
+         [](MFnDependencyNode&, MFnDependencyNode&, const MObject&) {
+             unrecorded("addAttr -ln w -at double a; setAttr a.w 7; connectAttr a.w b.ty");
+         },
+         "\"a\" already has an attribute named \"w\"", "7", {{"b.tx", ""}, {"b.ty", "a.w"}}, {}},
+        {"the same attribute on another node",
+         [](MFnDependencyNode&, MFnDependencyNode& b, const MObject& w) { ASSERT_EQ(b.addAttribute(w), MStatus::kSuccess); },
+         "\"w\" is already an attribute of a node or node type; make a new one", nullptr, {{"b.tx", ""}, {"b.ty", ""}},
+         {"w"}},
+    };
+    const Taking takings[] = {
+        {"deleteAttr a.w", false, "deleteAttr a.w", "undo", "redo; undo"},
+        {"addAttr a.w", true, "undo", "redo", "undo; redo"},
+    };
+    for (const Taking& taking : takings)
+        for (const GiveBackCase& c : cases) {
+            SCOPED_TRACE(std::string(taking.label) + ", " + c.name);
+            unrecorded("file -f -new; createNode transform -n a; createNode transform -n b");
+            dvhost::undo::UndoQueue::instance().flush();
+            const std::string add = "addAttr -ln w -at double a";
+            taking.recordAdd ? (void)melOk(add) : unrecorded(add);
+            unrecorded("setAttr a.w 5; connectAttr a.w b.tx");
+            MFnDependencyNode a(dvhost::scene::Scene::instance().find("a")->object());
+            MFnDependencyNode b(dvhost::scene::Scene::instance().find("b")->object());
+            const MObject w = a.attribute("w");
+            const unsigned withW = a.attributeCount();
+
+            melOk(taking.take);
+            c.since(a, b, w);
+            MelRun give = mel(taking.give);
+            EXPECT_TRUE(give.ok) << give.err;
+            EXPECT_EQ(give.err, c.warning ? "// Warning: " + std::string(taking.label) + ": " + c.warning + " //\n" : "");
+            auto expectGivenBack = [&](const char* when) {
+                EXPECT_EQ(a.attributeCount(), c.aw ? withW : withW - 1) << when;
+                if (c.aw) {
+                    EXPECT_EQ(shown(melOk("getAttr a.w")), c.aw) << when;
+                }
+                for (const auto& [plug, feeder] : c.feeds) EXPECT_EQ(feederOf(plug), feeder) << when << ": " << plug;
+                EXPECT_EQ(melOk("listAttr -ud b").asStringArray(), c.onB) << when;
+            };
+            expectGivenBack("given back");
+            MelRun again = mel(taking.again);
+            EXPECT_TRUE(again.ok) << again.err;
+            EXPECT_EQ(again.err.find("// Error"), std::string::npos) << again.err;
+            expectGivenBack("again");
+            const auto [warnings, same] = reread();
+            EXPECT_EQ(warnings, "");
+            EXPECT_TRUE(same);
         }
 }
 

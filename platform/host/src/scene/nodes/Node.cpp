@@ -50,6 +50,7 @@ bool Node::isDynamic(const Attribute& attribute) const
 
 void Node::addDynamicAttribute(const AttributePtr& attribute)
 {
+    assert(!attribute->onNode && "one node at a time, once: checkAddable first");
     m_dynamic.push_back(attribute);
     attribute->onNode = true;
     m_data.addDynamic(*attribute);

@@ -94,9 +94,6 @@ public:
         if (const Attribute* attribute = m_type->findAttribute(name)) return attribute;
         return m_dynamic.empty() ? nullptr : findDynamicAttribute(name);
     }
-    // True when the node has no attribute of the name (see NodeType::surelyLacksAttribute:
-    // false means only "look it up").
-    bool surelyLacksAttribute(std::string_view name) const { return m_dynamic.empty() && m_type->surelyLacksAttribute(name); }
     bool hasAttribute(const Attribute* attribute) const;
 
     // Attributes this node alone has (addAttr), top-level ones in the order added;
@@ -105,7 +102,7 @@ public:
     const std::vector<AttributePtr>& dynamicAttributes() const { return m_dynamic; }
     // True for such an attribute and for the children of one.
     bool isDynamic(const Attribute& attribute) const;
-    // A top-level attribute made for this node, its names free on it.
+    // A top-level attribute made for this node, on no node yet, its names free on it.
     void addDynamicAttribute(const AttributePtr& attribute);
     // Takes one away with its value; its connections must be broken first.
     void removeDynamicAttribute(const Attribute& attribute);

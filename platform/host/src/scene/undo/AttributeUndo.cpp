@@ -65,13 +65,35 @@ private:
         messages::warning(m_label + ": the node is no longer in the scene");
         return nullptr;
     }
+    // The API's addAttribute and removeAttribute are not undoable, so between this
+    // entry's steps the attribute may have been taken off or put back behind the
+    // queue's back, or another attribute may have been given its name.
     void take()
     {
-        if (NodePtr n = node()) m_taken = takeAttribute(*n, *m_attribute);
+        NodePtr n = node();
+        // Already off the node: nothing to take, and what was taken before stays
+        // for the next give (overwriting it would lose those values and links).
+        if (n && n->hasAttribute(m_attribute.get())) m_taken = takeAttribute(*n, *m_attribute);
     }
     void give()
     {
-        if (NodePtr n = node()) giveAttribute(n, m_attribute, m_taken);
+        NodePtr n = node();
+        if (!n) return;
+        if (n->hasAttribute(m_attribute.get())) {
+            // Back on the node already: what it holds and links now is the user's later
+            // work, so it counts as given back and keeps it. Said, as the recorded
+            // values are not put back.
+            messages::warning(m_label + ": \"" + n->name() + "." + m_attribute->longName() +
+                              "\" is on the node again; its values and links stay as they are");
+            return;
+        }
+        // Its name taken since, or the attribute added to another node: giving it
+        // would make two attributes of one name (or one on two nodes), which no scene
+        // file can hold. Refused and reported; the record stays for a later give.
+        attempt(m_label, [&] {
+            checkAddable(*n, *m_attribute);
+            giveAttribute(n, m_attribute, m_taken);
+        });
     }
 
     NodePtr m_node;

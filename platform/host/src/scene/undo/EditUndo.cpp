@@ -45,17 +45,6 @@ void retarget(DeletionRecord& record, const NodePtr& from, const NodePtr& to)
     }
 }
 
-// Runs one step of an undo or redo; a step that no longer applies is reported, not fatal.
-template <class Step>
-void attempt(const std::string& label, Step step)
-{
-    try {
-        step();
-    } catch (const SceneError& e) {
-        messages::warning(label + ": " + e.what());
-    }
-}
-
 class DeletionUndo : public NodeEntry {
 public:
     DeletionUndo(DeletionRecord record, std::string label) : m_record(std::move(record)), m_label(std::move(label))

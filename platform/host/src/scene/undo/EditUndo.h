@@ -14,6 +14,8 @@
 
 #include <maya/MSelectionList.h>
 
+#include "core/Messages.h"
+#include "scene/SceneError.h"
 #include "scene/values/Data.h"
 #include "scene/nodes/Node.h"
 #include "scene/values/SavedValues.h"
@@ -23,6 +25,18 @@ namespace dvhost::scene {
 
 // The node an entry holds, while it is in the scene; otherwise SceneError naming it.
 Node& inScene(const NodePtr& node);
+
+// Runs one step of an undo or redo; a step that no longer applies is reported
+// (a warning after the label), not fatal: the entry goes on with its other steps.
+template <class Step>
+void attempt(const std::string& label, Step step)
+{
+    try {
+        step();
+    } catch (const SceneError& e) {
+        messages::warning(label + ": " + e.what());
+    }
+}
 
 // An entry holding nodes depends on the plug-ins of their types: unloading one
 // flushes the entry first, so no entry outlives the type of a node it holds.
