@@ -236,18 +236,24 @@ void BM_SelectEditOne(benchmark::State& state, const char* flag, Timed timed)
     perObject(state, 1);
 }
 
-// One vertex added to a selection of `count` whole objects by MEL, then
-// (untimed) undone.
-void BM_SelectOneVertex(benchmark::State& state)
+// One vertex added (`-add`, at the end; `-af`, first) to a selection of `count`
+// whole objects by MEL, then (untimed) undone.
+void BM_SelectOneVertex(benchmark::State& state, const char* flag)
 {
     const int64_t count = state.range(0);
     fill(count);
     mel("polyCube -n cube");
     selectFirst(count);
+    const std::string command = std::string("select ") + flag + " cube.vtx[3]";
+    const unsigned where = std::string(flag) == "-af" ? 0 : static_cast<unsigned>(count);
     for (auto _ : state) {
-        mel("select -add cube.vtx[3]");
+        mel(command);
         state.PauseTiming();
-        require(activeNow().length() == static_cast<unsigned>(count + 1), "the vertex was not selected");
+        MDagPath shape;
+        MObject vertex;
+        require(activeNow().length() == static_cast<unsigned>(count + 1) && activeNow().getDagPath(where, shape, vertex) &&
+                    !vertex.isNull(),
+                "the vertex was not selected where it goes");
         mel("undo");
         state.ResumeTiming();
     }
@@ -319,9 +325,9 @@ void BM_ReplaceSelectionWithSameLength(benchmark::State& state)
 }
 
 // `select -af` of the last of `count` selected objects: it moves first, the
-// rest shift by one. The selection is made afresh (untimed, its own copy, no
-// hole in it) before each: the undo's hole at the head would make the next one
-// fill that hole instead.
+// rest one further on. The selection is made afresh (untimed, its own copy)
+// before each, so that each starts from the list as a selection of that many
+// is made, not as the undo before left it.
 void BM_AddFirstTheLastSelected(benchmark::State& state)
 {
     const int64_t count = state.range(0);
@@ -352,9 +358,9 @@ void BM_AddFirstTheLastSelected(benchmark::State& state)
 }
 
 // The undo of `select -d` of the middle one of `count` selected objects after
-// the list closed up (more than half of it taken out since, through the API, so
-// the hole the removal left is gone): it goes back at its index, the items after
-// it shift by one. Set up afresh (untimed) for each.
+// more than half of the list was taken out since, through the API (the items
+// after it): it goes back at its index, the items after it one further on. Set
+// up afresh (untimed) for each.
 void BM_UndoDeselectAfterClose(benchmark::State& state)
 {
     const int64_t count = state.range(0);
@@ -658,7 +664,8 @@ BENCHMARK_CAPTURE(BM_SelectEditOne, toggle, "-tgl", Timed::Edit)->Apply(sizes)->
 BENCHMARK_CAPTURE(BM_SelectEditOne, undo_deselect, "-d", Timed::Undo)->Apply(sizes)->Iterations(200);
 BENCHMARK_CAPTURE(BM_SelectEditOne, undo_toggle, "-tgl", Timed::Undo)->Apply(sizes)->Iterations(200);
 BENCHMARK_CAPTURE(BM_SelectEditOne, toggle_copy_held, "-tgl", Timed::EditWithCopyHeld)->Apply(sizes)->Iterations(200);
-BENCHMARK(BM_SelectOneVertex)->Apply(sizes)->Iterations(200);
+BENCHMARK_CAPTURE(BM_SelectOneVertex, add, "-add")->Apply(sizes)->Iterations(200);
+BENCHMARK_CAPTURE(BM_SelectOneVertex, add_first, "-af")->Apply(sizes)->Iterations(200);
 BENCHMARK(BM_SelectObjectAndVertex)->Apply(sizes)->Iterations(200);
 BENCHMARK(BM_AddFirstTheLastSelected)->Apply(sizes)->Iterations(200);
 BENCHMARK(BM_UndoDeselectAfterClose)->Apply(sizes)->Iterations(20);

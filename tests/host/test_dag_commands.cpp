@@ -491,6 +491,11 @@ TEST_F(DagCommandsTest, EveryReaderSeesTheChildrenInOrderThroughEditsAndUndo)
         {"undo", {}, {}},
         {"redo", {}, {}},
         {"undo", {}, {}},
+        // Nine in one command, fewer than half the slots holes after it.
+        {"delete c22 c24 c26 c28 c30 c32 c34 c36 c38", {"c22", "c24", "c26", "c28", "c30", "c32", "c34", "c36", "c38"}, {}},
+        {"undo", {}, {}},
+        {"redo", {}, {}},
+        {"undo", {}, {}},
     };
     for (const Step& step : steps) {
         run(step.command, step.gone, step.added);

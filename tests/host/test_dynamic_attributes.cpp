@@ -79,6 +79,16 @@ TEST_F(DynamicAttributes, FindPlugTellsNamesApartAndSeesAttributesAddedLater)
         // Brackets without a dot that make no element path.
         {"translate[0]", nullptr},      {"translateX]", nullptr},   {"t[0", nullptr}, {"[0]", nullptr},
     });
+    // A plain name found missing is answered from memory for the next node of the
+    // type; a name of the same length that differs from it only in its first or
+    // only in its last eight letters is still looked up. The last one stays in
+    // memory for a node that gains an attribute of that name (below).
+    expectPlugs(b, {
+        {"TranslateXin", nullptr}, {"TranslateXin", nullptr},
+        {"translateQ", nullptr},   {"translateX", "b.translateX"},
+        {"qranslateX", nullptr},   {"translateX", "b.translateX"},
+        {"extraWeight", nullptr},
+    });
     // Element paths, the '[' in the middle and at the end, an element's child, and
     // element paths that are not closed or not numbered.
     melValue("curve -d 1 -p 0 0 0 -p 1 0 0 -p 2 0 0 -n crv");

@@ -533,6 +533,8 @@ TEST_F(OffMainThreadTest, DagEntriesAreRefused)
         EXPECT_TRUE(transform.findPlug(name, &status).isNull());
         return status;
     };
+    // A name found missing on the main thread, which its type then remembers.
+    ASSERT_EQ(findPlug("TranslateXin"), MStatus::kInvalidParameter);
     const MPoint before = vertices.position();
     // A walk that has moved a point on the main thread keeps the move for the next
     // call: that call is refused off it all the same.

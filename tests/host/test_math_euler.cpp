@@ -179,6 +179,20 @@ TEST(MathEuler, BoundAlternateAndClosestSolutions)
     // The alternate triple is taken when it is the nearer one.
     const MEulerRotation flipped(kPi - 0.1, kPi - 1.4, kPi + 0.2);
     EXPECT_TRUE(equivalent(MEulerRotation(-0.1, 1.4, 0.2).closestSolution(flipped), flipped));
+    // An angle exactly half a turn from its goal is a tie between two whole
+    // turns: it goes to the one away from zero (as std::round does), so 0 toward
+    // +-pi becomes +-2 pi. The alternate triple (pi, pi, pi) is 2 pi away then.
+    struct Tie {
+        double goal;
+        double expected;
+    };
+    for (const Tie& t : {Tie{kPi, 2 * kPi}, Tie{-kPi, -2 * kPi}}) {
+        SCOPED_TRACE(t.goal);
+        const MEulerRotation nearest = MEulerRotation(0, 0, 0).closestSolution(MEulerRotation(t.goal, 0, 0));
+        EXPECT_EQ(nearest.x, t.expected);
+        EXPECT_EQ(nearest.y, 0.0);
+        EXPECT_EQ(nearest.z, 0.0);
+    }
 }
 
 // A quaternion of any length and either sign names one rotation. The quaternions

@@ -1,11 +1,13 @@
 #include <maya/MEulerRotation.h>
 
 #include <cmath>
+#include <cstdint>
 #include <numbers>
 
 #include <maya/MMatrix.h>
 #include <maya/MQuaternion.h>
 
+#include "math/Atan2.h"
 #include "math/Decompose.h"
 #include "math/SinCos.h"
 
@@ -30,17 +32,14 @@ struct Axes {
     bool even;
 };
 
+// By RotationOrder; a value outside the enumeration reads as kXYZ.
+constexpr Axes kAxes[6] = {{0, 1, 2, true},  {1, 2, 0, true},  {2, 0, 1, true},
+                           {0, 2, 1, false}, {1, 0, 2, false}, {2, 1, 0, false}};
+
 Axes axesOf(MEulerRotation::RotationOrder order)
 {
-    switch (order) {
-    case MEulerRotation::kXYZ: return {0, 1, 2, true};
-    case MEulerRotation::kYZX: return {1, 2, 0, true};
-    case MEulerRotation::kZXY: return {2, 0, 1, true};
-    case MEulerRotation::kXZY: return {0, 2, 1, false};
-    case MEulerRotation::kYXZ: return {1, 0, 2, false};
-    case MEulerRotation::kZYX: return {2, 1, 0, false};
-    }
-    return {0, 1, 2, true};
+    const auto index = static_cast<unsigned>(order);
+    return kAxes[index < 6 ? index : 0];
 }
 
 MEulerRotation::RotationOrder reversed(MEulerRotation::RotationOrder order)
@@ -61,10 +60,21 @@ double wrap(double angle)
     return std::remainder(angle, kTwoPi);
 }
 
+// std::round (halves away from zero, the sign kept), without the library call:
+// three of these come with every turn.
+double roundHalfAway(double v)
+{
+    if (!(std::fabs(v) < 0x1p52)) return v; // integral already, or not a number
+    const double whole = static_cast<double>(static_cast<std::int64_t>(v));
+    const double fraction = v - whole; // exact: the bits below the point
+    const double rounded = fraction >= 0.5 ? whole + 1.0 : (fraction <= -0.5 ? whole - 1.0 : whole);
+    return std::copysign(rounded, v);
+}
+
 // The angle plus whole turns that lies nearest to target.
 double nearestTurn(double angle, double target)
 {
-    return angle + kTwoPi * std::round((target - angle) / kTwoPi);
+    return angle + kTwoPi * roundHalfAway((target - angle) / kTwoPi);
 }
 
 MEulerRotation nearestTurns(const MEulerRotation& e, const MEulerRotation& target)
@@ -106,10 +116,13 @@ MEulerRotation anglesOfRows(const Element& m, MEulerRotation::RotationOrder ord)
 
     const double cosB = std::sqrt(m(i, i) * m(i, i) + m(i, j) * m(i, j));
     const bool locked = cosB < kGimbal;
-    const double c = locked ? 0.0 : std::atan2(s * m(i, j), m(i, i));
-    const double b = std::atan2(-s * m(i, k), cosB);
     const double cosC = locked ? 1.0 : m(i, i), sinC = locked ? 0.0 : m(i, j);
-    const double a = std::atan2(-s * (m(k, j) * cosC - sinC * m(k, i)), m(j, j) * cosC - sinC * m(j, i));
+    // The three arc tangents (c, b, a) together.
+    const double ys[3] = {s * m(i, j), -s * m(i, k), -s * (m(k, j) * cosC - sinC * m(k, i))};
+    const double xs[3] = {m(i, i), cosB, m(j, j) * cosC - sinC * m(j, i)};
+    double t[3];
+    dvhost::math::atan2Three(ys, xs, t);
+    const double c = locked ? 0.0 : t[0], b = t[1], a = t[2];
 
     MVector angles;
     angles[static_cast<unsigned int>(i)] = a;

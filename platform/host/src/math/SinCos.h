@@ -2,8 +2,8 @@
 // The sines and cosines of three angles at once: an euler rotation's quaternion
 // needs those of its three half angles, and every report that turns the
 // selection converts each turned transform's new angles. The three go through
-// the same branch-free steps side by side, where the C library takes each
-// angle through its own call and its own range checks.
+// the same branch-free steps side by side (Lanes.h), where the C library takes
+// each angle through its own call and its own range checks.
 //
 // Accuracy: within one unit in the last place of the C library's values
 // (which are correctly rounded nearly always) for angles up to a few hundred
@@ -12,10 +12,9 @@
 // own sin and cos.
 // Pure functions: callable from any thread.
 
-#include <bit>
 #include <cmath>
-#include <cstddef>
-#include <cstdint>
+
+#include "math/Lanes.h"
 
 namespace dvhost::math {
 
@@ -31,31 +30,15 @@ constexpr double kHalfPi3 = 0x1.3198a2e037073p-69;
 constexpr double kRoundingShift = 0x1.8p52;
 constexpr double kLargestReduced = 0x1p20;
 
+using lanes::Bits;
+using lanes::Lanes;
+
 // Taylor coefficients: on |r| <= pi/4 the first term left out is below 1e-19
 // of the result.
-constexpr double kSin[] = {-1.0 / 6.0,         1.0 / 120.0,           -1.0 / 5040.0,           1.0 / 362880.0,
-                           -1.0 / 39916800.0,  1.0 / 6227020800.0,    -1.0 / 1307674368000.0,  1.0 / 355687428096000.0};
-constexpr double kCos[] = {1.0 / 24.0,           -1.0 / 720.0,            1.0 / 40320.0,
-                           -1.0 / 3628800.0,     1.0 / 479001600.0,       -1.0 / 87178291200.0,
-                           1.0 / 20922789888000.0, -1.0 / 6402373705728000.0};
-
-// Two lanes, the width every x86-64 has: three angles take two passes.
-using Lanes = double __attribute__((vector_size(16)));
-using Bits = std::int64_t __attribute__((vector_size(16)));
-
-template <size_t N>
-inline Lanes horner(const double (&c)[N], Lanes z)
-{
-    Lanes p = Lanes{} + c[N - 1];
-    for (size_t i = N - 1; i-- > 0;) p = c[i] + z * p;
-    return p;
-}
-
-// Lane by lane: a where the mask is set, else b.
-inline Lanes select(Bits mask, Lanes a, Lanes b)
-{
-    return reinterpret_cast<Lanes>((mask & reinterpret_cast<Bits>(a)) | (~mask & reinterpret_cast<Bits>(b)));
-}
+constexpr double kSin[] = {-1.0 / 6.0,        1.0 / 120.0,        -1.0 / 5040.0,          1.0 / 362880.0,
+                           -1.0 / 39916800.0, 1.0 / 6227020800.0, -1.0 / 1307674368000.0, 1.0 / 355687428096000.0};
+constexpr double kCos[] = {1.0 / 24.0,        -1.0 / 720.0,        1.0 / 40320.0,           -1.0 / 3628800.0,
+                           1.0 / 479001600.0, -1.0 / 87178291200.0, 1.0 / 20922789888000.0, -1.0 / 6402373705728000.0};
 
 // The sines and cosines of two angles.
 inline void sinCos2(Lanes x, Lanes& sine, Lanes& cosine)
@@ -68,18 +51,18 @@ inline void sinCos2(Lanes x, Lanes& sine, Lanes& cosine)
     const Lanes r = ((x - n * kHalfPi1) - n * kHalfPi2) - n * kHalfPi3;
     const Lanes z = r * r;
     // r itself for r = +-0 keeps its sign; the sum would give +0 for -0.
-    const Lanes s = select(z == 0.0, r, r + r * z * horner(kSin, z));
+    const Lanes s = lanes::select(z == 0.0, r, r + r * z * lanes::polynomial(kSin, z));
     // 1 - z/2 rounded, plus what that rounding lost, plus the rest of the series.
     const Lanes half = 0.5 * z;
     const Lanes w = 1.0 - half;
-    const Lanes c = w + (((1.0 - w) - half) + z * z * horner(kCos, z));
+    const Lanes c = w + (((1.0 - w) - half) + z * z * lanes::polynomial(kCos, z));
     // Masks from the quadrant's bits by negation and shifts (no 64-bit compares,
     // which the narrowest vector units lack).
     const Bits odd = -(quadrant & 1);
     const Bits sineSign = (quadrant & 2) << 62;
     const Bits cosineSign = ((quadrant + 1) & 2) << 62;
-    sine = reinterpret_cast<Lanes>(reinterpret_cast<Bits>(select(odd, c, s)) ^ sineSign);
-    cosine = reinterpret_cast<Lanes>(reinterpret_cast<Bits>(select(odd, s, c)) ^ cosineSign);
+    sine = reinterpret_cast<Lanes>(reinterpret_cast<Bits>(lanes::select(odd, c, s)) ^ sineSign);
+    cosine = reinterpret_cast<Lanes>(reinterpret_cast<Bits>(lanes::select(odd, s, c)) ^ cosineSign);
 }
 
 } // namespace sincos_detail

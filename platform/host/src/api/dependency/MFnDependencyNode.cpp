@@ -1,9 +1,6 @@
 #include <maya/MFnDependencyNode.h>
 
 #include <algorithm>
-#include <cstdint>
-#include <cstring>
-#include <string_view>
 
 #include "core/MainThread.h"
 #include "core/Messages.h"
@@ -83,31 +80,12 @@ MTypeId MFnDependencyNode::typeId(MStatus* status) const
 
 namespace {
 
-// Whether the name has a '.'. Every miss of findPlug asks, so a name of eight to
-// sixteen bytes (most attribute names) is read as two words, in place of a call to
-// memchr.
-[[gnu::always_inline]] inline bool hasDot(std::string_view name)
-{
-    const size_t n = name.size();
-    if (n < 8) return std::find(name.begin(), name.end(), '.') != name.end();
-    if (n > 16) return std::memchr(name.data(), '.', n) != nullptr;
-    std::uint64_t first, last; // the first and the last eight bytes, overlapping
-    std::memcpy(&first, name.data(), 8);
-    std::memcpy(&last, name.data() + n - 8, 8);
-    // A byte of x is zero where the name has a '.'; (x - ones) & ~x & highs is
-    // nonzero exactly when some byte of x is zero.
-    constexpr std::uint64_t ones = 0x0101010101010101ull, dots = 0x2E * ones, highs = 0x80 * ones;
-    first ^= dots;
-    last ^= dots;
-    return (((first - ones) & ~first) | ((last - ones) & ~last)) & highs;
-}
-
 // Whether a name the node lacks can still name a plug: a plug path has a '.'
 // ("t.tx", "cp[1].xv") or is a single element ("cp[1]"), which ends with its ']'.
 // Any other name, '[' in it or not, names no plug.
-[[gnu::always_inline]] inline bool mayNamePlugPath(const std::string& name)
+bool mayNamePlugPath(const std::string& name)
 {
-    return !name.empty() && (name.back() == ']' || hasDot(name));
+    return !name.empty() && (name.back() == ']' || name.find('.') != std::string::npos);
 }
 
 // findPlug's whole answer: the plug a name or plug path gives on the node.
@@ -119,8 +97,11 @@ namespace {
         dvSetStatus(status, MStatus::kFailure);
         return MPlug();
     }
-    // A plain name the node lacks is answered without building an error text.
+    // A plain name the node lacks is answered without building an error text, and
+    // kept by its type for findPlug's next answer when the node has no attributes of
+    // its own (its type's are then all it has).
     if (!n->findAttribute(name) && !mayNamePlugPath(name)) {
+        if (n->dynamicAttributes().empty()) n->type().rememberMiss(name);
         dvSetStatus(status, MStatus::kInvalidParameter);
         return MPlug();
     }
@@ -138,13 +119,13 @@ namespace {
 
 MPlug MFnDependencyNode::findPlug(const MString& attributeName, MStatus* status) const
 {
-    // Walks probe every selected node for names most nodes lack (the mapper inputs).
-    // The common miss (on the main thread, a live node, a name on no slot of its
-    // table and no plug path) is answered here with no call, so it saves no
-    // registers; anything else goes to the whole lookup, which answers the same.
+    // Walks probe every selected node of a type for the same name most nodes lack
+    // (the mapper inputs). Once the whole lookup has found it missing on a node of
+    // the type, the next node without attributes of its own is answered here, on
+    // the main thread, with no call; anything else takes the whole lookup.
     const std::string& name = attributeName.str();
     const Node* n = dvhost::knownOnMainThread() ? liveNodeOf(m_object) : nullptr;
-    if (n && n->surelyLacksAttribute(name) && !mayNamePlugPath(name)) {
+    if (n && n->dynamicAttributes().empty() && n->type().isRememberedMiss(name)) {
         dvSetStatus(status, MStatus::kInvalidParameter);
         return MPlug();
     }

@@ -18,7 +18,7 @@ MStatus MGlobal::setActiveSelectionList(const MSelectionList& list, ListAdjustme
     DV_MAIN_THREAD_ONLY("MGlobal::setActiveSelectionList", MStatus::kFailure);
     if (mode < kReplaceList || mode > kAddToHeadOfList) return MStatus::kInvalidParameter;
     if (dvhost::scene::editSelectionInPlace(list, mode)) return MStatus::kSuccess;
-    dvhost::scene::setActiveSelection(dvhost::scene::adjustedSelection(dvhost::scene::activeSelection(), list, mode));
+    dvhost::scene::setActiveSelection(list); // replaced
     return MStatus::kSuccess;
 }
 

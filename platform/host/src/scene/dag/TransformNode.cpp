@@ -190,13 +190,12 @@ bool holdsDoubles(const DataSlot& slot)
 
 bool takesDoubles(const Attribute& triple, const DataSlot& slot) { return leavesTakeAnyDouble(triple) && holdsDoubles(slot); }
 
-// The three leaves of a triple's slot when each is a clean double, holding what
-// a pull would give (see storedTriple); false otherwise.
-bool cleanDoubles(DataSlot& slot, double* leaves[3])
+// The values of three leaves of a triple when each is a clean double, holding
+// what a pull would give (see storedTriple); false otherwise.
+bool cleanDoubles(DataSlot* leaves, double* values[3])
 {
-    if (slot.children.size() != 3) return false;
     for (unsigned i = 0; i < 3; ++i)
-        if (!(leaves[i] = storedLeaf<double>(slot.children[i]))) return false;
+        if (!(values[i] = storedLeaf<double>(leaves[i]))) return false;
     return true;
 }
 
@@ -447,10 +446,13 @@ inline void TransformNode::channelStored(const Attribute& channel)
     valuesStored(*this, channel);
 }
 
-inline DataSlot* TransformNode::translateSlot()
+inline DataSlot* TransformNode::translateLeaves()
 {
-    if (!m_translateSlot) m_translateSlot = data().slot(*g_attrs.translate);
-    return m_translateSlot;
+    if (!m_translateLeaves) {
+        DataSlot* slot = data().slot(*g_attrs.translate);
+        if (slot && slot->children.size() == 3) m_translateLeaves = slot->children.data();
+    }
+    return m_translateLeaves;
 }
 
 namespace {
@@ -469,16 +471,16 @@ namespace {
 inline void TransformNode::moveTranslation(const MVector& offset)
 {
     const Attribute& translate = *g_attrs.translate;
-    DataSlot* slot = translateSlot();
-    double* leaves[3];
-    if (slot && g_translateTakesAnyDouble && cleanDoubles(*slot, leaves) && takesEveryEdit(*this)) {
-        const MVector current(*leaves[0], *leaves[1], *leaves[2]);
+    DataSlot* leaves = translateLeaves();
+    double* values[3];
+    if (leaves && g_translateTakesAnyDouble && cleanDoubles(leaves, values) && takesEveryEdit(*this)) {
+        const MVector current(*values[0], *values[1], *values[2]);
         const MVector moved = current + offset;
         if (moved != current) {
             // They stay clean doubles: written where they are.
-            *leaves[0] = moved.x;
-            *leaves[1] = moved.y;
-            *leaves[2] = moved.z;
+            *values[0] = moved.x;
+            *values[1] = moved.y;
+            *values[2] = moved.z;
             channelStored(translate);
         }
         return;
@@ -556,7 +558,8 @@ const MMatrix& TransformNode::local()
 
 const MQuaternion& TransformNode::buildRotation()
 {
-    m_rotation = getRotate(*this).asQuaternion();
+    m_rotate = getRotate(*this);
+    m_rotation = m_rotate.asQuaternion();
     m_rotationValid = true;
     return m_rotation;
 }
@@ -573,6 +576,7 @@ const MMatrix& TransformNode::buildWorld()
     }
     m_world = above ? local() * above->m_world : local();
     m_worldValid = true;
+    m_worldRotationValid = false;
     return m_world;
 }
 
@@ -595,9 +599,9 @@ MVector TransformNode::worldTranslation()
     // The local matrix's last row, as local() builds it (T adds to that row only),
     // without building the rest after every move.
     double l[4];
-    DataSlot* slot = translateSlot();
+    DataSlot* leaves = translateLeaves();
     double* t[3];
-    if (!m_localValid && m_beforeTranslateValid && slot && cleanDoubles(*slot, t)) {
+    if (!m_localValid && m_beforeTranslateValid && leaves && cleanDoubles(leaves, t)) {
         const double* before = m_beforeTranslate.matrix[3];
         l[0] = before[0] + *t[0];
         l[1] = before[1] + *t[1];
@@ -638,6 +642,22 @@ MMatrix exclusiveMatrix(Node& node)
 {
     TransformNode* above = transformAbove(node);
     return above ? above->world() : MMatrix();
+}
+
+const MQuaternion& TransformNode::worldRotation()
+{
+    const MMatrix& w = world();
+    if (!m_worldRotationValid) {
+        m_worldRotation = w;
+        m_worldRotationValid = true;
+    }
+    return m_worldRotation;
+}
+
+MQuaternion parentWorldRotation(Node& node)
+{
+    TransformNode* above = transformAbove(node);
+    return above ? above->worldRotation() : MQuaternion::identity;
 }
 
 MMatrix exclusiveMatrixInverse(Node& node, bool* invertible)

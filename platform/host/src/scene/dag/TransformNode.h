@@ -59,11 +59,22 @@ public:
     // The local matrix, the world matrix and its inverse (false when singular), each
     // built on first use after a change and kept.
     const MMatrix& local();
-    // rotate in its order as a quaternion, kept with the matrix before
+    // rotate with its order, and as a quaternion, kept with the matrix before
     // translation: the matrix, a turn and a read of the world rotation all start
-    // from it, and each conversion costs three sines and cosines.
+    // from them, and each conversion costs three sines and cosines.
+    const MEulerRotation& rotate()
+    {
+        if (!m_rotationValid) buildRotation();
+        return m_rotate;
+    }
     const MQuaternion& rotation() { return m_rotationValid ? m_rotation : buildRotation(); }
+    // True when the rotate axis is known to be zero without reading it (the
+    // summary of the terms besides scale and rotate is current and says so).
+    bool knownWithoutRotateAxis() const { return m_plainValid && m_plain; }
     const MMatrix& world() { return m_worldValid ? m_world : buildWorld(); }
+    // The rotation of the world matrix (scale and shear taken out), kept with it:
+    // every child a world turn reaches asks for its parent's.
+    const MQuaternion& worldRotation();
     const MMatrix& worldInverse(bool* invertible)
     {
         if (!m_worldInverseValid) buildWorldInverse();
@@ -90,8 +101,9 @@ private:
     void buildWorldInverse();
     // translateBy, for both spaces.
     void moveTranslation(const MVector& offset);
-    // The translate slot, null until made (it then holds the defaults).
-    DataSlot* translateSlot();
+    // The translate slot's three leaves, null until it is made (it then holds the
+    // defaults).
+    DataSlot* translateLeaves();
     // Forgets the local matrix, or only its translation, after a channel changed.
     void channelChanged(const Attribute& top);
 
@@ -107,21 +119,25 @@ private:
     bool m_localValid = false;
     bool m_worldValid = false;
     bool m_worldInverseValid = false;
+    bool m_worldRotationValid = false; // of the world matrix as last built
     bool m_invertible = true;
     // Every output the channels affect is dirty: another edit of a channel, on a
     // node nothing is connected to, has nothing more to dirty, only the node's own
     // matrices to forget and, if its world matrix was current, the nodes below to
     // tell. Set by an edit's dirty walk; cleared when an output becomes clean.
     bool m_outputsDirty = false;
-    // Read and written on every move; a slot never moves once made (DataBlock.h).
-    DataSlot* m_translateSlot = nullptr;
+    // Read and written on every move; a slot never moves once made, nor do the
+    // leaves of a compound's slot (DataBlock.h).
+    DataSlot* m_translateLeaves = nullptr;
     // The local matrix without its last term, the translation (which moves only its
     // last row), so that a move rebuilds nothing but that row.
     MMatrix m_beforeTranslate;
     MMatrix m_local;
     MMatrix m_world;
     MMatrix m_worldInverse;
+    MEulerRotation m_rotate;
     MQuaternion m_rotation;
+    MQuaternion m_worldRotation;
 };
 
 inline bool isTransform(const Node& node) { return node.alive() && node.type().hasFn(MFn::kTransform); }
@@ -154,6 +170,8 @@ void writeTransformation(Node& transform, const MTransformationMatrix& xform);
 MMatrix localMatrix(Node& node);
 MMatrix inclusiveMatrix(Node& node);
 MMatrix exclusiveMatrix(Node& node);
+// The rotation of the parent's world matrix, the identity under the world.
+MQuaternion parentWorldRotation(Node& node);
 // The inverse of the parent's world matrix; false in *invertible when it has none.
 MMatrix exclusiveMatrixInverse(Node& node, bool* invertible);
 

@@ -69,15 +69,14 @@ void selectCommand(CommandCall& call)
     else if (call.has("deselect")) mode = MGlobal::kRemoveFromList;
     else if (call.has("toggle")) mode = MGlobal::kXORWithList;
 
-    // Whole objects added, taken out or toggled: in place, and the undo keeps only what changed.
+    // Anything but a replace: in place, and the undo keeps only what changed.
     if (SelectionEdit edit; editSelectionInPlace(named, mode, &edit)) {
         if (edit.changed()) call.recordUndo(std::make_unique<SelectionEditUndo>(std::move(edit)));
         return;
     }
+    // Replaced: the undo keeps both lists, copies that share their items.
     const MSelectionList before = activeSelection();
-    const MSelectionList after = adjustedSelection(before, named, mode);
-    if (setActiveSelection(after))
-        call.recordUndo(std::make_unique<SelectionUndo>(before, after));
+    if (setActiveSelection(named)) call.recordUndo(std::make_unique<SelectionUndo>(before, named));
 }
 
 struct Entry {

@@ -24,39 +24,58 @@ size_t firstFailing(size_t n, Holds holds)
     return low;
 }
 
+const std::vector<uint32_t> kNoHoles;
+
 } // namespace
+
+const std::vector<uint32_t>& ChildList::holes() const { return m_gaps ? m_gaps->holes : kNoHoles; }
+
+std::vector<uint32_t>& ChildList::madeHoles()
+{
+    if (!m_gaps) m_gaps = std::make_unique<Gaps>();
+    return m_gaps->holes;
+}
+
+void ChildList::forgetRead()
+{
+    if (m_gaps) m_gaps->readIndex = SIZE_MAX;
+}
 
 size_t ChildList::firstSlot() const
 {
     // The leading holes are the slots 0, 1, ... at the head of the hole list.
-    return firstFailing(m_holes.size(), [&](size_t k) { return m_holes[k] == k; });
+    const std::vector<uint32_t>& gaps = holes();
+    return firstFailing(gaps.size(), [&](size_t k) { return gaps[k] == k; });
 }
 
 size_t ChildList::searchSlot(size_t index) const
 {
-    // m_holes[k] - k children lie before the k-th hole: the slot of child `index`
-    // is `index` plus the holes with at most `index` children before them.
-    return index + firstFailing(m_holes.size(), [&](size_t k) { return m_holes[k] - k <= index; });
+    // gaps[k] - k children lie before the k-th hole: the slot of child `index` is
+    // `index` plus the holes with at most `index` children before them.
+    const std::vector<uint32_t>& gaps = holes();
+    return index + firstFailing(gaps.size(), [&](size_t k) { return gaps[k] - k <= index; });
 }
 
 size_t ChildList::slotAt(size_t index) const
 {
-    if (index != m_readIndex) {
-        if (m_readIndex != SIZE_MAX && index == m_readIndex + 1) {
-            size_t slot = m_readSlot + 1;
+    Gaps& read = *m_gaps; // there are holes
+    if (index != read.readIndex) {
+        if (read.readIndex != SIZE_MAX && index == read.readIndex + 1) {
+            size_t slot = read.readSlot + 1;
             while (!m_slots[slot]) ++slot;
-            m_readSlot = slot;
+            read.readSlot = slot;
         } else {
-            m_readSlot = searchSlot(index);
+            read.readSlot = searchSlot(index);
         }
-        m_readIndex = index;
+        read.readIndex = index;
     }
-    return m_readSlot;
+    return read.readSlot;
 }
 
 size_t ChildList::holesBefore(size_t slot) const
 {
-    return static_cast<size_t>(std::lower_bound(m_holes.begin(), m_holes.end(), slot) - m_holes.begin());
+    const std::vector<uint32_t>& gaps = holes();
+    return static_cast<size_t>(std::lower_bound(gaps.begin(), gaps.end(), slot) - gaps.begin());
 }
 
 size_t ChildList::slotOf(const Node& child) const
@@ -85,27 +104,26 @@ void ChildList::append(Node& child)
 {
     child.m_childIndex = m_slots.size();
     m_slots.push_back(&child);
-    ++m_count;
 }
 
 void ChildList::leave(size_t slot)
 {
     assert(slot < m_slots.size() && m_slots[slot]);
     m_slots[slot] = nullptr;
-    --m_count;
-    m_readIndex = SIZE_MAX;
+    forgetRead();
     if (slot + 1 == m_slots.size()) {
         dropTrailingHoles();
         return;
     }
-    m_holes.insert(std::upper_bound(m_holes.begin(), m_holes.end(), slot), static_cast<uint32_t>(slot));
+    std::vector<uint32_t>& gaps = madeHoles();
+    gaps.insert(std::upper_bound(gaps.begin(), gaps.end(), slot), static_cast<uint32_t>(slot));
 }
 
 void ChildList::dropTrailingHoles()
 {
     while (!m_slots.empty() && !m_slots.back()) {
         m_slots.pop_back();
-        if (!m_holes.empty() && m_holes.back() == m_slots.size()) m_holes.pop_back();
+        if (m_gaps && !m_gaps->holes.empty() && m_gaps->holes.back() == m_slots.size()) m_gaps->holes.pop_back();
     }
 }
 
@@ -118,23 +136,30 @@ void ChildList::takeOut(size_t slot)
 void ChildList::takeOut(const std::vector<size_t>& slots)
 {
     if (slots.empty()) return;
-    m_readIndex = SIZE_MAX;
-    const size_t before = m_holes.size();
-    for (size_t slot : slots) {
-        assert(slot < m_slots.size() && m_slots[slot]);
-        m_slots[slot] = nullptr;
-        m_holes.push_back(static_cast<uint32_t>(slot));
+    // A few go into the hole list one by one (a binary search and a memmove each);
+    // more are appended and merged in, a pass that reads every hole.
+    constexpr size_t kFew = 8;
+    if (slots.size() <= kFew) {
+        for (size_t slot : slots) leave(slot);
+    } else {
+        forgetRead();
+        std::vector<uint32_t>& gaps = madeHoles();
+        const size_t before = gaps.size();
+        for (size_t slot : slots) {
+            assert(slot < m_slots.size() && m_slots[slot]);
+            m_slots[slot] = nullptr;
+            gaps.push_back(static_cast<uint32_t>(slot));
+        }
+        std::inplace_merge(gaps.begin(), gaps.begin() + static_cast<std::ptrdiff_t>(before), gaps.end());
+        dropTrailingHoles();
     }
-    m_count -= slots.size();
-    std::inplace_merge(m_holes.begin(), m_holes.begin() + static_cast<std::ptrdiff_t>(before), m_holes.end());
-    dropTrailingHoles();
     closeUpIfHalfEmpty();
 }
 
 void ChildList::closeUpIfHalfEmpty()
 {
-    if (m_holes.empty() || m_holes.size() * 2 < m_slots.size()) return;
-    const size_t from = m_holes.front();
+    if (holeCount() == 0 || holeCount() * 2 < m_slots.size()) return;
+    const size_t from = m_gaps->holes.front();
     size_t to = from;
     for (size_t i = from; i < m_slots.size(); ++i)
         if (Node* child = m_slots[i]) {
@@ -142,7 +167,7 @@ void ChildList::closeUpIfHalfEmpty()
             m_slots[to++] = child;
         }
     m_slots.resize(to);
-    m_holes.clear();
+    m_gaps->holes.clear();
     restart();
 }
 
@@ -150,7 +175,7 @@ void ChildList::restart()
 {
     m_drift = 0;
     m_driftFrom = SIZE_MAX;
-    m_readIndex = SIZE_MAX;
+    forgetRead();
 }
 
 void ChildList::moved(size_t from, size_t by)
@@ -161,18 +186,18 @@ void ChildList::moved(size_t from, size_t by)
 
 size_t ChildList::putAt(Node& child, size_t index)
 {
-    if (index >= m_count) {
+    if (index >= size()) {
         append(child);
         return 0;
     }
-    // m_holes[k] - k children lie before the k-th hole. Those with `index` before
+    // gaps[k] - k children lie before the k-th hole. Those with `index` before
     // them lie between the children index - 1 and index: the first of them takes
     // the child (an undo putting several back lowest first refills each one's own).
-    const size_t first = firstFailing(m_holes.size(), [&](size_t k) { return m_holes[k] - k < index; });
-    ++m_count;
-    if (first < m_holes.size() && m_holes[first] - first == index) {
-        const size_t hole = m_holes[first];
-        m_holes.erase(m_holes.begin() + static_cast<std::ptrdiff_t>(first));
+    const std::vector<uint32_t>& gaps = holes(); // any erased below are m_gaps's
+    const size_t first = firstFailing(gaps.size(), [&](size_t k) { return gaps[k] - k < index; });
+    if (first < gaps.size() && gaps[first] - first == index) {
+        const size_t hole = gaps[first];
+        m_gaps->holes.erase(gaps.begin() + static_cast<std::ptrdiff_t>(first));
         m_slots[hole] = &child;
         child.m_childIndex = hole;
         return 0;
@@ -181,15 +206,15 @@ size_t ChildList::putAt(Node& child, size_t index)
     // hole (or the end) move up a slot, or those down to the hole before it move
     // down one, whichever are fewer.
     const size_t at = index + first;
-    const auto next = m_holes.begin() + static_cast<std::ptrdiff_t>(first);
-    const size_t up = (next == m_holes.end() ? m_slots.size() : *next) - at;
-    const size_t down = next == m_holes.begin() ? SIZE_MAX : at - 1 - *(next - 1);
+    const auto next = gaps.begin() + static_cast<std::ptrdiff_t>(first);
+    const size_t up = (next == gaps.end() ? m_slots.size() : *next) - at;
+    const size_t down = next == gaps.begin() ? SIZE_MAX : at - 1 - *(next - 1);
     const auto slot = [&](size_t i) { return m_slots.begin() + static_cast<std::ptrdiff_t>(i); };
     if (up <= down) {
-        if (next == m_holes.end())
+        if (next == gaps.end())
             m_slots.push_back(nullptr);
         else
-            m_holes.erase(next);
+            m_gaps->holes.erase(next);
         std::move_backward(slot(at), slot(at + up), slot(at + up + 1));
         m_slots[at] = &child;
         child.m_childIndex = at;
@@ -197,7 +222,7 @@ size_t ChildList::putAt(Node& child, size_t index)
         return up;
     }
     const size_t hole = *(next - 1);
-    m_holes.erase(next - 1);
+    m_gaps->holes.erase(next - 1);
     std::move(slot(hole + 1), slot(at), slot(hole));
     m_slots[at - 1] = &child;
     child.m_childIndex = at - 1;
@@ -216,8 +241,7 @@ size_t ChildList::move(Node& child, size_t index)
 void ChildList::assign(std::vector<Node*> children)
 {
     m_slots = std::move(children);
-    m_holes.clear();
-    m_count = m_slots.size();
+    if (m_gaps) m_gaps->holes.clear();
     for (size_t i = 0; i < m_slots.size(); ++i) m_slots[i]->m_childIndex = i;
     restart();
 }
@@ -225,8 +249,7 @@ void ChildList::assign(std::vector<Node*> children)
 void ChildList::clear()
 {
     m_slots.clear();
-    m_holes.clear();
-    m_count = 0;
+    m_gaps.reset();
     restart();
 }
 

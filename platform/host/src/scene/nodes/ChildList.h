@@ -15,6 +15,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <iterator>
+#include <memory>
 #include <vector>
 
 namespace dvhost::scene {
@@ -72,29 +73,29 @@ public:
     using value_type = Node*;
     using size_type = size_t;
 
-    iterator begin() const { return {m_slots.data() + firstSlot(), m_slots.data() + m_slots.size()}; }
+    iterator begin() const { return {m_slots.data() + (holeCount() ? firstSlot() : 0), m_slots.data() + m_slots.size()}; }
     iterator end() const { return {m_slots.data() + m_slots.size(), m_slots.data() + m_slots.size()}; }
     reverse_iterator rbegin() const { return reverse_iterator(end()); }
     reverse_iterator rend() const { return reverse_iterator(begin()); }
 
-    size_t size() const { return m_count; }
-    bool empty() const { return m_count == 0; }
+    size_t size() const { return m_slots.size() - holeCount(); }
+    bool empty() const { return m_slots.empty(); } // the last slot always holds a child
     // The child at `index` among the children.
     Node* operator[](size_t index) const
     {
-        assert(index < m_count);
-        return m_slots[m_holes.empty() ? index : slotAt(index)];
+        assert(index < size());
+        return m_slots[holeCount() ? slotAt(index) : index];
     }
     Node* front() const { return (*this)[0]; }
     Node* back() const
     {
-        assert(m_count > 0);
+        assert(!empty());
         return m_slots.back();
     }
 
     // The host's own edits (Scene, Node), by slot. A child's index is its slot less
     // the holes before it.
-    size_t indexOfSlot(size_t slot) const { return m_holes.empty() ? slot : slot - holesBefore(slot); }
+    size_t indexOfSlot(size_t slot) const { return holeCount() ? slot - holesBefore(slot) : slot; }
     bool holdsAt(size_t slot, const Node* child) const { return slot < m_slots.size() && m_slots[slot] == child; }
     // The slot of a child: its hint when right, else found near it (refreshing hints).
     size_t slotOf(const Node& child) const;
@@ -102,7 +103,7 @@ public:
     void append(Node& child);
     // Leaves a hole where the child was (or drops the trailing ones); may close up.
     void takeOut(size_t slot);
-    // Several at once, one pass over the holes; `slots` ascending.
+    // Several at once; `slots` ascending.
     void takeOut(const std::vector<size_t>& slots);
     // Moves a child to `index` among the others; answers the slots shifted.
     size_t move(Node& child, size_t index);
@@ -112,6 +113,19 @@ public:
     void clear();
 
 private:
+    // Made at the first hole (most parents never have one): the holes' slots,
+    // ascending, and the last child found by index with its slot, so a walk by
+    // index (child(i) for i = 0, 1, ...) reads on from there instead of searching
+    // the holes each time (readIndex SIZE_MAX: none; forgotten at every edit).
+    struct Gaps {
+        std::vector<uint32_t> holes;
+        size_t readIndex = SIZE_MAX;
+        size_t readSlot = 0;
+    };
+    size_t holeCount() const { return m_gaps ? m_gaps->holes.size() : 0; }
+    const std::vector<uint32_t>& holes() const;
+    std::vector<uint32_t>& madeHoles();
+    void forgetRead();
     size_t firstSlot() const;
     size_t slotAt(size_t index) const;
     size_t holesBefore(size_t slot) const;
@@ -132,19 +146,13 @@ private:
     // The slots from `from` on moved by `by` at most; their hints drift.
     void moved(size_t from, size_t by);
 
-    std::vector<Node*> m_slots;   // null: a hole
-    std::vector<uint32_t> m_holes; // the holes' slots, ascending
-    size_t m_count = 0;            // children (slots that are not holes)
+    std::vector<Node*> m_slots; // null: a hole
+    std::unique_ptr<Gaps> m_gaps;
     // How far a child may have moved from its hint at most (each shift since the
     // hints were last all right adds what it can move a child by), and the lowest
     // slot those shifts touched (hints below it are right).
     mutable size_t m_drift = 0;
     mutable size_t m_driftFrom = SIZE_MAX;
-    // The last child found by index and its slot, so a walk by index (child(i)
-    // for i = 0, 1, ...) reads on from there instead of searching the holes each
-    // time; forgotten at every edit (m_readIndex SIZE_MAX).
-    mutable size_t m_readIndex = SIZE_MAX;
-    mutable size_t m_readSlot = 0;
 };
 
 } // namespace dvhost::scene

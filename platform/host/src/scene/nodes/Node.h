@@ -94,9 +94,6 @@ public:
         if (const Attribute* attribute = m_type->findAttribute(name)) return attribute;
         return m_dynamic.empty() ? nullptr : findDynamicAttribute(name);
     }
-    // True when the node has no attribute of the name (see NodeType::surelyLacksAttribute:
-    // false means only "look it up").
-    bool surelyLacksAttribute(std::string_view name) const { return m_dynamic.empty() && m_type->surelyLacksAttribute(name); }
     bool hasAttribute(const Attribute* attribute) const;
 
     // Attributes this node alone has (addAttr), top-level ones in the order added;

@@ -84,16 +84,26 @@ public:
         const std::vector<NamedSlot>& slots = layout().byName;
         return slots[slotFor(slots, nameHash(name), name)].attribute;
     }
-    // True when no attribute of the type has the name: the table is built and no
-    // slot holds the name's hash. It compares no names and makes no call, for a
-    // caller's answer to the common miss that saves no registers; false means only
-    // "look it up".
-    bool surelyLacksAttribute(std::string_view name) const
+    // One name a caller found no use for on this type (findPlug: no attribute and no
+    // plug path), kept for that caller's next answer: walks ask every selected node
+    // of a type for the same name, and comparing it costs less than hashing, probing
+    // and scanning it again. Names of eight to sixteen bytes (most names), compared
+    // as two words without a call; closed types only, whose names never change; main
+    // thread only, as the API's lookups are.
+    bool isRememberedMiss(std::string_view name) const
     {
-        if (!m_layout) return false;
-        const std::vector<NamedSlot>& slots = m_layout->byName;
-        const size_t hash = nameHash(name);
-        return !slots[probe(slots, hash, [hash](const NamedSlot& slot) { return slot.hash == hash; })].attribute;
+        const size_t n = name.size();
+        if (n != m_miss.size() || n < 8 || n > 16) return false;
+        std::uint64_t asked[2], kept[2]; // the first and the last eight bytes, overlapping
+        std::memcpy(&asked[0], name.data(), 8);
+        std::memcpy(&asked[1], name.data() + n - 8, 8);
+        std::memcpy(&kept[0], m_miss.data(), 8);
+        std::memcpy(&kept[1], m_miss.data() + n - 8, 8);
+        return ((asked[0] ^ kept[0]) | (asked[1] ^ kept[1])) == 0;
+    }
+    void rememberMiss(std::string_view name) const
+    {
+        if (!m_open && name.size() >= 8 && name.size() <= 16) m_miss.assign(name);
     }
     bool hasAttribute(const Attribute* attribute) const;
 
@@ -184,15 +194,9 @@ private:
     // The slot holding the name, or the empty one where it would go.
     static size_t slotFor(const std::vector<NamedSlot>& slots, size_t hash, std::string_view name)
     {
-        return probe(slots, hash, [hash, name](const NamedSlot& slot) { return slot.hash == hash && slot.name == name; });
-    }
-    // The first slot from the hash's on that is empty or `found`.
-    template <class Found>
-    static size_t probe(const std::vector<NamedSlot>& slots, size_t hash, Found found)
-    {
         const size_t mask = slots.size() - 1;
         size_t i = hash & mask;
-        while (slots[i].attribute && !found(slots[i])) i = (i + 1) & mask;
+        while (slots[i].attribute && !(slots[i].hash == hash && slots[i].name == name)) i = (i + 1) & mask;
         return i;
     }
     // Built on first use; an open type rebuilds them when it gains an attribute.
@@ -205,6 +209,7 @@ private:
     const Layout& layout() const { return m_layout ? *m_layout : buildLayout(); }
     const Layout& buildLayout() const;
     mutable std::unique_ptr<Layout> m_layout;
+    mutable std::string m_miss; // see isRememberedMiss
     struct Affected {
         std::vector<const Attribute*> attributes;
         bool topLevelLeaves = false;

@@ -32,14 +32,18 @@ void dropFromSelection(const std::vector<NodePtr>& nodes);
 // at its end (kAddToList), taken out (kRemoveFromList), each taken out when
 // selected and else added (kXORWithList), or added first (kAddToHeadOfList: one
 // already selected moves there from its place). Components are merged into
-// their shape's item by the same three (not put first). A list holding both is
-// applied run by run in its order, as merging it item by item would.
+// their shape's item by the same three; added first, each goes first merged
+// with its shape's item of that kind, which leaves its place. A list holding
+// both is applied run by run in its order, as merging it item by item would
+// (added first: all of it first, in its order).
 // "SelectionChanged" fires once when anything changed. `edit` (may be null) says
 // what changed.
 struct ComponentChange {
     MObject node;          // the shape
     MObject before, after; // its item's elements; null: no item
     ItemPlace place;       // where the item was, or went
+    bool first = false;    // put first: from `place` (when it had an item) to `at`
+    ItemPlace at;
 };
 // What one run of whole objects, or of components, changed.
 struct SelectionRun {
@@ -47,6 +51,7 @@ struct SelectionRun {
     std::vector<ItemPlace> places; // where each of them was, ascending
     std::vector<MObject> added;    // then added, in this order (added first: those moved too)
     bool addedFirst = false;       // before the rest, or else at the end
+    unsigned first = 0;            // added first: the index the first of them went to
     std::vector<ComponentChange> components; // in the order made
     bool changed() const { return !removed.empty() || !added.empty() || !components.empty(); }
 };
@@ -54,17 +59,11 @@ struct SelectionEdit {
     std::vector<SelectionRun> runs; // in the order made
     bool changed() const;
 };
-// False, and nothing done, for kReplaceList and for components put first.
+// False, and nothing done, for kReplaceList.
 bool editSelectionInPlace(const MSelectionList& list, MGlobal::ListAdjustment mode, SelectionEdit* edit = nullptr);
 // Undoes and redoes such an edit (nodes deleted since are left out), touching
 // only what it changed.
 void undoSelectionEdit(const SelectionEdit& edit);
 void redoSelectionEdit(const SelectionEdit& edit);
-
-// What the active selection becomes when `list` is applied to `current` with an
-// MGlobal adjustment: replace, add (kAddToList; kAddToHeadOfList puts new items
-// first), remove, or toggle (kXORWithList).
-MSelectionList adjustedSelection(const MSelectionList& current, const MSelectionList& list,
-                                 MGlobal::ListAdjustment mode);
 
 } // namespace dvhost::scene
