@@ -325,9 +325,9 @@ void BM_ReplaceSelectionWithSameLength(benchmark::State& state)
 }
 
 // `select -af` of the last of `count` selected objects: it moves first, the
-// rest shift by one. The selection is made afresh (untimed, its own copy, no
-// hole in it) before each: the undo's hole at the head would make the next one
-// fill that hole instead.
+// rest one further on. The selection is made afresh (untimed, its own copy)
+// before each, so that each starts from the list as a selection of that many
+// is made, not as the undo before left it.
 void BM_AddFirstTheLastSelected(benchmark::State& state)
 {
     const int64_t count = state.range(0);
@@ -358,9 +358,9 @@ void BM_AddFirstTheLastSelected(benchmark::State& state)
 }
 
 // The undo of `select -d` of the middle one of `count` selected objects after
-// the list closed up (more than half of it taken out since, through the API, so
-// the hole the removal left is gone): it goes back at its index, the items after
-// it shift by one. Set up afresh (untimed) for each.
+// more than half of the list was taken out since, through the API (the items
+// after it): it goes back at its index, the items after it one further on. Set
+// up afresh (untimed) for each.
 void BM_UndoDeselectAfterClose(benchmark::State& state)
 {
     const int64_t count = state.range(0);

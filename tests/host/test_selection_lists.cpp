@@ -555,8 +555,8 @@ TEST_F(SelectionListsTest, TakingItemsOutKeepsTheOrderOfTheRest)
 }
 
 // A long list finds each of its items through a table that grows, holds runs
-// of neighbouring entries, loses entries from the middle of such runs and is
-// built afresh when the holes close. After each round of edits every node is
+// of neighbouring entries and loses entries from the middle of such runs, while
+// items leave runs far from the end. After each round of edits every node is
 // looked for against a model kept by hand, and a component item of one of them
 // stays apart from its whole object.
 TEST_F(SelectionListsTest, LongListsFindEveryItemThroughEachEdit)
@@ -610,8 +610,8 @@ TEST_F(SelectionListsTest, LongListsFindEveryItemThroughEachEdit)
     for (int i = 0; i < count; ++i) ASSERT_TRUE(copy.hasItem(nodes[i])) << "t" << i;
 }
 
-// Many deselections of a long selection, one command each and spread over it,
-// undone in turn after the list closed up: each goes back at its index, moving
+// Many deselections of a long selection, one command each and spread over it
+// (more than half of it), undone in turn: each goes back at its index, moving
 // its neighbours, and every object is found again where it stands.
 TEST_F(SelectionListsTest, UndoingManyDeselectionsOfALongSelectionFindsEachAgain)
 {
@@ -651,8 +651,8 @@ TEST_F(SelectionListsTest, UndoingManyDeselectionsOfALongSelectionFindsEachAgain
 
 // Copies share their items until one of them is edited: an edit of a list, of a
 // copy of it or of the active selection leaves the others, and an iterator made
-// before it, as they were. The list starts with a hole (an item taken out), as
-// the active selection often does when it is copied.
+// before it, as they were. The list starts with an item taken out, as the
+// active selection often has been when it is copied.
 TEST_F(SelectionListsTest, CopiesAndIteratorsKeepWhatTheyWereGiven)
 {
     const Names start = {"box", "crv.cv[0:1]", "manip", "box2"};
@@ -721,8 +721,8 @@ TEST_F(SelectionListsTest, CopiesAndIteratorsKeepWhatTheyWereGiven)
 // Deselections and toggles of whole objects, one command at a time, undone in
 // turn and redone: each undo gives the selection it had before that command,
 // while copies taken after each (as a plug-in takes them on every change) keep
-// what they were given. Some runs take out more than half, so the list closes
-// up between a removal and its undo.
+// what they were given. Some runs take out more than half of the list between a
+// removal and its undo.
 TEST_F(SelectionListsTest, UndoingDeselectionsAndTogglesPutsEachBackInTurn)
 {
     melOk("for ($i = 0; $i < 8; $i++) createNode transform -n (\"n\" + $i)");

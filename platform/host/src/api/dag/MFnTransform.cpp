@@ -49,39 +49,22 @@ MQuaternion rotateAxisOf(Node& n)
 // Equal to the last bit: -0 is not 0, and a NaN is itself.
 bool sameBits(double a, double b) { return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b); }
 
-// The parent's world rotation and the last turn brought into its space, kept
-// with the values they came from. Children of one parent share its world
-// rotation and every item of a report turns by the same quaternion, so a
-// selection under one parent takes the parent's matrix apart once, not once per
-// child. Both are pure functions of their keys (compared bit for bit), so
-// nothing needs to tell the memo that a matrix changed. The API runs on the main
-// thread only: one memo serves.
-struct ParentRotationMemo {
-    double matrix[3][3] = {};
-    MQuaternion rotation;
-    bool valid = false;
+// The last turn brought into a parent's space, kept with the values it came
+// from: every item of a report turns by the same quaternion, and children of
+// one parent share its world rotation (which the parent keeps with its world
+// matrix), so a selection under one parent conjugates the turn once. A pure
+// function of its keys (compared bit for bit): nothing needs to tell the memo
+// that a matrix changed. The API runs on the main thread only: one memo serves.
+struct TurnMemo {
     MQuaternion turn;
-    MQuaternion turnedRotation; // the rotation `turnInParentSpace` was made for
-    MQuaternion turnInParentSpace;
-    bool turnValid = false;
+    MQuaternion parentRotation; // the rotation `inParentSpace` was made for
+    MQuaternion inParentSpace;
+    bool valid = false;
 };
-ParentRotationMemo g_parentRotation;
+TurnMemo g_turn;
 
 // The rotation of the parent's world matrix, scale and shear taken out.
-MQuaternion parentRotation(Node& n)
-{
-    const MMatrix parent = sc::exclusiveMatrix(n);
-    ParentRotationMemo& memo = g_parentRotation;
-    bool same = memo.valid;
-    for (int r = 0; r < 3; ++r)
-        for (int c = 0; c < 3; ++c) same = same && sameBits(memo.matrix[r][c], parent.matrix[r][c]);
-    if (same) return memo.rotation;
-    for (int r = 0; r < 3; ++r)
-        for (int c = 0; c < 3; ++c) memo.matrix[r][c] = parent.matrix[r][c];
-    memo.rotation = parent;
-    memo.valid = true;
-    return memo.rotation;
-}
+MQuaternion parentRotation(Node& n) { return sc::parentWorldRotation(n); }
 
 bool sameBits(const MQuaternion& a, const MQuaternion& b)
 {
@@ -93,14 +76,14 @@ bool sameBits(const MQuaternion& a, const MQuaternion& b)
 MQuaternion turnInParentSpace(Node& n, const MQuaternion& q)
 {
     const MQuaternion parent = parentRotation(n);
-    ParentRotationMemo& memo = g_parentRotation;
-    if (!memo.turnValid || !sameBits(memo.turn, q) || !sameBits(memo.turnedRotation, parent)) {
+    TurnMemo& memo = g_turn;
+    if (!memo.valid || !sameBits(memo.turn, q) || !sameBits(memo.parentRotation, parent)) {
         memo.turn = q;
-        memo.turnedRotation = parent;
-        memo.turnInParentSpace = parent * q.normal() * parent.inverse();
-        memo.turnValid = true;
+        memo.parentRotation = parent;
+        memo.inParentSpace = parent * q.normal() * parent.inverse();
+        memo.valid = true;
     }
-    return memo.turnInParentSpace;
+    return memo.inParentSpace;
 }
 
 MQuaternion worldOrientation(Node& n) { return rotateAxisOf(n) * transformOf(n).rotation() * parentRotation(n); }

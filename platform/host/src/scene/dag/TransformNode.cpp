@@ -576,6 +576,7 @@ const MMatrix& TransformNode::buildWorld()
     }
     m_world = above ? local() * above->m_world : local();
     m_worldValid = true;
+    m_worldRotationValid = false;
     return m_world;
 }
 
@@ -641,6 +642,22 @@ MMatrix exclusiveMatrix(Node& node)
 {
     TransformNode* above = transformAbove(node);
     return above ? above->world() : MMatrix();
+}
+
+const MQuaternion& TransformNode::worldRotation()
+{
+    const MMatrix& w = world();
+    if (!m_worldRotationValid) {
+        m_worldRotation = w;
+        m_worldRotationValid = true;
+    }
+    return m_worldRotation;
+}
+
+MQuaternion parentWorldRotation(Node& node)
+{
+    TransformNode* above = transformAbove(node);
+    return above ? above->worldRotation() : MQuaternion::identity;
 }
 
 MMatrix exclusiveMatrixInverse(Node& node, bool* invertible)

@@ -72,6 +72,9 @@ public:
     // summary of the terms besides scale and rotate is current and says so).
     bool knownWithoutRotateAxis() const { return m_plainValid && m_plain; }
     const MMatrix& world() { return m_worldValid ? m_world : buildWorld(); }
+    // The rotation of the world matrix (scale and shear taken out), kept with it:
+    // every child a world turn reaches asks for its parent's.
+    const MQuaternion& worldRotation();
     const MMatrix& worldInverse(bool* invertible)
     {
         if (!m_worldInverseValid) buildWorldInverse();
@@ -116,6 +119,7 @@ private:
     bool m_localValid = false;
     bool m_worldValid = false;
     bool m_worldInverseValid = false;
+    bool m_worldRotationValid = false; // of the world matrix as last built
     bool m_invertible = true;
     // Every output the channels affect is dirty: another edit of a channel, on a
     // node nothing is connected to, has nothing more to dirty, only the node's own
@@ -133,6 +137,7 @@ private:
     MMatrix m_worldInverse;
     MEulerRotation m_rotate;
     MQuaternion m_rotation;
+    MQuaternion m_worldRotation;
 };
 
 inline bool isTransform(const Node& node) { return node.alive() && node.type().hasFn(MFn::kTransform); }
@@ -165,6 +170,8 @@ void writeTransformation(Node& transform, const MTransformationMatrix& xform);
 MMatrix localMatrix(Node& node);
 MMatrix inclusiveMatrix(Node& node);
 MMatrix exclusiveMatrix(Node& node);
+// The rotation of the parent's world matrix, the identity under the world.
+MQuaternion parentWorldRotation(Node& node);
 // The inverse of the parent's world matrix; false in *invertible when it has none.
 MMatrix exclusiveMatrixInverse(Node& node, bool* invertible);
 

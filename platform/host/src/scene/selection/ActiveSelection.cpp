@@ -300,10 +300,16 @@ void redoSelectionEdit(const SelectionEdit& edit)
 void dropFromSelection(const std::vector<NodePtr>& nodes)
 {
     // In place, looking up each leaving node: a deletion costs what it deletes,
-    // not a pass over the selection.
-    bool changed = false;
-    for (const NodePtr& node : nodes) changed = takeOutItemsOf(*node) || changed;
-    if (changed) events::fire("SelectionChanged");
+    // not a pass over the selection. When as many selected nodes leave as there
+    // are items (each has one at least), every item goes: the selection is
+    // cleared at once (`file -new`, deleting all that is selected).
+    const auto selected = std::count_if(nodes.begin(), nodes.end(),
+                                        [](const NodePtr& node) { return SelectionListAccess::lists(g_active, node->object()); });
+    if (selected == 0) return;
+    if (static_cast<size_t>(selected) >= g_active.length()) g_active.clear();
+    else
+        for (const NodePtr& node : nodes) takeOutItemsOf(*node);
+    events::fire("SelectionChanged");
 }
 
 } // namespace dvhost::scene
