@@ -78,7 +78,7 @@ TEST_F(DagPathsTest, ANodeAnswersToTheKindsOfItsTypeAndItsBases)
     const MFn::Type kinds[] = {MFn::kBase,      MFn::kNamedObject, MFn::kDependencyNode, MFn::kDagNode,
                                MFn::kTransform, MFn::kShape,       MFn::kCamera,         MFn::kManip3D,
                                MFn::kMesh,      MFn::kInvalid,     MFn::kLast,           static_cast<MFn::Type>(999),
-                               static_cast<MFn::Type>(-1)};
+                               static_cast<MFn::Type>(1023)}; // the largest value the type holds
     struct Case {
         const char* node;
         const MObject& object;

@@ -311,6 +311,35 @@ TEST_F(ModifierTest, AttributeStepsMeetTheAttributeWhereTheApiLeftIt)
     expectWeight("taken off by the API", "7", "rig.weight");
 }
 
+// A modifier's rename and a deletion of its node recorded since: the queue's undo
+// brings the node back with the values and links it recorded under the new name,
+// so undoIt in between leaves the name alone (saying why) rather than rename the
+// attribute of a node that is not in the scene.
+TEST_F(ModifierTest, UndoItOfARenameLeavesANodeDeletedSince)
+{
+    melValue("createNode transform -n rig; createNode transform -n f; addAttr -ln weight -sn wt -at double rig;"
+             "setAttr rig.weight 5; connectAttr rig.weight f.tx");
+    MDGModifier rename;
+    ASSERT_EQ(rename.renameAttribute(nodeNamed("rig"), MFnDependencyNode(nodeNamed("rig")).attribute("weight"), "st",
+                                     "strength"),
+              MStatus::kSuccess);
+    ASSERT_EQ(rename.doIt(), MStatus::kSuccess);
+    melValue("delete rig");
+    {
+        dvhost::messages::Capture capture;
+        EXPECT_EQ(rename.undoIt(), MStatus::kSuccess);
+        EXPECT_EQ(capture.err(), "// Warning: rename rig.weight to strength: \"rig\" no longer exists; its change "
+                                 "cannot be undone or redone //\n");
+    }
+    dvhost::messages::Capture capture;
+    melValue("undo");
+    EXPECT_EQ(capture.err(), "");
+    using Names = std::vector<std::string>;
+    EXPECT_EQ(melValue("listAttr -ud rig").asStringArray(), Names{"strength"});
+    EXPECT_DOUBLE_EQ(value("rig.strength"), 5.0);
+    EXPECT_EQ(melValue("listConnections -s 1 -d 0 -p 1 f.tx").asStringArray(), Names{"rig.strength"});
+}
+
 TEST_F(ModifierTest, AttributeEditsThatCannotBeDoneFailAtDoItAndChangeNothing)
 {
     melValue("createNode transform -n rig; addAttr -ln extra rig; setAttr rig.extra 4");

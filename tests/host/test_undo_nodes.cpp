@@ -2,9 +2,10 @@
 // back (MEL run with undo off) is still the node its entries undo and redo, and
 // a node made again by redo is the same node, so the entries after it still apply.
 // The links an undone deletion makes again meet what was changed behind its back,
-// and so does an attribute given back to its node.
+// and so do an attribute given back to its node and its names given back.
 #include <gtest/gtest.h>
 
+#include <maya/MDGModifier.h>
 #include <maya/MFnDependencyNode.h>
 
 #include <functional>
@@ -234,6 +235,98 @@ TEST_F(DagTest, AnAttributePutBackSinceKeepsWhatTheUserGaveItAndIsNotGivenTwice)
             EXPECT_TRUE(again.ok) << again.err;
             EXPECT_EQ(again.err.find("// Error"), std::string::npos) << again.err;
             expectGivenBack("again");
+            const auto [warnings, same] = reread();
+            EXPECT_EQ(warnings, "");
+            EXPECT_TRUE(same);
+        }
+}
+
+// An attribute added to a node and renamed (a compound's child named by
+// addAttr -p, MDGModifier::renameAttribute) can meet on the undo of the rename
+// what was done behind its back: its old name given to another attribute, the
+// attribute taken off the node, or moved to another node. Naming it back then
+// would leave a node with two attributes of one name, a scene whose own file does
+// not reopen; the undo says why, changes nothing and keeps its names for later.
+struct RenameBackCase {
+    const char* name;
+    // Between the rename of a.cX to red and its undo; c is the compound.
+    std::function<void(MFnDependencyNode& a, MFnDependencyNode& b, const MObject& c)> since;
+    const char* warning; // the undo's one warning, after its label; null: none
+    Names onA, onB;      // listAttr -ud after the undo
+    std::vector<std::pair<const char*, const char*>> values; // getAttr of a plug after the undo
+};
+
+TEST_F(DagTest, ARenameIsUndoneOnlyWhereTheOldNameIsStillFree)
+{
+    const Names renamedBack{"c", "cX", "cY", "cZ"}, stillRed{"c", "red", "cY", "cZ"};
+    const RenameBackCase cases[] = {
+        {"nothing", [](MFnDependencyNode&, MFnDependencyNode&, const MObject&) {}, nullptr, renamedBack, {},
+         {{"a.cX", "3"}}},
+        {"its old name taken through MEL",
+         [](MFnDependencyNode&, MFnDependencyNode&, const MObject&) { unrecorded("addAttr -ln cX -at double a; setAttr a.cX 9"); },
+         "\"a\" already has an attribute named \"cX\"", {"c", "red", "cY", "cZ", "cX"}, {}, {{"a.cX", "9"}, {"a.red", "3"}}},
+        {"taken off through the API",
+         [](MFnDependencyNode& a, MFnDependencyNode&, const MObject& c) { ASSERT_EQ(a.removeAttribute(c), MStatus::kSuccess); },
+         "\"a\" has no attribute \"red\"", {}, {}, {}},
+        {"taken off and put back",
+         [](MFnDependencyNode& a, MFnDependencyNode&, const MObject& c) {
+             ASSERT_EQ(a.removeAttribute(c), MStatus::kSuccess);
+             ASSERT_EQ(a.addAttribute(c), MStatus::kSuccess);
+         },
+         nullptr, renamedBack, {}, {}},
+        {"taken off, put back, its old name taken",
+         [](MFnDependencyNode& a, MFnDependencyNode&, const MObject& c) {
+             ASSERT_EQ(a.removeAttribute(c), MStatus::kSuccess);
+             ASSERT_EQ(a.addAttribute(c), MStatus::kSuccess);
+             unrecorded("addAttr -ln cX -at double a");
+         },
+         "\"a\" already has an attribute named \"cX\"", {"c", "red", "cY", "cZ", "cX"}, {}, {}},
+        {"moved to a node that has a cX since",
+         [](MFnDependencyNode& a, MFnDependencyNode& b, const MObject& c) {
+             ASSERT_EQ(a.removeAttribute(c), MStatus::kSuccess);
+             ASSERT_EQ(b.addAttribute(c), MStatus::kSuccess);
+             unrecorded("addAttr -ln cX -at double b");
+         },
+         "\"a\" has no attribute \"red\"", {}, {"c", "red", "cY", "cZ", "cX"}, {}},
+    };
+    for (const bool byModifier : {false, true})
+        for (const RenameBackCase& c : cases) {
+            SCOPED_TRACE(std::string(byModifier ? "MDGModifier" : "addAttr -p") + ", " + c.name);
+            unrecorded("file -f -new; createNode transform -n a; createNode transform -n b;"
+                       "addAttr -ln c -at double3 a; addAttr -ln cX -at double -p c a;"
+                       "addAttr -ln cY -at double -p c a; addAttr -ln cZ -at double -p c a; setAttr a.cX 3");
+            dvhost::undo::UndoQueue::instance().flush();
+            MFnDependencyNode a(dvhost::scene::Scene::instance().find("a")->object());
+            MFnDependencyNode b(dvhost::scene::Scene::instance().find("b")->object());
+            const MObject compound = a.attribute("c");
+            // The modifier's undo lives beside the queue: undoIt and doIt stand for undo and redo.
+            MDGModifier modifier;
+            auto step = [&](bool undoing) {
+                if (!byModifier) return mel(undoing ? "undo" : "redo").err;
+                dvhost::messages::Capture capture;
+                EXPECT_EQ(undoing ? modifier.undoIt() : modifier.doIt(), MStatus::kSuccess);
+                return capture.err();
+            };
+            if (byModifier) {
+                ASSERT_EQ(modifier.renameAttribute(a.object(), a.attribute("cX"), "red", "red"), MStatus::kSuccess);
+                ASSERT_EQ(modifier.doIt(), MStatus::kSuccess);
+            } else {
+                melOk("addAttr -ln red -at double -p c a");
+            }
+            ASSERT_EQ(melOk("listAttr -ud a").asStringArray(), stillRed);
+            c.since(a, b, compound);
+            const std::string label = byModifier ? "rename a.cX to red" : "addAttr a.red";
+            EXPECT_EQ(step(true), c.warning ? "// Warning: " + label + ": " + c.warning + " //\n" : "");
+            auto expectUndone = [&](const char* when) {
+                EXPECT_EQ(melOk("listAttr -ud a").asStringArray(), c.onA) << when;
+                EXPECT_EQ(melOk("listAttr -ud b").asStringArray(), c.onB) << when;
+                for (const auto& [plug, value] : c.values) EXPECT_EQ(shown(melOk(std::string("getAttr ") + plug)), value) << when;
+            };
+            expectUndone("undone");
+            std::string again = step(false);
+            again += step(true);
+            EXPECT_EQ(again.find("// Error"), std::string::npos) << again;
+            expectUndone("again");
             const auto [warnings, same] = reread();
             EXPECT_EQ(warnings, "");
             EXPECT_TRUE(same);

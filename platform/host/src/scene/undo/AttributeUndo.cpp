@@ -103,34 +103,6 @@ private:
     std::string m_label;
 };
 
-// An attribute's names and unit changed: undo and redo swap the old look and the new.
-class LookUndo : public NodeEntry {
-public:
-    LookUndo(NodePtr node, AttributePtr attribute, Attribute::Look other, std::string label)
-        : m_node(std::move(node)), m_attribute(std::move(attribute)), m_other(std::move(other)), m_label(std::move(label))
-    {
-        hold(m_node);
-    }
-    void undo() override { swap(); }
-    void redo() override { swap(); }
-    std::string label() const override { return m_label; }
-
-private:
-    void swap()
-    {
-        Attribute::Look now = m_attribute->look();
-        m_attribute->setLook(m_other);
-        m_other = std::move(now);
-    }
-
-    NodePtr m_node;
-    AttributePtr m_attribute;
-    Attribute::Look m_other;
-    std::string m_label;
-};
-
-AttributePtr held(const Attribute& attribute) { return std::const_pointer_cast<Attribute>(attribute.shared_from_this()); }
-
 void checkName(const Node& node, const std::string& name, const Attribute* self)
 {
     if (!Scene::isValidName(name))
@@ -139,6 +111,54 @@ void checkName(const Node& node, const std::string& name, const Attribute* self)
     if (found && found != self)
         throw SceneError("\"" + node.name() + "\" already has an attribute named \"" + name + "\"");
 }
+
+// Whether the attribute may take the look on the node: one added to it (or a child
+// of one), the names valid and free there (its own excepted). Throws SceneError.
+void checkRelookable(const Node& node, const Attribute& attribute, const Attribute::Look& look)
+{
+    if (!node.hasAttribute(&attribute))
+        throw SceneError("\"" + node.name() + "\" has no attribute \"" + attribute.longName() + "\"");
+    if (!node.isDynamic(attribute))
+        throw SceneError("\"" + node.name() + "." + attribute.longName() +
+                         "\" belongs to the node's type; only attributes added to the node can be renamed");
+    checkName(node, look.longName, &attribute);
+    checkName(node, look.shortName, &attribute);
+}
+
+// An attribute's names and unit changed: undo gives the look before, redo the one after.
+class LookUndo : public NodeEntry {
+public:
+    LookUndo(NodePtr node, AttributePtr attribute, Attribute::Look before, Attribute::Look after, std::string label)
+        : m_node(std::move(node)), m_attribute(std::move(attribute)), m_before(std::move(before)),
+          m_after(std::move(after)), m_label(std::move(label))
+    {
+        hold(m_node);
+    }
+    void undo() override { relook(m_before); }
+    void redo() override { relook(m_after); }
+    std::string label() const override { return m_label; }
+
+private:
+    // Behind the queue's back the attribute may have been taken off the node (or
+    // moved to another), or its other name given to a new attribute: checked as
+    // the rename was, so no node ends with two attributes of one name. Refused,
+    // it is reported and nothing changes; both looks stay for a later step.
+    void relook(const Attribute::Look& look)
+    {
+        attempt(m_label, [&] {
+            checkRelookable(inScene(m_node), *m_attribute, look);
+            m_attribute->setLook(look);
+        });
+    }
+
+    NodePtr m_node;
+    AttributePtr m_attribute;
+    Attribute::Look m_before;
+    Attribute::Look m_after;
+    std::string m_label;
+};
+
+AttributePtr held(const Attribute& attribute) { return std::const_pointer_cast<Attribute>(attribute.shared_from_this()); }
 
 } // namespace
 
@@ -183,17 +203,11 @@ UndoEntryPtr removeAttributeRecorded(Node& node, const Attribute& attribute, std
 
 UndoEntryPtr relookAttributeRecorded(Node& node, const Attribute& attribute, const Attribute::Look& look, std::string label)
 {
-    if (!node.hasAttribute(&attribute))
-        throw SceneError("\"" + node.name() + "\" has no attribute \"" + attribute.longName() + "\"");
-    if (!node.isDynamic(attribute))
-        throw SceneError("\"" + node.name() + "." + attribute.longName() +
-                         "\" belongs to the node's type; only attributes added to the node can be renamed");
-    checkName(node, look.longName, &attribute);
-    checkName(node, look.shortName, &attribute);
+    checkRelookable(node, attribute, look);
     AttributePtr kept = held(attribute);
     Attribute::Look before = kept->look();
     kept->setLook(look);
-    return std::make_unique<LookUndo>(Scene::instance().shared(node), kept, std::move(before), std::move(label));
+    return std::make_unique<LookUndo>(Scene::instance().shared(node), kept, std::move(before), look, std::move(label));
 }
 
 UndoEntryPtr renameAttributeRecorded(Node& node, const Attribute& attribute, const std::string& shortName,
