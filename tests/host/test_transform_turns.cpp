@@ -296,6 +296,26 @@ TEST_F(TransformTurns, ARotateAxisIsTurnedWithTheRest)
     expectSame(upper(pathOf("turned").inclusiveMatrix()), scaled(about(1, 0.7), 2.0));
 }
 
+// A transform read while all its extra terms are zero remembers that; a rotate
+// axis set afterwards must still reach the world rotation it answers (Ra * R * P).
+TEST_F(TransformTurns, ARotateAxisSetAfterAReadReachesTheWorldRotation)
+{
+    const double r[3] = {10 * kPi / 180, 20 * kPi / 180, 30 * kPi / 180};
+    ASSERT_TRUE(child.setRotation(MEulerRotation(r[0], r[1], r[2])));
+    pathOf("turned").inclusiveMatrix();
+    MQuaternion w;
+    ASSERT_TRUE(child.getRotation(w, MSpace::kWorld));
+    expectSame(upper(w.asMatrix()), product(eulerMatrix(r, MEulerRotation::kXYZ), parentRotation()));
+
+    melOk("setAttr turned.rotateAxis 20 0 0");
+    const double ra[3] = {20 * kPi / 180, 0, 0};
+    const M3 expected = product(product(eulerMatrix(ra, MEulerRotation::kXYZ), eulerMatrix(r, MEulerRotation::kXYZ)),
+                                parentRotation());
+    ASSERT_TRUE(child.getRotation(w, MSpace::kWorld));
+    expectSame(upper(w.asMatrix()), expected);
+    expectSame(upper(pathOf("turned").inclusiveMatrix()), scaled(expected, 2.0));
+}
+
 } // namespace
 
 // The rotation a turn starts from, and the ones getRotation answers, follow

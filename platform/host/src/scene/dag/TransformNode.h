@@ -107,7 +107,7 @@ private:
     // Forgets the local matrix, or only its translation, after a channel changed.
     void channelChanged(const Attribute& top);
 
-    // The flags and the slot first: every move and world read asks them, and so
+    // The flags and the leaves pointer first: every move and world read asks them, and so
     // they share a line with the node's own last members (which a move reads too).
     bool m_beforeTranslateValid = false;
     bool m_rotationValid = false;
