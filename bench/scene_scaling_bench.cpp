@@ -607,7 +607,8 @@ void BM_DeleteSpreadChildren(benchmark::State& state)
         state.PauseTiming();
         const dvhost::scene::Node* group = fillGroup(count);
         std::vector<std::string> names;
-        // 7919 is prime, so k * 7919 runs over every place once.
+        // 7919 is prime and divides none of the counts deleted here, so k * 7919
+        // runs over every place once (the size check after the deletes says so).
         for (size_t k = 0; k < deleted; ++k) names.push_back(group->children()[(k * 7919 % deleted) * 10 + 5]->name());
         state.ResumeTiming();
         for (const std::string& name : names) mel("delete " + name);
@@ -629,7 +630,9 @@ void BM_ReadChildrenByIndex(benchmark::State& state, bool holes)
     Scene::instance().deleteNodes(gone);
     const MFnDagNode fn(group->object());
     const unsigned children = fn.childCount();
-    require(children == kept.size() && fn.child(children - 1) == kept.back()->object(), "the group's children are not the ones kept");
+    require(children == kept.size(), "the group does not have the children kept");
+    for (unsigned i = 0; i < children; ++i)
+        require(fn.child(i) == kept[i]->object(), "a child read by index is not the one kept at that place");
     for (auto _ : state)
         for (unsigned i = 0; i < children; ++i) benchmark::DoNotOptimize(fn.child(i));
     perObject(state, children);

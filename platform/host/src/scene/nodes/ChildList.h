@@ -135,8 +135,9 @@ private:
     void leave(size_t slot);
     // Puts a child that has just left (so no read is remembered) at `index` among
     // the children: into a hole just before the child now there if there is one,
-    // else shifting the slots up to the nearest hole, or the end, by one. Answers
-    // the slots shifted.
+    // else shifting by one either the slots up to the nearest hole after it (or the
+    // end) or those down to the nearest hole before it, whichever are fewer.
+    // Answers the slots shifted.
     size_t putAt(Node& child, size_t index);
     void dropTrailingHoles();
     // Closes the holes once they are half the slots (every hint renumbered).
