@@ -42,6 +42,20 @@ unsigned kindOf(const MObject& component)
 // The index's key of a node: its object (the items hold the handles).
 const void* keyOf(const MObject& node) { return dvhost::objectOf(node).get(); }
 
+// Adds `delta` to the values of the runs from `from` to `count`, or, when fewer
+// runs are before `from`, takes it from theirs and adds it to the `bias` that
+// every value carries.
+template <class Value>
+void addFrom(size_t from, size_t count, unsigned delta, unsigned& bias, Value value)
+{
+    if (count - from <= from) {
+        for (size_t r = from; r < count; ++r) value(r) += delta;
+    } else {
+        for (size_t r = 0; r < from; ++r) value(r) -= delta;
+        bias += delta;
+    }
+}
+
 } // namespace
 
 bool dvhost::sameComponents(const MObject& a, const MObject& b)
@@ -80,17 +94,24 @@ MSelectionList::Run& MSelectionList::ownRun(Body& b, size_t place)
 
 void MSelectionList::addRun(Body& b, size_t place)
 {
-    const auto at = static_cast<std::ptrdiff_t>(place);
-    b.runs.insert(b.runs.begin() + at, std::make_shared<Run>());
-    b.ends.insert(b.ends.begin() + at, place == 0 ? 0 : b.ends[place - 1]);
-    b.ids.insert(b.ids.begin() + at, static_cast<unsigned>(b.placeOf.size()));
+    const unsigned id = static_cast<unsigned>(b.placeOf.size());
+    b.runs.insert(place, std::make_shared<Run>());
+    b.ends.insert(place, (place == 0 ? 0 : b.end(place - 1)) - b.endBias);
+    b.ids.insert(place, id);
     b.placeOf.push_back(kNoSlot);
-    renumber(b, place);
+    movePlaces(b, place + 1, 1);
+    // Set after the move, which may have passed over it.
+    b.placeOf[id] = static_cast<unsigned>(place) - b.placeBias;
 }
 
-void MSelectionList::renumber(Body& b, size_t from)
+void MSelectionList::movePlaces(Body& b, size_t from, unsigned delta)
 {
-    for (size_t r = from; r < b.ids.size(); ++r) b.placeOf[b.ids[r]] = static_cast<unsigned>(r);
+    addFrom(from, b.ids.size(), delta, b.placeBias, [&b](size_t r) -> unsigned& { return b.placeOf[b.ids[r]]; });
+}
+
+void MSelectionList::addToEnds(Body& b, size_t from, unsigned delta)
+{
+    addFrom(from, b.ends.size(), delta, b.endBias, [&b](size_t r) -> unsigned& { return b.ends[r]; });
 }
 
 void MSelectionList::split(Body& b, size_t place)
@@ -108,7 +129,7 @@ void MSelectionList::split(Body& b, size_t place)
 void MSelectionList::repack(Body& b)
 {
     std::vector<Item> items;
-    items.reserve(b.ends.empty() ? 0 : b.ends.back());
+    items.reserve(b.length());
     for (const std::shared_ptr<Run>& run : b.runs) items.insert(items.end(), run->items.begin(), run->items.end());
     b = Body();
     b.index.reset(items.size());
@@ -118,7 +139,7 @@ void MSelectionList::repack(Body& b)
         const auto first = items.begin() + static_cast<std::ptrdiff_t>(from);
         run.items.assign(std::make_move_iterator(first),
                          std::make_move_iterator(first + static_cast<std::ptrdiff_t>(std::min<size_t>(kRunLength, items.size() - from))));
-        b.ends.back() = static_cast<unsigned>(from + run.items.size());
+        b.ends.back() = static_cast<unsigned>(from + run.items.size()) - b.endBias;
         for (const Item& item : run.items) b.index.enter(keyOf(item.node), kindOf(item.component), b.ids.back());
     }
 }
@@ -127,16 +148,20 @@ const MSelectionList::Item& MSelectionList::itemAt(Place place) const { return b
 
 MSelectionList::Place MSelectionList::locate(unsigned index) const
 {
-    const std::vector<unsigned>& ends = body().ends;
+    const Body& b = body();
     // No run holds more than kRunLength, so the item is in this run or a later
     // one; runs are mostly full, so mostly in this one.
     size_t r = index / kRunLength;
-    if (ends[r] <= index)
-        r = static_cast<size_t>(std::upper_bound(ends.begin() + static_cast<std::ptrdiff_t>(r), ends.end(), index) - ends.begin());
-    return {static_cast<unsigned>(r), index - (r == 0 ? 0 : ends[r - 1])};
+    if (b.end(r) <= index) {
+        const unsigned bias = b.endBias;
+        r = static_cast<size_t>(std::upper_bound(b.ends.begin() + static_cast<std::ptrdiff_t>(r), b.ends.end(), index,
+                                                 [bias](unsigned i, unsigned end) { return i < end + bias; }) -
+                                b.ends.begin());
+    }
+    return {static_cast<unsigned>(r), index - (r == 0 ? 0 : b.end(r - 1))};
 }
 
-unsigned MSelectionList::indexOf(Place place) const { return (place.run == 0 ? 0 : body().ends[place.run - 1]) + place.at; }
+unsigned MSelectionList::indexOf(Place place) const { return (place.run == 0 ? 0 : body().end(place.run - 1)) + place.at; }
 
 MSelectionList::Place MSelectionList::find(const MObject& node, unsigned kind) const
 {
@@ -144,7 +169,7 @@ MSelectionList::Place MSelectionList::find(const MObject& node, unsigned kind) c
     const unsigned id = b.index.find(keyOf(node), kind);
     if (id == dvhost::SelectionIndex::kNone) return {};
     // The index knows the run; within it, a short scan.
-    const unsigned r = b.placeOf[id];
+    const unsigned r = b.place(id);
     const std::vector<Item>& items = b.runs[r]->items;
     for (unsigned at = 0; at < items.size(); ++at)
         if (items[at].node == node && kindOf(items[at].component) == kind) return {r, at};
@@ -194,7 +219,7 @@ void MSelectionList::insertAt(unsigned index, const Item& item)
     }
     Run& run = ownRun(b, place.run);
     run.items.insert(run.items.begin() + place.at, item);
-    for (size_t r = place.run; r < b.ends.size(); ++r) ++b.ends[r];
+    addToEnds(b, place.run, 1);
     b.index.enter(keyOf(item.node), kindOf(item.component), b.ids[place.run]);
 }
 
@@ -205,19 +230,18 @@ void MSelectionList::erase(Place place)
     const Item& item = run.items[place.at];
     b.index.leave(keyOf(item.node), kindOf(item.component));
     run.items.erase(run.items.begin() + place.at);
-    for (size_t r = place.run; r < b.ends.size(); ++r) --b.ends[r];
+    addToEnds(b, place.run, 0u - 1);
     if (run.items.empty()) {
         b.placeOf[b.ids[place.run]] = kNoSlot;
-        b.runs.erase(b.runs.begin() + place.run);
-        b.ends.erase(b.ends.begin() + place.run);
-        b.ids.erase(b.ids.begin() + place.run);
-        renumber(b, place.run);
+        b.runs.erase(place.run);
+        b.ends.erase(place.run);
+        b.ids.erase(place.run);
+        movePlaces(b, place.run, 0u - 1);
     }
     // Removals leave runs part empty, and gone runs' ids unused: once the runs
     // average under a quarter full or most ids are unused, packed afresh (one
     // pass, after at least as many removals as it moves).
-    const size_t length = b.ends.empty() ? 0 : b.ends.back();
-    if (b.runs.size() * kRunLength > 4 * (length + kRunLength) || b.placeOf.size() > 2 * b.runs.size() + 16) repack(b);
+    if (b.runs.size() * kRunLength > 4 * (size_t{b.length()} + kRunLength) || b.placeOf.size() > 2 * b.runs.size() + 16) repack(b);
 }
 
 bool MSelectionList::isEmpty(MStatus* status) const
@@ -229,7 +253,7 @@ bool MSelectionList::isEmpty(MStatus* status) const
 unsigned int MSelectionList::length(MStatus* status) const
 {
     dvSetStatus(status, MStatus::kSuccess);
-    return body().ends.empty() ? 0 : body().ends.back();
+    return body().length();
 }
 
 MStatus MSelectionList::add(const MString& matchString, bool)
@@ -432,8 +456,8 @@ bool MSelectionList::operator==(const MSelectionList& other) const
     // Item by item; a run both share from the same index on holds the same
     // items, so it is passed over whole (a list edited after a copy shares all
     // but the runs it touched).
-    const std::vector<std::shared_ptr<Run>>& mine = body().runs;
-    const std::vector<std::shared_ptr<Run>>& theirs = other.body().runs;
+    const auto& mine = body().runs;
+    const auto& theirs = other.body().runs;
     size_t r = 0, at = 0, s = 0, sat = 0;
     for (unsigned left = length(); left > 0;) {
         if (at == 0 && sat == 0 && mine[r] == theirs[s]) {
