@@ -318,6 +318,74 @@ TEST_F(DynamicAttributes, ACompoundOfMixedNumbersFromTheApiIsSavedAndReopenedWho
     EXPECT_DOUBLE_EQ(melValue("getAttr rig.gain").asFloat(), 2.0);
 }
 
+TEST_F(DynamicAttributes, ATripleOfDoublesFromTheApiReopensWithItsOwnChildren)
+{
+    // A double3 "c" made by the API, its children named and set as each case says,
+    // added to "a" after the case's own attribute (if any): the file reopens to the
+    // same attributes, in the same order, with the same values and numbers.
+    using Names = std::vector<std::string>;
+    struct Case {
+        const char* label;
+        Names children;
+        const char* before; // MEL run on a first
+        bool limitFirst = false; // the first child kept within 0..1
+        bool keySecond = false;  // the second child keyable, the others not
+        Names listed; // listAttr -ud a after reopening
+    };
+    const Case cases[] = {
+        {"named as its own", {"cX", "cY", "cZ"}, "", false, false, {"c", "cX", "cY", "cZ"}},
+        {"named freely", {"red", "green", "blue"}, "", false, false, {"c", "red", "green", "blue"}},
+        {"its own names out of order", {"cY", "cX", "cZ"}, "", false, false, {"c", "cY", "cX", "cZ"}},
+        {"a child with a range", {"cX", "cY", "cZ"}, "", true, false, {"c", "cX", "cY", "cZ"}},
+        {"one child keyable", {"cX", "cY", "cZ"}, "", false, true, {"c", "cX", "cY", "cZ"}},
+        {"one renamed, its old name taken before",
+         {"red", "cY", "cZ"},
+         "addAttr -ln cX -at double a; setAttr a.cX 9",
+         false,
+         false,
+         {"cX", "c", "red", "cY", "cZ"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        melValue("file -f -new; createNode transform -n a");
+        if (*c.before) melValue(c.before);
+        MFnNumericAttribute numeric;
+        MObject children[3];
+        for (int i = 0; i < 3; ++i) {
+            children[i] = numeric.create(c.children[i].c_str(), c.children[i].c_str(), MFnNumericData::kDouble);
+            if (i == 0 && c.limitFirst) {
+                numeric.setMin(0.0);
+                numeric.setMax(1.0);
+            }
+            numeric.setKeyable(i == 1 && c.keySecond);
+        }
+        MObject compound = numeric.create("c", "c", children[0], children[1], children[2]);
+        numeric.setKeyable(false);
+        MFnDependencyNode node(nodeNamed("a"));
+        ASSERT_EQ(node.addAttribute(compound), MStatus::kSuccess);
+        const std::vector<double> values{0.25, 2.5, 3.5}; // within the first child's range
+        for (int i = 0; i < 3; ++i) melValue("setAttr a." + c.children[i] + " " + std::to_string(values[i]));
+
+        saveNewAndReopen("triple.ma");
+        EXPECT_EQ(melValue("listAttr -ud a").asStringArray(), c.listed);
+        EXPECT_EQ(melValue("getAttr a.c").asFloatArray(), values);
+        if (*c.before) {
+            EXPECT_DOUBLE_EQ(melValue("getAttr a.cX").asFloat(), 9.0);
+        }
+        MFnDependencyNode reopened(nodeNamed("a"));
+        const MPlug plug = reopened.findPlug("c");
+        ASSERT_FALSE(plug.isNull());
+        EXPECT_EQ(MFnNumericAttribute(plug.attribute()).unitType(), MFnNumericData::k3Double);
+        ASSERT_EQ(plug.numChildren(), 3u);
+        for (unsigned i = 0; i < 3; ++i) {
+            EXPECT_EQ(plug.child(i).partialName(false, false, false, false, false, true), MString(c.children[i].c_str()));
+            EXPECT_EQ(plug.child(i).isKeyable(), i == 1 && c.keySecond) << i;
+        }
+        melValue("setAttr a." + c.children[0] + " 5");
+        EXPECT_DOUBLE_EQ(melValue("getAttr a." + c.children[0]).asFloat(), c.limitFirst ? 1.0 : 5.0);
+    }
+}
+
 TEST_F(DynamicAttributes, AFileCompoundCutShortOrWithABadChildKeepsWhatItCan)
 {
     // Hand-written files: each warns at the compound's (or the bad child's) line.

@@ -258,6 +258,27 @@ namespace {
 
 std::string numberText(double value) { return mel::formatFloat(value); }
 
+// The typed compound (double3...) whose line, read back, makes the attribute's
+// children as they are, or null. That line makes its children itself, named after
+// the compound in order, with its keyable flag and no range or default of their own,
+// before the child lines only rename them or give them a unit: children named
+// otherwise would meet the made names on the node (an attribute already called cX
+// refuses the whole compound) or be matched out of order, and their own numbers
+// would be dropped. Such a compound is written -at compound -nc N, each child made
+// by its own line.
+const CompoundName* typedLineRemakes(const Attribute& a)
+{
+    const CompoundName* row = compoundRow(a);
+    if (!row) return nullptr;
+    for (const auto& child : a.children()) {
+        const char* axis = kAxes[child->childIndex()];
+        if (child->longName() != a.longName() + axis || child->shortName() != a.shortName() + axis ||
+            child->minimum || child->maximum || toDouble(child->defaultValue()) != 0.0 || child->keyable != a.keyable)
+            return nullptr;
+    }
+    return row;
+}
+
 std::string oneLine(const Attribute& a, const std::string& parent)
 {
     std::string line = "\taddAttr -ci true";
@@ -270,7 +291,7 @@ std::string oneLine(const Attribute& a, const std::string& parent)
     } else if (a.kind() == AttrKind::Matrix) {
         line += " -dt \"matrix\"";
     } else if (!a.isLeaf()) {
-        if (const CompoundName* row = compoundRow(a)) line += std::string(" -at ") + quoted(row->name);
+        if (const CompoundName* row = typedLineRemakes(a)) line += std::string(" -at ") + quoted(row->name);
         else line += " -at \"compound\" -nc " + std::to_string(a.children().size());
     } else {
         line += std::string(" -at ") + quoted(a.isEnum ? "enum" : leafName(a));

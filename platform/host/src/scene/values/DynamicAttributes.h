@@ -19,8 +19,9 @@
 //
 // -at compound -nc N makes a compound of any N numbers, each of its own type, unit
 // and range: the N addAttr -p lines after it make its children (the form files use
-// for compounds whose children differ), and the compound joins the node with the
-// last of them (CompoundInMaking).
+// for compounds whose children differ, or are named, ranged or keyed otherwise than
+// a double3... line makes them), and the compound joins the node with the last of
+// them (CompoundInMaking).
 
 #include <optional>
 #include <string>
