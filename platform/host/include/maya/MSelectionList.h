@@ -106,11 +106,8 @@ private:
     static Run& ownRun(Body& body, size_t place);
     // A new empty run at `place`.
     static void addRun(Body& body, size_t place);
-    // Adds `delta` (0u - 1 to take one) to the places of the runs from `from` on,
-    // after a run came or went before them.
-    static void movePlaces(Body& body, size_t from, unsigned delta);
-    // Adds `delta` (0u - 1 to take one) to the ends of the runs from `from` on.
-    static void addToEnds(Body& body, size_t from, unsigned delta);
+    // The places of the runs from `from` on, after runs came or went before them.
+    static void renumber(Body& body, size_t from);
     // Moves the second half of the full run at `place` into a new run after it.
     static void split(Body& body, size_t place);
     // Packs the items into full runs afresh and builds the index for them.

@@ -42,20 +42,6 @@ unsigned kindOf(const MObject& component)
 // The index's key of a node: its object (the items hold the handles).
 const void* keyOf(const MObject& node) { return dvhost::objectOf(node).get(); }
 
-// Adds `delta` to the values of the runs from `from` to `count`, or, when fewer
-// runs are before `from`, takes it from theirs and adds it to the `bias` that
-// every value carries.
-template <class Value>
-void addFrom(size_t from, size_t count, unsigned delta, unsigned& bias, Value value)
-{
-    if (count - from <= from) {
-        for (size_t r = from; r < count; ++r) value(r) += delta;
-    } else {
-        for (size_t r = 0; r < from; ++r) value(r) -= delta;
-        bias += delta;
-    }
-}
-
 } // namespace
 
 bool dvhost::sameComponents(const MObject& a, const MObject& b)
@@ -94,24 +80,17 @@ MSelectionList::Run& MSelectionList::ownRun(Body& b, size_t place)
 
 void MSelectionList::addRun(Body& b, size_t place)
 {
-    const unsigned id = static_cast<unsigned>(b.placeOf.size());
-    b.runs.insert(place, std::make_shared<Run>());
-    b.ends.insert(place, (place == 0 ? 0 : b.end(place - 1)) - b.endBias);
-    b.ids.insert(place, id);
+    const auto at = static_cast<std::ptrdiff_t>(place);
+    b.runs.insert(b.runs.begin() + at, std::make_shared<Run>());
+    b.ends.insert(b.ends.begin() + at, place == 0 ? 0 : b.ends[place - 1]);
+    b.ids.insert(b.ids.begin() + at, static_cast<unsigned>(b.placeOf.size()));
     b.placeOf.push_back(kNoSlot);
-    movePlaces(b, place + 1, 1);
-    // Set after the move, which may have passed over it.
-    b.placeOf[id] = static_cast<unsigned>(place) - b.placeBias;
+    renumber(b, place);
 }
 
-void MSelectionList::movePlaces(Body& b, size_t from, unsigned delta)
+void MSelectionList::renumber(Body& b, size_t from)
 {
-    addFrom(from, b.ids.size(), delta, b.placeBias, [&b](size_t r) -> unsigned& { return b.placeOf[b.ids[r]]; });
-}
-
-void MSelectionList::addToEnds(Body& b, size_t from, unsigned delta)
-{
-    addFrom(from, b.ends.size(), delta, b.endBias, [&b](size_t r) -> unsigned& { return b.ends[r]; });
+    for (size_t r = from; r < b.ids.size(); ++r) b.placeOf[b.ids[r]] = static_cast<unsigned>(r);
 }
 
 void MSelectionList::split(Body& b, size_t place)
@@ -129,7 +108,7 @@ void MSelectionList::split(Body& b, size_t place)
 void MSelectionList::repack(Body& b)
 {
     std::vector<Item> items;
-    items.reserve(b.length());
+    items.reserve(b.ends.empty() ? 0 : b.ends.back());
     for (const std::shared_ptr<Run>& run : b.runs) items.insert(items.end(), run->items.begin(), run->items.end());
     b = Body();
     b.index.reset(items.size());
@@ -139,7 +118,7 @@ void MSelectionList::repack(Body& b)
         const auto first = items.begin() + static_cast<std::ptrdiff_t>(from);
         run.items.assign(std::make_move_iterator(first),
                          std::make_move_iterator(first + static_cast<std::ptrdiff_t>(std::min<size_t>(kRunLength, items.size() - from))));
-        b.ends.back() = static_cast<unsigned>(from + run.items.size()) - b.endBias;
+        b.ends.back() = static_cast<unsigned>(from + run.items.size());
         for (const Item& item : run.items) b.index.enter(keyOf(item.node), kindOf(item.component), b.ids.back());
     }
 }
@@ -148,20 +127,16 @@ const MSelectionList::Item& MSelectionList::itemAt(Place place) const { return b
 
 MSelectionList::Place MSelectionList::locate(unsigned index) const
 {
-    const Body& b = body();
+    const std::vector<unsigned>& ends = body().ends;
     // No run holds more than kRunLength, so the item is in this run or a later
     // one; runs are mostly full, so mostly in this one.
     size_t r = index / kRunLength;
-    if (b.end(r) <= index) {
-        const unsigned bias = b.endBias;
-        r = static_cast<size_t>(std::upper_bound(b.ends.begin() + static_cast<std::ptrdiff_t>(r), b.ends.end(), index,
-                                                 [bias](unsigned i, unsigned end) { return i < end + bias; }) -
-                                b.ends.begin());
-    }
-    return {static_cast<unsigned>(r), index - (r == 0 ? 0 : b.end(r - 1))};
+    if (ends[r] <= index)
+        r = static_cast<size_t>(std::upper_bound(ends.begin() + static_cast<std::ptrdiff_t>(r), ends.end(), index) - ends.begin());
+    return {static_cast<unsigned>(r), index - (r == 0 ? 0 : ends[r - 1])};
 }
 
-unsigned MSelectionList::indexOf(Place place) const { return (place.run == 0 ? 0 : body().end(place.run - 1)) + place.at; }
+unsigned MSelectionList::indexOf(Place place) const { return (place.run == 0 ? 0 : body().ends[place.run - 1]) + place.at; }
 
 MSelectionList::Place MSelectionList::find(const MObject& node, unsigned kind) const
 {
@@ -169,7 +144,7 @@ MSelectionList::Place MSelectionList::find(const MObject& node, unsigned kind) c
     const unsigned id = b.index.find(keyOf(node), kind);
     if (id == dvhost::SelectionIndex::kNone) return {};
     // The index knows the run; within it, a short scan.
-    const unsigned r = b.place(id);
+    const unsigned r = b.placeOf[id];
     const std::vector<Item>& items = b.runs[r]->items;
     for (unsigned at = 0; at < items.size(); ++at)
         if (items[at].node == node && kindOf(items[at].component) == kind) return {r, at};
@@ -219,7 +194,7 @@ void MSelectionList::insertAt(unsigned index, const Item& item)
     }
     Run& run = ownRun(b, place.run);
     run.items.insert(run.items.begin() + place.at, item);
-    addToEnds(b, place.run, 1);
+    for (size_t r = place.run; r < b.ends.size(); ++r) ++b.ends[r];
     b.index.enter(keyOf(item.node), kindOf(item.component), b.ids[place.run]);
 }
 
@@ -230,18 +205,19 @@ void MSelectionList::erase(Place place)
     const Item& item = run.items[place.at];
     b.index.leave(keyOf(item.node), kindOf(item.component));
     run.items.erase(run.items.begin() + place.at);
-    addToEnds(b, place.run, 0u - 1);
+    for (size_t r = place.run; r < b.ends.size(); ++r) --b.ends[r];
     if (run.items.empty()) {
         b.placeOf[b.ids[place.run]] = kNoSlot;
-        b.runs.erase(place.run);
-        b.ends.erase(place.run);
-        b.ids.erase(place.run);
-        movePlaces(b, place.run, 0u - 1);
+        b.runs.erase(b.runs.begin() + place.run);
+        b.ends.erase(b.ends.begin() + place.run);
+        b.ids.erase(b.ids.begin() + place.run);
+        renumber(b, place.run);
     }
     // Removals leave runs part empty, and gone runs' ids unused: once the runs
     // average under a quarter full or most ids are unused, packed afresh (one
     // pass, after at least as many removals as it moves).
-    if (b.runs.size() * kRunLength > 4 * (size_t{b.length()} + kRunLength) || b.placeOf.size() > 2 * b.runs.size() + 16) repack(b);
+    const size_t length = b.ends.empty() ? 0 : b.ends.back();
+    if (b.runs.size() * kRunLength > 4 * (length + kRunLength) || b.placeOf.size() > 2 * b.runs.size() + 16) repack(b);
 }
 
 bool MSelectionList::isEmpty(MStatus* status) const
@@ -253,7 +229,7 @@ bool MSelectionList::isEmpty(MStatus* status) const
 unsigned int MSelectionList::length(MStatus* status) const
 {
     dvSetStatus(status, MStatus::kSuccess);
-    return body().length();
+    return body().ends.empty() ? 0 : body().ends.back();
 }
 
 MStatus MSelectionList::add(const MString& matchString, bool)
@@ -456,8 +432,8 @@ bool MSelectionList::operator==(const MSelectionList& other) const
     // Item by item; a run both share from the same index on holds the same
     // items, so it is passed over whole (a list edited after a copy shares all
     // but the runs it touched).
-    const auto& mine = body().runs;
-    const auto& theirs = other.body().runs;
+    const std::vector<std::shared_ptr<Run>>& mine = body().runs;
+    const std::vector<std::shared_ptr<Run>>& theirs = other.body().runs;
     size_t r = 0, at = 0, s = 0, sat = 0;
     for (unsigned left = length(); left > 0;) {
         if (at == 0 && sat == 0 && mine[r] == theirs[s]) {
