@@ -98,10 +98,10 @@ bool mayNamePlugPath(const std::string& name)
         return MPlug();
     }
     // A plain name the node lacks is answered without building an error text, and
-    // kept by its type for findPlug's next answer when the node has no attributes of
-    // its own (its type's are then all it has).
+    // kept by its type (a node lacking it means its type lacks it) for findPlug's
+    // next answer on a node that has no attributes of its own.
     if (!n->findAttribute(name) && !mayNamePlugPath(name)) {
-        if (n->dynamicAttributes().empty()) n->type().rememberMiss(name);
+        n->type().rememberMiss(name);
         dvSetStatus(status, MStatus::kInvalidParameter);
         return MPlug();
     }
